@@ -1,0 +1,74 @@
+// The filter panel: entering it discards the lists, leaving it loads the flights; F12 in
+// any filter input or grid resets the filter to the branch.
+#include "Cli_mac07000/canprogserv_form.h"
+
+#include "Cli_mac07000/unit.h"
+#include "server/callpattern.h"
+#include "vcl/keys.h"
+#include "velmora/services.h"
+
+using velmora::EmptyString;
+
+void TfrmCanProgServ::PanFiltroEnter(QObject*) {
+    for (ds::TClientDataSet* set : {cdsVooProgServ, cdsSiglaComp}) {
+        if (set->Active()) {
+            set->EmptyDataSet();
+            set->Close();
+        }
+    }
+    lblVooTrecho->SetCaption(QString());
+    sbtConfirma->SetEnabled(false);
+}
+
+void TfrmCanProgServ::PanFiltroExit(QObject*) {
+    try {
+        if (EmptyString(edtCia->Text())) {
+            reportKey("Cia_Inf");
+        }
+    } catch (...) {
+        edtCia->SetFocus();
+        throw;
+    }
+    try {
+        if (EmptyString(medProg->Text())) {
+            reportKey("Prog_Inf");
+        }
+    } catch (...) {
+        medProg->SetFocus();
+        throw;
+    }
+    srv::RunCall(srv::BusySearch, [this] {
+        cdsVooProgServ->SetData(
+            remote_.GetVooProgServ(medFilial->Text(), stCdCia, medProg->Text()));
+    });
+}
+
+void TfrmCanProgServ::resetFilter(quint16 key) {
+    if (key != vcl::VK_F12) {
+        return;
+    }
+    medFilial->SetFocus();
+    edtFilial->SetText(QString());
+    edtCia->SetText(QString());
+    edtNmCia->SetText(QString());
+    medProg->SetText(QString());
+    edtProg->SetText(QString());
+}
+
+void TfrmCanProgServ::medFilialKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
+    resetFilter(Key);
+}
+
+void TfrmCanProgServ::edtCiaKeyDown(QObject*, quint16& Key, vcl::TShiftState) { resetFilter(Key); }
+
+void TfrmCanProgServ::medProgKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
+    resetFilter(Key);
+}
+
+void TfrmCanProgServ::dbgVooProgServKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
+    resetFilter(Key);
+}
+
+void TfrmCanProgServ::dbgSiglaCompKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
+    resetFilter(Key);
+}

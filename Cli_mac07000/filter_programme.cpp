@@ -1,0 +1,57 @@
+// The service-programme row: validation and search with the application server, and the
+// period shown beside the number.
+#include "Cli_mac07000/canprogserv_form.h"
+
+#include "server/callpattern.h"
+#include "velmora/services.h"
+
+using velmora::EmptyString;
+
+QString TfrmCanProgServ::periodText() const {
+    return msgPadrao->Format(
+        QStringLiteral("periodo"),
+        {cdsProgServico->FieldByName(QStringLiteral("DTDECOLINI"))->AsString(),
+         cdsProgServico->FieldByName(QStringLiteral("DTDECOLFIN"))->AsString()});
+}
+
+void TfrmCanProgServ::Vd_CdProg() {
+    if (EmptyString(medProg->Text())) {
+        return;
+    }
+    medProg->SetText(velmora::Ajusta(medProg->Text(), 10));
+    srv::RunCall(srv::BusySearch, [this] {
+        cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(),
+                                                       medProg->Text(), QString()));
+    });
+    if (cdsProgServico->IsEmpty()) {
+        edtProg->SetText(QString());
+        medProg->SetText(QString());
+        medProg->SetFocus();
+        reportKey("Prog_NCad");
+    }
+    edtProg->SetText(periodText());
+}
+
+void TfrmCanProgServ::medProgExit(QObject*) { Vd_CdProg(); }
+
+void TfrmCanProgServ::medProgChange(QObject*) { edtProg->SetText(QString()); }
+
+void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
+    if (EmptyString(edtCia->Text())) {
+        edtCia->SetFocus();
+        reportKey("Cia_Inf");
+    }
+    Vd_CdCia();
+    srv::RunCall(srv::BusySearch, [this] {
+        cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(),
+                                                       QString(), QStringLiteral("T")));
+    });
+}
+
+void TfrmCanProgServ::btpProgAfterPesq(QObject*) {
+    if (cdsProgServico->IsEmpty()) {
+        return;
+    }
+    medProg->SetText(cdsProgServico->FieldByName(QStringLiteral("NRPROGSERV"))->AsString());
+    edtProg->SetText(periodText());
+}

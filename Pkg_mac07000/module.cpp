@@ -1,0 +1,34 @@
+// The module's exports: the host's entry IniProc, the package loader's Initialize,
+// Finalize and unit table, and the package description.
+#include "Cli_mac07000/unit.h"
+#include "packages/packageinfo.h"
+
+namespace {
+
+// The platform's module-start unit and this unit have no sections of their own: Qt and
+// the platform libraries start with the process.
+const pkg::PackageUnitEntry units[] = {
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {Cli_mac07000_Initialization, Cli_mac07000_Finalization},
+};
+const char* const unitNames[] = {"ModuleStart", "Pkg_mac07000", "Cli_mac07000"};
+const pkg::PackageInfoTable table = {3, units, unitNames};
+
+const char* const requiredPackages[] = {"vcl", "datasnap", "_velmora"};
+
+} // namespace
+
+extern "C" {
+
+PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;
+const pkg::PackageDescription PACKAGEINFO = {true, 3, requiredPackages, 3, unitNames};
+
+PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() { return &table; }
+
+PKG_EXPORT void Initialize() { pkg::InitializeUnits(&table); }
+
+PKG_EXPORT void Finalize() { pkg::FinalizeUnits(&table); }
+
+PKG_EXPORT void IniProc() { CriaCanProgServ(); }
+}

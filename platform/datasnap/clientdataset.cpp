@@ -1,0 +1,109 @@
+#include "datasnap/clientdataset.h"
+
+#include "datasnap/datapacket.h"
+#include "fieldvalue.h"
+#include "rowstore.h"
+
+namespace ds {
+
+namespace {
+
+QList<FieldDesc> describe(const QList<TField*>& fields) {
+    QList<FieldDesc> result;
+    for (const TField* field : fields) {
+        result.append(FieldDesc{field->FieldName(), field->DataType(), field->Size()});
+    }
+    return result;
+}
+
+} // namespace
+
+TClientDataSet::TClientDataSet(QObject* parent) : TDataSet(parent) {}
+
+void TClientDataSet::SetData(const Variant& packet) {
+    const QString name = objectName();
+    const auto fail = [&name](const QString& message) {
+        throw Error(name.isEmpty() ? message : QStringLiteral("%1: %2").arg(name, message));
+    };
+    if (packet.type() != Variant::Type::Packet) {
+        fail(QStringLiteral("os dados recebidos (%1) não são um pacote de dados.")
+                 .arg(Variant::TypeName(packet.type())));
+    }
+    const DataPacket& data = packet.toPacket();
+    if (data.delta) {
+        fail(QStringLiteral("os dados recebidos são um pacote de alterações."));
+    }
+    QList<int> columns;
+    for (const TField* field : Fields()) {
+        const int column = data.indexOf(field->FieldName());
+        if (column < 0) {
+            fail(QStringLiteral("o campo '%1' não está nos dados recebidos.")
+                     .arg(field->FieldName()));
+        }
+        const FieldType type = data.fields.at(column).type;
+        if (!AcceptsColumn(field->DataType(), type)) {
+            fail(QStringLiteral("o campo '%1' chegou como %2, mas é do tipo %3.")
+                     .arg(field->FieldName(), FieldTypeName(type),
+                          FieldTypeName(field->DataType())));
+        }
+        columns.append(column);
+    }
+    QList<QList<Variant>> rows;
+    rows.reserve(data.rows.size());
+    for (const PacketRow& source : data.rows) {
+        if (source.values.size() != data.fields.size()) {
+            fail(QStringLiteral("uma linha dos dados recebidos tem %1 valores para %2 campos.")
+                     .arg(source.values.size())
+                     .arg(data.fields.size()));
+        }
+        QList<Variant> values;
+        values.reserve(columns.size());
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const TField* field = Fields().at(i);
+            try {
+                values.append(FitValue(source.values.at(columns.at(i)), field->DataType(),
+                                       field->FieldName()));
+            } catch (const Error& error) {
+                fail(QStringLiteral("linha %1: %2")
+                         .arg(rows.size() + 1)
+                         .arg(QString::fromUtf8(error.what())));
+            }
+        }
+        rows.append(values);
+    }
+    Cancel();
+    ReplaceRows(rows);
+}
+
+Variant TClientDataSet::Data() const {
+    if (!Active()) {
+        return {};
+    }
+    DataPacket packet{describe(Fields()), {}, false};
+    for (const QList<Variant>& values : Store().rows()) {
+        packet.rows.append(PacketRow{RowState::Unmodified, values, {}});
+    }
+    return packet;
+}
+
+int TClientDataSet::ChangeCount() const {
+    return Store().changeCount();
+}
+
+Variant TClientDataSet::Delta() const {
+    return DataPacket{describe(Fields()), Store().changes(), true};
+}
+
+void TClientDataSet::MergeChangeLog() {
+    Store().merge();
+}
+
+void TClientDataSet::CancelUpdates() {
+    if (Store().changeCount() == 0) {
+        return;
+    }
+    Cancel();
+    RevertRows();
+}
+
+} // namespace ds

@@ -1,0 +1,66 @@
+#pragma once
+// The messages of the application-server protocol as typed values, with their CBOR form.
+// Both ends use these: the client's connection and the server's dispatcher. Decoding
+// treats the item as hostile: every key, type, count and length is checked, and anything
+// off is a WireError EProtocol naming what was wrong. docs/protocol.md is the reference.
+#include "datasnap/export.h"
+#include "datasnap/variant.h"
+
+#include <QCborValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace ds {
+
+inline constexpr qint64 kProtocolVersion = 1;
+inline constexpr int kMaxModuleNameLength = 128;
+inline constexpr int kMaxFormatLength = 64;
+inline constexpr int kMaxMethodNameLength = 64;
+inline constexpr int kMaxArguments = 64;
+inline constexpr int kMaxErrorClassLength = 64;
+inline constexpr int kMaxErrorMessageLength = 65536;
+
+struct Hello {
+    QString module;
+    QString shortDateFormat;
+    QString longTimeFormat;
+    bool operator==(const Hello&) const = default;
+};
+
+struct Welcome {
+    bool operator==(const Welcome&) const = default;
+};
+
+struct CallRequest {
+    qint64 id = 0;
+    QString method;
+    QList<Variant> args;
+    QList<int> byRef; // positions into args, strictly increasing
+    bool operator==(const CallRequest&) const = default;
+};
+
+struct CallResult {
+    qint64 id = 0;
+    Variant value;
+    QMap<int, Variant> refs; // by-reference position -> value after the call
+    bool operator==(const CallResult&) const = default;
+};
+
+struct CallError {
+    std::optional<qint64> id; // empty: not the answer to a call; the connection ends
+    QString errorClass;
+    QString message;
+    bool operator==(const CallError&) const = default;
+};
+
+using Message = std::variant<Hello, Welcome, CallRequest, CallResult, CallError>;
+
+// ds::Error when a value inside cannot be encoded (an inconsistent packet).
+DS_EXPORT QCborValue EncodeMessage(const Message& message);
+DS_EXPORT Message DecodeMessage(const QCborValue& item);
+
+} // namespace ds

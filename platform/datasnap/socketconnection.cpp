@@ -1,0 +1,215 @@
+#include "datasnap/socketconnection.h"
+
+#include "datasnap/formats.h"
+#include "datasnap/wire_error.h"
+#include "datasnap/wire_wait.h"
+
+#include <QScopeGuard>
+#include <QTcpSocket>
+
+namespace ds {
+
+namespace {
+
+int timeoutSetting(const char* variable, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QString describe(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("conexão recusada");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("servidor não encontrado");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("a conexão foi encerrada pelo servidor");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("falha de rede");
+    default:
+        return QStringLiteral("falha de comunicação (código %1)").arg(static_cast<int>(error));
+    }
+}
+
+[[noreturn]] void refuseAnswer(const QString& why) {
+    throw WireError(QString::fromLatin1(ErrorClass::Protocol), why);
+}
+
+// A reason ends the connection message, which brings its own full stop.
+QString withoutFullStop(QString reason) {
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
+    return reason;
+}
+
+} // namespace
+
+TSocketConnection::TSocketConnection(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)), proxy_(*this),
+      connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
+      callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
+
+bool TSocketConnection::Connected() const {
+    return welcomed_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TSocketConnection::SetConnected(bool connected) {
+    if (!connected) {
+        welcomed_ = false;
+        socket_->disconnectFromHost();
+    } else if (!Connected()) {
+        open();
+    }
+}
+
+void TSocketConnection::open() {
+    if (BeforeConnect) {
+        BeforeConnect(this);
+    }
+    abortConnection();
+    nextId_ = 1;
+    if (port_ < 1 || port_ > 65535) {
+        failOpen(QStringLiteral("porta inválida"));
+    }
+    const QDeadlineTimer deadline(connectTimeoutMs_);
+    socket_->connectToHost(host_, static_cast<quint16>(port_));
+    const bool settled = WaitForSocket(
+        *socket_,
+        [this] {
+            const auto state = socket_->state();
+            return state == QAbstractSocket::ConnectedState ||
+                   state == QAbstractSocket::UnconnectedState;
+        },
+        deadline);
+    if (!settled) {
+        failOpen(QStringLiteral("o servidor não respondeu em %1 ms").arg(connectTimeoutMs_));
+    }
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        failOpen(describe(socket_->error()));
+    }
+
+    const FormatSettings& formats = FormatSettings::Current();
+    socket_->write(EncodeFrame(
+        EncodeMessage(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat})));
+    Message answer;
+    try {
+        switch (receive(deadline, answer)) {
+        case Wait::TimedOut:
+            failOpen(QStringLiteral("o servidor não respondeu em %1 ms").arg(connectTimeoutMs_));
+        case Wait::Closed:
+            failOpen(describe(QAbstractSocket::RemoteHostClosedError));
+        case Wait::Received:
+            break;
+        }
+    } catch (const WireError& e) {
+        failOpen(QStringLiteral("resposta inválida do servidor (%1)")
+                     .arg(withoutFullStop(QString::fromUtf8(e.what()))));
+    }
+    if (const auto* refusal = std::get_if<CallError>(&answer)) {
+        failOpen(refusal->message);
+    }
+    if (!std::holds_alternative<Welcome>(answer)) {
+        failOpen(QStringLiteral("resposta inesperada do servidor"));
+    }
+    welcomed_ = true;
+}
+
+void TSocketConnection::failOpen(const QString& reason) {
+    abortConnection();
+    throw Error(QStringLiteral("Não foi possível conectar ao servidor de aplicação em %1:%2: %3.")
+                    .arg(host_, QString::number(port_), withoutFullStop(reason)));
+}
+
+void TSocketConnection::abortConnection() {
+    welcomed_ = false;
+    socket_->abort();
+    reader_ = FrameReader();
+}
+
+TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
+    std::optional<QCborValue> item;
+    const bool settled = WaitForSocket(
+        *socket_,
+        [&] {
+            reader_.feed(socket_->readAll());
+            item = reader_.next();
+            return item || socket_->state() != QAbstractSocket::ConnectedState;
+        },
+        deadline);
+    if (item) {
+        message = DecodeMessage(*item);
+        return Wait::Received;
+    }
+    return settled ? Wait::Closed : Wait::TimedOut;
+}
+
+TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
+    // A timer that calls while a call waits would interleave two exchanges on one socket.
+    if (calling_) {
+        throw Error(QStringLiteral(
+            "Já há uma chamada ao servidor de aplicação em andamento nesta conexão."));
+    }
+    calling_ = true;
+    const auto done = qScopeGuard([this] { calling_ = false; });
+
+    if (!Connected()) {
+        open();
+    }
+    request.id = nextId_++;
+    socket_->write(EncodeFrame(EncodeMessage(request)));
+    Message message;
+    try {
+        switch (receive(QDeadlineTimer(callTimeoutMs_), message)) {
+        case Wait::TimedOut:
+            abortConnection();
+            throw Error(QStringLiteral("O servidor de aplicação não respondeu à chamada de %1 em "
+                                       "%2 ms; a conexão foi encerrada.")
+                            .arg(request.method, QString::number(callTimeoutMs_)));
+        case Wait::Closed:
+            abortConnection();
+            throw Error(QStringLiteral("A conexão com o servidor de aplicação foi interrompida "
+                                       "durante a chamada de %1.")
+                            .arg(request.method));
+        case Wait::Received:
+            break;
+        }
+        return checkedAnswer(request, message);
+    } catch (const WireError& e) {
+        abortConnection();
+        throw Error(QStringLiteral("Resposta inválida do servidor de aplicação à chamada de %1; a "
+                                   "conexão foi encerrada. %2")
+                        .arg(request.method, QString::fromUtf8(e.what())));
+    }
+}
+
+TSocketConnection::Answer TSocketConnection::checkedAnswer(const CallRequest& request,
+                                                           const Message& message) {
+    if (const auto* error = std::get_if<CallError>(&message)) {
+        if (!error->id) {
+            abortConnection(); // the server closes after an error that answers no call
+        } else if (*error->id != request.id) {
+            refuseAnswer(QStringLiteral("Identificador de chamada errado."));
+        }
+        return *error;
+    }
+    const auto* result = std::get_if<CallResult>(&message);
+    if (!result) {
+        refuseAnswer(QStringLiteral("Mensagem inesperada."));
+    }
+    if (result->id != request.id) {
+        refuseAnswer(QStringLiteral("Identificador de chamada errado."));
+    }
+    if (result->refs.keys() != request.byRef) {
+        refuseAnswer(QStringLiteral("Os argumentos por referência não correspondem à chamada."));
+    }
+    for (int position : request.byRef) {
+        if (result->refs.value(position).type() != request.args[position].type()) {
+            refuseAnswer(QStringLiteral("Argumento por referência de tipo diferente do enviado."));
+        }
+    }
+    return *result;
+}
+
+} // namespace ds

@@ -1,0 +1,79 @@
+#pragma once
+// The client's connection to the application server (docs/protocol.md): opening connects
+// to Host:Port and asks for the remote data module named ServerName; AppServer() then
+// calls its methods. Calls are synchronous for the caller but keep the window painting
+// and timers running (wire_wait.h). Every failure is a Portuguese ds::Error that leaves
+// nothing half-done: a call that fails in transport closes the connection, and the next
+// call opens a new one. Argument values are never logged.
+#include "datasnap/appserverproxy.h"
+#include "datasnap/export.h"
+#include "datasnap/frame.h"
+#include "datasnap/message.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <variant>
+
+class QTcpSocket;
+
+namespace ds {
+
+class DS_EXPORT TSocketConnection : public QObject {
+    Q_OBJECT
+public:
+    // Timeouts start at 5000 / 30000 ms, or at MAC_CONNECT_TIMEOUT_MS / MAC_CALL_TIMEOUT_MS.
+    explicit TSocketConnection(QObject* parent = nullptr);
+
+    QString ServerName() const { return serverName_; }
+    void SetServerName(const QString& name) { serverName_ = name; }
+    QString Host() const { return host_; }
+    void SetHost(const QString& host) { host_ = host; }
+    int Port() const { return port_; }
+    void SetPort(int port) { port_ = port; }
+
+    // Runs at every opening, before connecting, so it can set Host and Port.
+    std::function<void(QObject* Sender)> BeforeConnect;
+
+    bool Connected() const;
+    // true: BeforeConnect, connect, hello; ds::Error "Não foi possível conectar ao servidor
+    // de aplicação em HOST:PORT: <motivo>." on failure. false: close.
+    virtual void SetConnected(bool connected);
+
+    AppServerProxy& AppServer() { return proxy_; }
+
+    int ConnectTimeoutMs() const { return connectTimeoutMs_; }
+    void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    int CallTimeoutMs() const { return callTimeoutMs_; }
+    void SetCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
+
+private:
+    friend class AppServerProxy;
+    using Answer = std::variant<CallResult, CallError>;
+    enum class Wait { Received, Closed, TimedOut };
+
+    void open();
+    [[noreturn]] void failOpen(const QString& reason);
+    void abortConnection();
+    Wait receive(QDeadlineTimer deadline, Message& message);
+    // One call on the wire, opening first when closed; the answer has the call's id and,
+    // for a result, exactly the by-reference values the call asked for.
+    Answer transact(CallRequest request);
+    Answer checkedAnswer(const CallRequest& request, const Message& message);
+
+    QTcpSocket* socket_;
+    FrameReader reader_;
+    AppServerProxy proxy_;
+    QString serverName_;
+    QString host_;
+    int port_ = 0;
+    int connectTimeoutMs_;
+    int callTimeoutMs_;
+    bool welcomed_ = false;
+    bool calling_ = false;
+    qint64 nextId_ = 1;
+};
+
+} // namespace ds

@@ -1,0 +1,17 @@
+#pragma once
+// The loader's one exception type. Its what() is a UTF-8 Portuguese text that names the
+// module file and what the dynamic linker said, meant to be shown to the operator as it is.
+#include "packages/packageinfo.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace pkg {
+
+class PKG_EXPORT Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message);
+};
+
+} // namespace pkg

@@ -1,0 +1,66 @@
+#pragma once
+// A read-only grid over a data source. Columns are shown in the order given, titled by the
+// model's header (the fields' display labels); with no columns given, every field shows.
+// Listed names that are no field of the data set are left out.
+//
+// The grid and the data set's cursor follow each other: when the operator moves the
+// current row (keys, clicks, page keys) the data set moves there (its after-scroll runs
+// inside the event boundary, and the grid stays on the new row even if it raises); when
+// code moves the cursor, the grid follows without moving the data set again.
+//
+// Options as the original's defaults: indicator column on, whole-row selection off, Tab
+// leaves the grid unless Tab is set to move between columns.
+#include "vcl/wincontrol.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QModelIndex;
+class QTableView;
+
+namespace ds {
+class TDataSource;
+}
+
+namespace vcl {
+
+class VCL_EXPORT TDBGrid : public TWinControl {
+public:
+    struct TColumn {
+        QString FieldName;
+        int Width = -1; // -1: the default width
+        bool Visible = true;
+    };
+
+    TDBGrid(TWinControl* parent, const QString& name);
+    ~TDBGrid() override;
+
+    void SetColumns(std::vector<TColumn> columns);
+    const std::vector<TColumn>& Columns() const { return columns_; }
+    void SetDataSource(ds::TDataSource* source);
+    ds::TDataSource* DataSource() const { return source_; }
+    void SetRowSelect(bool rowSelect);
+    void SetIndicator(bool indicator);
+    void SetTabsMoveBetweenColumns(bool tabs);
+
+    TKeyEvent OnKeyDown;
+    QTableView* View() const;
+
+private:
+    void bind();
+    void applyColumns();
+    void followCursor(int row);
+    void operatorMoved(const QModelIndex& current);
+    int sectionOf(const QString& fieldName) const;
+    int firstVisibleColumn() const;
+
+    std::vector<TColumn> columns_;
+    QPointer<ds::TDataSource> source_;
+    // Owns the connections to the current source; replaced with it.
+    std::unique_ptr<QObject> binding_;
+    bool following_ = false;
+};
+
+} // namespace vcl

@@ -1,0 +1,69 @@
+#include "vcl/gridview.h"
+
+#include <QPainter>
+
+namespace vcl {
+
+namespace {
+
+constexpr int indicatorWidth = 14;
+
+} // namespace
+
+GridView::GridView() { setVerticalHeader(new IndicatorHeader(this)); }
+
+bool GridView::focusNextPrevChild(bool next) {
+    const QModelIndex current = currentIndex();
+    if (tabKeyNavigation() && current.isValid()) {
+        const int column = neighbourColumn(current.column(), next);
+        if (column >= 0) {
+            setCurrentIndex(current.siblingAtColumn(column));
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+int GridView::neighbourColumn(int column, bool next) const {
+    const QHeaderView* header = horizontalHeader();
+    const int step = next ? 1 : -1;
+    for (int visual = header->visualIndex(column) + step; visual >= 0 && visual < header->count();
+         visual += step) {
+        const int section = header->logicalIndex(visual);
+        if (!header->isSectionHidden(section)) {
+            return section;
+        }
+    }
+    return -1;
+}
+
+IndicatorHeader::IndicatorHeader(QTableView* view) : QHeaderView(Qt::Vertical, view), view_(view) {
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QSize IndicatorHeader::sizeHint() const {
+    return QSize(indicatorWidth, QHeaderView::sizeHint().height());
+}
+
+void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    if (logicalIndex != view_->currentIndex().row()) {
+        return;
+    }
+    const QPoint centre = rect.center();
+    const QPolygon arrow{{centre.x() - 3, centre.y() - 4},
+                         {centre.x() + 2, centre.y()},
+                         {centre.x() - 3, centre.y() + 4}};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(palette().color(QPalette::WindowText));
+    painter->setPen(Qt::NoPen);
+    painter->drawPolygon(arrow);
+    painter->restore();
+}
+
+} // namespace vcl

@@ -1,0 +1,30 @@
+#pragma once
+// An edit with an input mask in the original's notation (editmask.h), e.g. ">aaaa;0; "
+// for up to four letters or digits in upper case, or "9999999999;0; " for up to ten
+// digits. Text is the entered characters without trailing blanks ("ab" typed gives "AB").
+// Entering it by keyboard or by code selects all of it; a mouse click places the cursor.
+#include "vcl/edit.h"
+
+#include <memory>
+
+namespace vcl {
+
+class EditMask;
+
+class VCL_EXPORT TMaskEdit : public TCustomEdit {
+public:
+    TMaskEdit(TWinControl* parent, const QString& name);
+    ~TMaskEdit() override;
+
+    QString EditMask() const { return editMask_; }
+    void SetEditMask(const QString& mask);
+
+protected:
+    QString TextOf() const override;
+
+private:
+    QString editMask_;
+    std::unique_ptr<vcl::EditMask> mask_;
+};
+
+} // namespace vcl

@@ -1,0 +1,33 @@
+#pragma once
+// A button that never takes the focus, so clicking it starts no exit validation; a
+// disabled one does not click. OnClick runs inside the event boundary (Guard).
+#include "vcl/control.h"
+#include "vcl/events.h"
+
+#include <QIcon>
+
+class QToolButton;
+
+namespace vcl {
+
+class TWinControl;
+
+class VCL_EXPORT TSpeedButton : public TControl {
+public:
+    TSpeedButton(TWinControl* parent, const QString& name);
+
+    TNotifyEvent OnClick;
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    void SetIcon(const QIcon& icon);
+    void SetFlat(bool flat);
+    // Runs OnClick as a click does.
+    void Click();
+
+private:
+    QToolButton* button() const;
+    void applyStyle();
+};
+
+} // namespace vcl

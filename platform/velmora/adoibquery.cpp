@@ -1,0 +1,135 @@
+#include "velmora/adoibquery.h"
+
+#include "vcl/exceptions.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velmora {
+
+ds::FieldDef TADOIBStringField(const QString& name, int size, const QString& displayLabel,
+                               bool visible, int displayWidth, const QString& editMask,
+                               bool required) {
+    ds::FieldDef def;
+    def.name = name;
+    def.type = ds::FieldType::String;
+    def.size = size;
+    def.displayLabel = displayLabel;
+    def.visible = visible;
+    def.displayWidth = displayWidth;
+    def.editMask = editMask;
+    def.required = required;
+    return def;
+}
+
+ds::FieldDef TADOIBDateField(const QString& name, const QString& displayLabel) {
+    ds::FieldDef def;
+    def.name = name;
+    def.type = ds::FieldType::DateTime;
+    def.displayLabel = displayLabel;
+    return def;
+}
+
+TADOIBQuery::TADOIBQuery(QObject* owner, const QString& name)
+    : QObject(owner), query_(new ds::TDataSet(this)) {
+    setObjectName(name);
+    query_->setObjectName(name + QStringLiteral(".Query"));
+}
+
+void TADOIBQuery::DeclareFields(const QList<ds::FieldDef>& fields) { query_->DeclareFields(fields); }
+
+TParam& TADOIBQuery::ParamByName(const QString& name) {
+    static const QRegularExpression placeholder(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    for (const auto& match : placeholder.globalMatch(statement())) {
+        if (match.captured(1) == name) {
+            return params_[name];
+        }
+    }
+    throw vcl::Exception(QStringLiteral("Parâmetro '%1' não existe na consulta %2.")
+                             .arg(name, objectName()));
+}
+
+QString TADOIBQuery::statement() const {
+    const bool oracle = QSqlDatabase::database(connection_, false).driverName() == u"QOCI";
+    return (oracle && !SQL_ORACLE.isEmpty() ? SQL_ORACLE : SQL).join(QLatin1Char('\n'));
+}
+
+namespace {
+
+ds::Variant toVariant(const QVariant& value, ds::FieldType type) {
+    if (value.isNull()) {
+        return {};
+    }
+    switch (type) {
+    case ds::FieldType::DateTime:
+        return ds::Variant(value.toDateTime());
+    case ds::FieldType::Float:
+        return ds::Variant(value.toDouble());
+    case ds::FieldType::Integer:
+        return ds::Variant(value.toLongLong());
+    case ds::FieldType::Boolean:
+        return ds::Variant(value.toBool());
+    default:
+        return ds::Variant(value.toString());
+    }
+}
+
+QVariant toQt(const ds::Variant& value) {
+    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
+}
+
+} // namespace
+
+void TADOIBQuery::Open() {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    QSqlQuery sql(db);
+    sql.setForwardOnly(true);
+    auto fail = [&](const QSqlError& error) {
+        throw vcl::Exception(QStringLiteral("Erro no banco de dados local (%1): %2")
+                                 .arg(objectName(), error.text()));
+    };
+    if (!db.isOpen()) {
+        fail(db.lastError());
+    }
+    if (!sql.prepare(statement())) {
+        fail(sql.lastError());
+    }
+    for (const auto& [name, param] : params_) {
+        sql.bindValue(QLatin1Char(':') + name, toQt(param.Value()));
+    }
+    if (!sql.exec()) {
+        fail(sql.lastError());
+    }
+    const QList<ds::TField*>& fields = query_->Fields();
+    QList<int> columns;
+    for (const ds::TField* field : fields) {
+        int column = -1;
+        const QSqlRecord record = sql.record();
+        for (int i = 0; i < record.count(); ++i) {
+            if (record.fieldName(i).compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
+                column = i;
+            }
+        }
+        if (column < 0) {
+            throw vcl::Exception(QStringLiteral("Campo '%1' ausente no resultado da consulta %2.")
+                                     .arg(field->FieldName(), objectName()));
+        }
+        columns.append(column);
+    }
+    QList<QList<ds::Variant>> rows;
+    while (sql.next()) {
+        QList<ds::Variant> row;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            row.append(toVariant(sql.value(columns[i]), fields[i]->DataType()));
+        }
+        rows.append(row);
+    }
+    query_->SetRows(rows);
+}
+
+void TADOIBQuery::Close() { query_->Close(); }
+
+} // namespace velmora

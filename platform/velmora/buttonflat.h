@@ -1,0 +1,13 @@
+#pragma once
+// The flat command button of the maker's forms: a speed button drawn flat, with a glyph
+// and a hint, that never takes the focus.
+#include "vcl/speedbutton.h"
+
+namespace velmora {
+
+class TButtonFlat : public vcl::TSpeedButton {
+public:
+    TButtonFlat(vcl::TWinControl* parent, const QString& name);
+};
+
+} // namespace velmora

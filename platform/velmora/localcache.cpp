@@ -1,0 +1,39 @@
+#include "velmora/localcache.h"
+
+#include "vcl/exceptions.h"
+
+#include <map>
+
+namespace velmora {
+
+namespace {
+std::map<QString, std::function<void()>>& caches() {
+    static std::map<QString, std::function<void()>> registered;
+    return registered;
+}
+} // namespace
+
+void RegisterLocalCache(const QString& name, std::function<void()> refresh) {
+    caches()[name] = std::move(refresh);
+}
+
+void UnregisterLocalCache(const QString& name) { caches().erase(name); }
+
+void AtualizaLocalCache(const ds::Variant& names) {
+    for (const ds::Variant& element : names.arrayElements()) {
+        const QString name = element.toString();
+        if (name.isEmpty()) {
+            for (const auto& [cache, refresh] : caches()) {
+                refresh();
+            }
+            continue;
+        }
+        const auto found = caches().find(name);
+        if (found == caches().end()) {
+            throw vcl::Exception(QStringLiteral("Cache local '%1' desconhecido.").arg(name));
+        }
+        found->second();
+    }
+}
+
+} // namespace velmora

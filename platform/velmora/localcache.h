@@ -1,0 +1,17 @@
+#pragma once
+// The client's local caches of server data. Whoever keeps such a copy (the host keeps the
+// desk's branch and company tables) registers a refresher under a name; AtualizaLocalCache
+// takes an array of names and refreshes those caches, the empty name meaning every cache.
+// A refresher's failure passes out to the caller; an unknown name is an error.
+#include "datasnap/variant.h"
+
+#include <functional>
+
+namespace velmora {
+
+void RegisterLocalCache(const QString& name, std::function<void()> refresh);
+void UnregisterLocalCache(const QString& name);
+
+void AtualizaLocalCache(const ds::Variant& names);
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+#include "velmora/netconnection.h"
+
+#include "velmora/services.h"
+
+namespace velmora {
+
+TNetConnection::TNetConnection(QObject* owner, const QString& name)
+    : ds::TSocketConnection(owner) {
+    setObjectName(name);
+}
+
+void TNetConnection::SetConnected(bool connected) {
+    try {
+        ds::TSocketConnection::SetConnected(connected);
+    } catch (const std::exception& e) {
+        if (throwException_ || !connected) {
+            throw;
+        }
+        MensErro(QString::fromUtf8(e.what()), false);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#include "velmora/services.h"
+
+#include "velmora/environment.h"
+#include "vcl/dialogs.h"
+#include "vcl/exceptions.h"
+
+namespace velmora {
+
+bool EmptyString(const QString& text) { return text.trimmed().isEmpty(); }
+
+void MensErro(const QString& text, bool abort) {
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+    if (abort) {
+        vcl::Abort();
+    }
+}
+
+QString Ajusta(const QString& text, int width) {
+    const QString code = text.trimmed();
+    const bool digits =
+        !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
+    return digits ? code.rightJustified(width, QLatin1Char('0')) : code;
+}
+
+QString FiliProc() { return CurrentEnvironment().branchCode; }
+
+QString NomeFiliProc() { return CurrentEnvironment().branchName; }
+
+QString WebURL() { return CurrentEnvironment().serverHost; }
+
+int WebPort() { return CurrentEnvironment().serverPort; }
+
+ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code) {
+    const bool wellFormed = result.type() == ds::Variant::Type::Array &&
+                            result.arrayElements().size() == 3 &&
+                            result.arrayElements()[0].type() == ds::Variant::Type::Integer;
+    if (!wellFormed) {
+        throw vcl::Exception(QStringLiteral("Resposta inválida do servidor de aplicação."));
+    }
+    const auto& parts = result.arrayElements();
+    const qint64 status = parts[0].toInt();
+    if (status == 0 || (code != 0 && status == code)) {
+        return parts[2];
+    }
+    const QString message = parts[1].toString();
+    if (!show) {
+        throw vcl::Exception(message);
+    }
+    MensErro(message, true);
+    return {};
+}
+
+} // namespace velmora

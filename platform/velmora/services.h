@@ -1,0 +1,38 @@
+#pragma once
+// The shared library's services that screens call: required-field tests, error reports
+// that end the running handler, fixed-width codes, the operator's environment, and the
+// check every application-server answer passes before a data set receives it.
+//
+// Result layout read by CheckResultServ: an array [status, message, payload]; status 0
+// is success and payload the data packet (or null), any other status a refusal whose
+// message the operator reads.
+#include "datasnap/variant.h"
+
+#include <QString>
+
+namespace velmora {
+
+// True when the text holds nothing but blanks.
+bool EmptyString(const QString& text);
+
+// Shows text as an error; with abort true it then raises the silent abort, so the running
+// handler ends and the caller's failure blocks run without a second message.
+void MensErro(const QString& text, bool abort);
+
+// Brings a code to width: an all-digit code is filled with zeros on the left ("123" at
+// width 10 is "0000000123"); a code holding letters, or already at width, stays as typed,
+// since letter codes are stored as they are written.
+QString Ajusta(const QString& text, int width);
+
+QString FiliProc();
+QString NomeFiliProc();
+QString WebURL();
+int WebPort();
+
+// Returns the payload of a successful answer. A refusal is shown (when show is true) and
+// raises the silent abort; without show it raises with the server's message. An answer
+// that is not a result array raises a clear error. code is reserved for call sites that
+// accept a specific refusal; 0 accepts none.
+ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code);
+
+} // namespace velmora

@@ -1,0 +1,290 @@
+// The wire form of values: every kind survives the trip through bytes, and malformed input
+// is refused with a ds::Error.
+#include "datasnap/cbor.h"
+#include "datasnap/datapacket.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace ds;
+
+Q_DECLARE_METATYPE(ds::DataPacket)
+
+namespace {
+
+DataPacket everyFieldType() {
+    DataPacket packet;
+    packet.fields = {
+        {QStringLiteral("S"), FieldType::String, 5}, {QStringLiteral("I"), FieldType::Integer},
+        {QStringLiteral("F"), FieldType::Float},     {QStringLiteral("D"), FieldType::DateTime},
+        {QStringLiteral("B"), FieldType::Boolean},   {QStringLiteral("X"), FieldType::Bytes}};
+    packet.rows = {PacketRow{RowState::Unmodified,
+                             {Variant("Vôo"), Variant(7), Variant(0.5),
+                              Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12, 345))),
+                              Variant(true), Variant::Bytes(QByteArray("\0\1", 2))},
+                             {}},
+                   PacketRow{RowState::Unmodified, QList<Variant>(6), {}}};
+    return packet;
+}
+
+DataPacket deltaPacket() {
+    DataPacket packet;
+    packet.delta = true;
+    packet.fields = {{QStringLiteral("NRVOO"), FieldType::String, 5},
+                     {QStringLiteral("QT"), FieldType::Float}};
+    packet.rows = {
+        PacketRow{RowState::Inserted, {Variant("N1"), Variant(1.0)}, {}},
+        PacketRow{RowState::Modified, {Variant("M1"), Variant(2.0)}, {Variant("M0"), Variant()}},
+        PacketRow{RowState::Deleted, {Variant("D1"), Variant(3.0)}, {Variant("D1"), Variant(3.0)}}};
+    return packet;
+}
+
+// Built from a QList so that a single array item is never taken for a copy of it.
+QCborArray list(const QList<QCborValue>& items) {
+    QCborArray array;
+    for (const QCborValue& item : items) {
+        array.append(item);
+    }
+    return array;
+}
+
+QCborArray fieldDesc(const char* name, const char* type, int size = 0) {
+    return {QString::fromLatin1(name), QString::fromLatin1(type), size};
+}
+
+QCborMap packetMap(const QList<QCborValue>& fields, const QList<QCborValue>& rows,
+                   bool delta = false) {
+    return {{QStringLiteral("fields"), list(fields)},
+            {QStringLiteral("rows"), list(rows)},
+            {QStringLiteral("delta"), delta}};
+}
+
+QCborMap arrayMap(const QCborValue& low, const QList<QCborValue>& items) {
+    return {{QStringLiteral("low"), low}, {QStringLiteral("items"), list(items)}};
+}
+
+QCborValue withKey(QCborMap map, const QString& key, const QCborValue& value) {
+    map.insert(key, value);
+    return map;
+}
+
+} // namespace
+
+class CborTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip_data() {
+        QTest::addColumn<Variant>("value");
+        QTest::newRow("null") << Variant();
+        QTest::newRow("true") << Variant(true);
+        QTest::newRow("false") << Variant(false);
+        QTest::newRow("zero") << Variant(0);
+        QTest::newRow("negative") << Variant(-123456);
+        QTest::newRow("int64 max") << Variant(std::numeric_limits<qint64>::max());
+        QTest::newRow("int64 min") << Variant(std::numeric_limits<qint64>::min());
+        QTest::newRow("float") << Variant(1.5);
+        QTest::newRow("whole float stays float") << Variant(2.0);
+        QTest::newRow("string") << Variant("Programação de serviços");
+        QTest::newRow("empty string") << Variant(QString());
+        QTest::newRow("local date-time with ms")
+            << Variant(QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 1)));
+        QTest::newRow("utc date-time")
+            << Variant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        QTest::newRow("bytes") << Variant::Bytes(QByteArray("\0\xff\x10", 3));
+        QTest::newRow("empty bytes") << Variant::Bytes({});
+        QTest::newRow("array from 0")
+            << Variant::Array(0, {Variant(""), Variant(1), Variant(), Variant(2.5)});
+        QTest::newRow("array from 1") << Variant::Array(1, {Variant("a")});
+        QTest::newRow("empty array with negative bound") << Variant::Array(-5, {});
+        QTest::newRow("nested arrays")
+            << Variant::Array(0, {Variant::Array(3, {Variant::Array(0, {Variant(true)})})});
+        QTest::newRow("packet of every field type") << Variant(everyFieldType());
+        QTest::newRow("packet without rows") << Variant(DataPacket{everyFieldType().fields, {}});
+        QTest::newRow("delta packet") << Variant(deltaPacket());
+        QTest::newRow("result array holding a packet")
+            << Variant::Array(0, {Variant(0), Variant(everyFieldType())});
+    }
+
+    void roundTrip() {
+        QFETCH(Variant, value);
+        const QByteArray bytes = ToCbor(value).toCbor();
+        QCborParserError error;
+        const QCborValue parsed = QCborValue::fromCbor(bytes, &error);
+        QCOMPARE(error.error, QCborError::NoError);
+        const Variant back = FromCbor(parsed);
+        QCOMPARE(back.type(), value.type());
+        QVERIFY(back == value);
+    }
+
+    // Local times travel with their offset, so the other side gets the same instant.
+    void dateTimeCarriesItsOffset() {
+        const QCborValue encoded = ToCbor(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        const QString text = encoded.taggedValue().toString();
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^2024-03-05T\\d\\d:00:00\\.000(Z|[+-]\\d\\d:\\d\\d)$"))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+    }
+
+    // What other encoders may write and the decoder takes.
+    void acceptsOtherEncodings_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<Variant>("value");
+        QTest::newRow("half-precision float") << QByteArray("f93e00") << Variant(1.5);
+        QTest::newRow("single-precision float") << QByteArray("fa3fc00000") << Variant(1.5);
+        QTest::newRow("epoch seconds")
+            << QByteArray("c11a65e6ee00") << Variant(QDateTime::fromSecsSinceEpoch(1709633024));
+        QTest::newRow("date-time in UTC")
+            << QByteArray("c074") + QByteArray("2024-03-05T10:11:12Z").toHex()
+            << Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12), Qt::UTC));
+        QTest::newRow("date-time without offset is local")
+            << QByteArray("c073") + QByteArray("2024-03-05T10:11:12").toHex()
+            << Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+    }
+
+    void acceptsOtherEncodings() {
+        QFETCH(QByteArray, hex);
+        QFETCH(Variant, value);
+        const Variant decoded = FromCbor(QCborValue::fromCbor(QByteArray::fromHex(hex)));
+        QCOMPARE(decoded.type(), value.type());
+        QVERIFY(decoded == value);
+    }
+
+    void refusesMalformed_data() {
+        QTest::addColumn<QCborValue>("input");
+        QTest::addColumn<QString>("reason");
+
+        const QList<QCborValue> oneString{fieldDesc("S", "string", 5)};
+        const QString width = QStringLiteral("número de valores");
+        const QString delta = QStringLiteral("estado inválido");
+        QTest::newRow("undefined") << QCborValue(QCborValue::Undefined) << "tipo CBOR";
+        QTest::newRow("simple type") << QCborValue(QCborSimpleType(99)) << "tipo CBOR";
+        QTest::newRow("bare array") << QCborValue(list({1, 2})) << "tipo CBOR";
+        QTest::newRow("unknown tag")
+            << QCborValue(QCborTag(4242), QStringLiteral("x")) << "etiqueta 4242";
+        QTest::newRow("date tag on a number")
+            << QCborValue(QCborKnownTags::DateTimeString, 5) << "etiqueta 0";
+        QTest::newRow("date tag on garbage")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("ontem")) << "etiqueta 0";
+        QTest::newRow("map of neither kind")
+            << QCborValue(QCborMap{{QStringLiteral("x"), 1}}) << "nem pacote";
+        QTest::newRow("array without low bound")
+            << QCborValue(QCborMap{{QStringLiteral("items"), QCborArray()}}) << "limite inferior";
+        QTest::newRow("array with text bound")
+            << QCborValue(arrayMap(QStringLiteral("0"), {})) << "limite inferior";
+        QTest::newRow("array bound beyond int")
+            << QCborValue(arrayMap(qint64{1} << 40, {})) << "fora do intervalo";
+        QTest::newRow("array high bound beyond int")
+            << QCborValue(arrayMap(std::numeric_limits<int>::max(), {1, 2})) << "fora do intervalo";
+        QTest::newRow("array items not a list")
+            << withKey(arrayMap(0, {}), QStringLiteral("items"), 7) << "sem elementos";
+        QTest::newRow("array with an extra key")
+            << withKey(arrayMap(0, {}), QStringLiteral("x"), 1) << "sem elementos";
+        QTest::newRow("array too long")
+            << QCborValue(arrayMap(0, QList<QCborValue>(kMaxArrayElements + 1))) << "elementos";
+        QTest::newRow("nesting too deep") << [] {
+            QCborValue value(1);
+            for (int i = 0; i <= kMaxCborNesting; ++i) {
+                value = arrayMap(0, {value});
+            }
+            return value;
+        }() << "aninhamento";
+        QTest::newRow("fields not a list")
+            << withKey(packetMap({}, {}), QStringLiteral("fields"), 5) << "campos do pacote";
+        QTest::newRow("field without size")
+            << QCborValue(packetMap({list({QStringLiteral("S"), QStringLiteral("string")})}, {}))
+            << "descrição de campo";
+        QTest::newRow("unknown field type")
+            << QCborValue(packetMap({fieldDesc("S", "money")}, {})) << "nome ou tipo";
+        QTest::newRow("negative size")
+            << QCborValue(packetMap({fieldDesc("S", "string", -1)}, {})) << "descrição de campo";
+        QTest::newRow("empty field name")
+            << QCborValue(packetMap({fieldDesc("", "string")}, {})) << "nome ou tipo";
+        QTest::newRow("repeated field name")
+            << QCborValue(packetMap({fieldDesc("S", "string"), fieldDesc("s", "integer")}, {}))
+            << "repetido";
+        QTest::newRow("too many fields") << [] {
+            QList<QCborValue> fields;
+            for (int i = 0; i <= kMaxPacketFields; ++i) {
+                fields.append(list({QStringLiteral("F%1").arg(i), QStringLiteral("string"), 0}));
+            }
+            return QCborValue(packetMap(fields, {}));
+        }() << "campos";
+        QTest::newRow("too many rows")
+            << QCborValue(packetMap({}, QList<QCborValue>(kMaxPacketRows + 1, QCborArray())))
+            << "linhas";
+        QTest::newRow("row too short") << QCborValue(packetMap(oneString, {QCborArray()})) << width;
+        QTest::newRow("row too long")
+            << QCborValue(packetMap(oneString, {list({QStringLiteral("a"), QStringLiteral("b")})}))
+            << width;
+        QTest::newRow("row not a list")
+            << QCborValue(packetMap(oneString, {QStringLiteral("a")})) << width;
+        QTest::newRow("number in a string field")
+            << QCborValue(packetMap(oneString, {list({5})})) << "'S' é do tipo texto";
+        QTest::newRow("text in a float field")
+            << QCborValue(packetMap({fieldDesc("F", "float")}, {list({QStringLiteral("1,5")})}))
+            << "'F' é do tipo real";
+        QTest::newRow("array in a cell")
+            << QCborValue(packetMap(oneString, {list({arrayMap(0, {})})})) << "composto";
+        QTest::newRow("delta flag not a boolean")
+            << withKey(packetMap(oneString, {}), QStringLiteral("delta"), 1) << "indicação";
+        QTest::newRow("packet with an extra key")
+            << withKey(packetMap(oneString, {}), QStringLiteral("more"), 1) << "indicação";
+        QTest::newRow("delta row with unknown state")
+            << QCborValue(packetMap(
+                   oneString, {list({QStringLiteral("lost"), list({QStringLiteral("a")})})}, true))
+            << delta;
+        QTest::newRow("modified row without original")
+            << QCborValue(packetMap(
+                   oneString, {list({QStringLiteral("modified"), list({QStringLiteral("a")})})},
+                   true))
+            << delta;
+        QTest::newRow("inserted row with original")
+            << QCborValue(packetMap(oneString,
+                                    {list({QStringLiteral("inserted"), list({QStringLiteral("a")}),
+                                           list({QStringLiteral("a")})})},
+                                    true))
+            << delta;
+        QTest::newRow("delta row without state")
+            << QCborValue(packetMap(oneString, {list({list({QStringLiteral("a")})})}, true))
+            << "sem estado";
+    }
+
+    void refusesMalformed() {
+        QFETCH(QCborValue, input);
+        QFETCH(QString, reason);
+        for (const QCborValue& received : {input, QCborValue::fromCbor(input.toCbor())}) {
+            try {
+                FromCbor(received);
+                QFAIL("accepted");
+            } catch (const Error& error) {
+                const QString message = QString::fromUtf8(error.what());
+                QVERIFY2(message.contains(reason), qPrintable(message));
+            }
+        }
+    }
+
+    void refusesToEncodeInconsistentPackets_data() {
+        QTest::addColumn<DataPacket>("packet");
+        DataPacket shortRow = everyFieldType();
+        shortRow.rows[0].values.removeLast();
+        QTest::newRow("row of the wrong width") << shortRow;
+        DataPacket changedRow = everyFieldType();
+        changedRow.rows[0].state = RowState::Inserted;
+        QTest::newRow("changed row outside a delta") << changedRow;
+        DataPacket noOriginal = deltaPacket();
+        noOriginal.rows[1].original.clear();
+        QTest::newRow("modified row without original") << noOriginal;
+    }
+
+    void refusesToEncodeInconsistentPackets() {
+        QFETCH(DataPacket, packet);
+        QVERIFY_THROWS_EXCEPTION(Error, ToCbor(Variant(packet)));
+    }
+};
+
+QTEST_GUILESS_MAIN(CborTest)
+#include "tst_cbor.moc"

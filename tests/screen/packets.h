@@ -1,0 +1,24 @@
+#pragma once
+// Packets as the application server sends them for the screen's three lists.
+#include "datasnap/datapacket.h"
+
+#include <QDateTime>
+
+namespace fixture {
+
+struct Flight {
+    QString nrVoo;
+    QString sgBaseOri;
+    QString sgBaseDes;
+    QDateTime takeoff;
+    QString cdTrecho = QStringLiteral("T001");
+    double occupancy = 80.5;
+    double productionDays = 2;
+};
+
+ds::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows);
+// The flights of one programme of company C001 ("ASL", "Aerovia Sul") at branch 0001.
+ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights);
+ds::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes);
+
+} // namespace fixture
