@@ -1,5 +1,5 @@
 #pragma once
-// The wire form of values, shared by the server and the client. docs/protocol-values.md
+// The wire form of values, shared by the server and the client. docs/protocol.md (section 4)
 // describes it for implementers in other languages. Decoding treats its input as hostile:
 // it checks every type, width, bound and count before using it.
 #include "datasnap/export.h"

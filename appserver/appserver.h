@@ -1,0 +1,45 @@
+#pragma once
+// The serving part of mac-appserver: the workers with their database connections and the
+// listener in front of them. Usable in-process as well as from main().
+#include "databaseurl.h"
+#include "listener.h"
+#include "moduleregistry.h"
+#include "sessionlimits.h"
+
+#include <QHostAddress>
+
+#include <memory>
+#include <vector>
+
+namespace appserver {
+
+struct ServeSettings {
+    QHostAddress host = QHostAddress::LocalHost;
+    quint16 port = 0; // 0: any free port
+    DatabaseUrl database;
+    int workers = 4;
+    SessionLimits limits;
+};
+
+class AppServer {
+public:
+    AppServer(const ServeSettings& settings, const ModuleRegistry& registry);
+    ~AppServer();
+
+    // Opens the workers' database connections and starts listening; throws StorageError
+    // or std::runtime_error.
+    void start();
+    // Stops accepting, ends every session and joins the workers.
+    void stop();
+
+    QHostAddress address() const { return listener_->serverAddress(); }
+    quint16 port() const { return listener_->serverPort(); }
+
+private:
+    ServeSettings settings_;
+    const ModuleRegistry& registry_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::unique_ptr<Listener> listener_;
+};
+
+} // namespace appserver

@@ -1,0 +1,14 @@
+#pragma once
+// Runs one call on a connection's remote data module and turns the outcome into the
+// answer for the desk: the result with the by-reference values, or an error whose class
+// tells a refused call, a database failure and any other failure apart.
+#include "remotedatamodule.h"
+
+#include "datasnap/message.h"
+
+namespace appserver {
+
+// Never throws: every failure of the method becomes a CallError with the call's id.
+ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call);
+
+} // namespace appserver

@@ -1,0 +1,8 @@
+#include "calllog.h"
+
+namespace appserver {
+
+Q_LOGGING_CATEGORY(lcCalls, "mac.appserver.calls", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcServer, "mac.appserver", QtInfoMsg)
+
+} // namespace appserver

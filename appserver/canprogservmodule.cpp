@@ -1,0 +1,160 @@
+#include "canprogservmodule.h"
+
+#include "flightdelta.h"
+#include "methodarguments.h"
+#include "methodresult.h"
+#include "packets.h"
+
+#include "datasnap/wire_error.h"
+
+#include <QHash>
+
+namespace appserver {
+
+namespace {
+
+using Method = ds::Variant (CanProgServModule::*)(const QString&, QList<ds::Variant>&);
+
+const QString listFlag = QStringLiteral("T");
+
+} // namespace
+
+CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats)
+    : store_(std::move(database)), formats_(std::move(formats)) {}
+
+ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
+                                      const QList<int>& byRef) {
+    struct Entry {
+        Method run;
+        int byRefPosition;
+    };
+    static const QHash<QString, Entry> methods{
+        {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1}},
+        {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1}},
+        {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1}},
+        {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1}},
+    };
+    const auto found = methods.constFind(method);
+    if (found == methods.constEnd()) {
+        throw CallRefused(
+            ds::ErrorClass::UnknownMethod,
+            QStringLiteral("O método %1 não existe em MAC07000.rdmCanProgServ.").arg(method));
+    }
+    requireByRef(method, byRef, found->byRefPosition);
+    return (this->*(found->run))(method, arguments);
+}
+
+ds::Variant CanProgServModule::getProgServico(const QString& method,
+                                              QList<ds::Variant>& arguments) {
+    requireCount(method, arguments, {4});
+    const QString branch = stringArgument(method, arguments, 0);
+    const QString acronym = stringArgument(method, arguments, 1);
+    const QString number = stringArgument(method, arguments, 2);
+    const QString flag = stringArgument(method, arguments, 3);
+    if (!flag.isEmpty() && flag != listFlag) {
+        return refusal(QStringLiteral("Indicador de consulta de programações inválido."));
+    }
+    if (flag.isEmpty() && number.isEmpty()) {
+        return success(programmePacket({}));
+    }
+    return success(programmePacket(store_.pendingProgrammes(branch, acronym, number)));
+}
+
+ds::Variant CanProgServModule::getVooProgServ(const QString& method,
+                                              QList<ds::Variant>& arguments) {
+    requireCount(method, arguments, {0, 3});
+    if (arguments.isEmpty()) {
+        if (!lastFilter_) {
+            return refusal(
+                QStringLiteral("Nenhuma programação de serviços foi consultada nesta conexão."));
+        }
+        return flightsOf(*lastFilter_, nullptr);
+    }
+    const Filter filter{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
+                        stringArgument(method, arguments, 2)};
+    QString company = filter.company;
+    const ds::Variant result = flightsOf(filter, &company);
+    arguments[1] = company;
+    lastFilter_ = Filter{filter.branch, company, filter.number};
+    return result;
+}
+
+ds::Variant CanProgServModule::flightsOf(const Filter& filter, QString* companyBack) {
+    // An empty company takes the programme's own; a different one finds nothing, so a
+    // programme never shows under another company.
+    const std::optional<QString> company =
+        store_.pendingProgrammeCompany(filter.branch, filter.number);
+    if (!company || (!filter.company.isEmpty() && filter.company != *company)) {
+        return success(flightPacket({}));
+    }
+    if (companyBack) {
+        *companyBack = *company;
+    }
+    return success(flightPacket(store_.pendingFlights(filter.branch, filter.number)));
+}
+
+ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Variant>& arguments) {
+    requireCount(method, arguments, {0, 6});
+    if (arguments.isEmpty()) {
+        if (!lastFlight_) {
+            return refusal(QStringLiteral("Nenhum vôo foi consultado nesta conexão."));
+        }
+        return success(classPacket(store_.classes(*lastFlight_)));
+    }
+    FlightKey flight{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
+                     stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
+                     stringArgument(method, arguments, 4), {}};
+    flight.takeOff = parseTakeOff(stringArgument(method, arguments, 5), formats_);
+    if (!flight.takeOff.isValid()) {
+        return refusal(QStringLiteral("Data de decolagem do vôo inválida."));
+    }
+    lastFlight_ = flight;
+    return success(classPacket(store_.classes(flight)));
+}
+
+ds::Variant CanProgServModule::setVooProgServ(const QString& method,
+                                              QList<ds::Variant>& arguments) {
+    requireCount(method, arguments, {1, 3});
+    if (arguments.size() == 1) {
+        return deleteFlights(method, arguments.at(0));
+    }
+    return cancel(stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
+                  stringArgument(method, arguments, 2));
+}
+
+ds::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
+                                      const QString& number) {
+    switch (store_.cancel(branch, company, number)) {
+    case CancelOutcome::Cancelled:
+        return success();
+    case CancelOutcome::AlreadyCancelled:
+        return refusal(QStringLiteral("A programação de serviços já está cancelada."));
+    case CancelOutcome::NotFound:
+        break;
+    }
+    return refusal(QStringLiteral(
+        "Programação de serviços não encontrada para a filial e a companhia informadas."));
+}
+
+ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Variant& delta) {
+    const FlightDelta changes = readFlightDelta(method, delta);
+    // The desk merges its log once the server accepts it, so a change this server does not
+    // keep must be refused rather than dropped.
+    if (changes.otherChanges > 0) {
+        return refusal(QStringLiteral(
+            "Somente a exclusão de vôos pode ser gravada; nenhuma alteração foi feita."));
+    }
+    switch (store_.deleteFlights(changes.deleted)) {
+    case DeleteOutcome::Deleted:
+        return success();
+    case DeleteOutcome::ProgrammeNotPending:
+        return refusal(QStringLiteral("A programação de serviços do vôo excluído não está "
+                                      "pendente; nenhum vôo foi excluído."));
+    case DeleteOutcome::FlightNotFound:
+        break;
+    }
+    return refusal(QStringLiteral(
+        "Um vôo excluído não foi encontrado na programação; nenhum vôo foi excluído."));
+}
+
+} // namespace appserver

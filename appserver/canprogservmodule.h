@@ -1,0 +1,54 @@
+#pragma once
+// MAC07000.rdmCanProgServ: the remote data module of the programme cancellation screen.
+//
+//   GetProgServico(branch, acronym, number, flag)  pending programmes: flag "T" lists the
+//       branch's and company's pending programmes (just the given number when there is
+//       one); an empty flag looks up the given number alone
+//   GetVooProgServ(branch, var company, number)     flights of a pending programme; writes
+//       the programme's company code back; with no argument, repeats this connection's
+//       last such call
+//   GetSiglaComp(branch, company, number, flight, leg, takeOff)  a flight's classes, the
+//       take-off in the desk's formats; with no argument, the last flight asked for
+//   SetVooProgServ(branch, company, number)         cancels a pending programme
+//   SetVooProgServ(delta)                           deletes the flights the desk deleted
+//
+// Every method returns the array of methodresult.h. Only GetVooProgServ's company may be
+// passed by reference.
+#include "programmestore.h"
+#include "remotedatamodule.h"
+#include "takeofftext.h"
+
+#include <optional>
+
+namespace appserver {
+
+class CanProgServModule : public RemoteDataModule {
+public:
+    CanProgServModule(QSqlDatabase database, DeskFormats formats);
+
+    ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
+                       const QList<int>& byRef) override;
+
+private:
+    struct Filter {
+        QString branch;
+        QString company;
+        QString number;
+    };
+
+    ds::Variant getProgServico(const QString& method, QList<ds::Variant>& arguments);
+    ds::Variant getVooProgServ(const QString& method, QList<ds::Variant>& arguments);
+    ds::Variant getSiglaComp(const QString& method, QList<ds::Variant>& arguments);
+    ds::Variant setVooProgServ(const QString& method, QList<ds::Variant>& arguments);
+
+    ds::Variant flightsOf(const Filter& filter, QString* companyBack);
+    ds::Variant cancel(const QString& branch, const QString& company, const QString& number);
+    ds::Variant deleteFlights(const QString& method, const ds::Variant& delta);
+
+    ProgrammeStore store_;
+    DeskFormats formats_;
+    std::optional<Filter> lastFilter_;
+    std::optional<FlightKey> lastFlight_;
+};
+
+} // namespace appserver

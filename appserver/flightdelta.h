@@ -1,0 +1,18 @@
+#pragma once
+// Reads the change packet of the desk's flights list: the key of each deleted flight, as
+// its original values give it. Throws CallRefused (EArgumentType) when the argument is no
+// such packet.
+#include "programmestore.h"
+
+#include "datasnap/variant.h"
+
+namespace appserver {
+
+struct FlightDelta {
+    QList<FlightKey> deleted;
+    int otherChanges = 0; // inserted or modified rows
+};
+
+FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument);
+
+} // namespace appserver

@@ -1,0 +1,28 @@
+#include "moduleregistry.h"
+
+#include "canprogservmodule.h"
+
+namespace appserver {
+
+void ModuleRegistry::add(const QString& name, ModuleFactory factory) {
+    factories_.insert(name, std::move(factory));
+}
+
+std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
+                                                         const ModuleContext& context) const {
+    const auto found = factories_.constFind(name);
+    if (found == factories_.constEnd()) {
+        return nullptr;
+    }
+    return (*found)(context);
+}
+
+ModuleRegistry standardModules() {
+    ModuleRegistry registry;
+    registry.add(QStringLiteral("MAC07000.rdmCanProgServ"), [](const ModuleContext& context) {
+        return std::make_unique<CanProgServModule>(context.database, context.formats);
+    });
+    return registry;
+}
+
+} // namespace appserver

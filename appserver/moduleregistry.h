@@ -1,0 +1,37 @@
+#pragma once
+// The remote data modules this server offers, by the name a hello gives. Read-only once
+// serving starts, so every worker thread may create from it.
+#include "remotedatamodule.h"
+#include "takeofftext.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+namespace appserver {
+
+// What a new instance gets: its thread's database connection and its desk's formats.
+struct ModuleContext {
+    QSqlDatabase database;
+    DeskFormats formats;
+};
+
+using ModuleFactory = std::function<std::unique_ptr<RemoteDataModule>(const ModuleContext&)>;
+
+class ModuleRegistry {
+public:
+    void add(const QString& name, ModuleFactory factory);
+    // nullptr when no module has that name.
+    std::unique_ptr<RemoteDataModule> create(const QString& name,
+                                             const ModuleContext& context) const;
+
+private:
+    QHash<QString, ModuleFactory> factories_;
+};
+
+// The registry with every module of this server.
+ModuleRegistry standardModules();
+
+} // namespace appserver

@@ -1,0 +1,17 @@
+#pragma once
+// The data packets the cancellation screen's lists take: their fields (names, types,
+// sizes as the desk declares them) and rows from the store.
+#include "programmestore.h"
+
+#include "datasnap/datapacket.h"
+
+namespace appserver {
+
+// NRPROGSERV, DTDECOLINI, DTDECOLFIN.
+ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
+// The fourteen fields of the flights list, NMCIA .. CDTRECHO.
+ds::DataPacket flightPacket(const QList<FlightRow>& rows);
+// SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS.
+ds::DataPacket classPacket(const QList<ClassRow>& rows);
+
+} // namespace appserver

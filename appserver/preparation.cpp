@@ -1,0 +1,55 @@
+#include "preparation.h"
+
+#include "calllog.h"
+#include "demoseed.h"
+#include "localexport.h"
+#include "schema.h"
+
+namespace appserver {
+
+namespace {
+
+const QString setupConnection = QStringLiteral("mac-appserver-setup");
+const QString exportConnection = QStringLiteral("mac-appserver-export");
+
+void exportTo(QSqlDatabase& server, const DatabaseUrl& url) {
+    {
+        QSqlDatabase local = openDatabase(url, exportConnection);
+        const ExportSummary summary = exportLocal(server, local);
+        qCInfo(lcServer).noquote() << QStringLiteral("exportados para %1: %2 filiais, %3 "
+                                                     "companhias, %4 vínculos")
+                                          .arg(url.display())
+                                          .arg(summary.branches)
+                                          .arg(summary.companies)
+                                          .arg(summary.links);
+        local.close();
+    }
+    QSqlDatabase::removeDatabase(exportConnection);
+}
+
+void prepare(QSqlDatabase& db, const ServerSettings& settings) {
+    createSchema(db);
+    if (settings.seedFlights) {
+        const SeedSummary summary = seedDemo(db, *settings.seedFlights, QDate::currentDate());
+        qCInfo(lcServer).noquote() << QStringLiteral("dados de demonstração: %1 programações, "
+                                                     "%2 vôos")
+                                          .arg(summary.programmes)
+                                          .arg(summary.flights);
+    }
+    if (settings.exportLocal) {
+        exportTo(db, *settings.exportLocal);
+    }
+}
+
+} // namespace
+
+void prepareDatabase(const ServerSettings& settings) {
+    {
+        QSqlDatabase db = openDatabase(settings.database, setupConnection);
+        prepare(db, settings);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(setupConnection);
+}
+
+} // namespace appserver

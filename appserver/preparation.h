@@ -1,0 +1,11 @@
+#pragma once
+// The work done before serving, on a connection of its own: the schema, the demo data
+// when asked, and the export of master data to a desk's local database when asked.
+#include "serversettings.h"
+
+namespace appserver {
+
+// Throws StorageError when a step fails.
+void prepareDatabase(const ServerSettings& settings);
+
+} // namespace appserver

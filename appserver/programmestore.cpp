@@ -1,0 +1,167 @@
+#include "programmestore.h"
+
+#include "boundquery.h"
+#include "storeddatetime.h"
+#include "transaction.h"
+
+namespace appserver {
+
+namespace {
+
+const QString selectPeriods =
+    QStringLiteral("SELECT P.NRPROGSERV, P.DTDECOLINI, P.DTDECOLFIN"
+                   " FROM PROGSERV P JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
+                   " WHERE P.CDFILIAL = ? AND C.SGCIA = ? AND P.IDSITUACAO = 'P'");
+const QString orderPeriods = QStringLiteral(" ORDER BY P.NRPROGSERV");
+
+const QString selectFlights = QStringLiteral(
+    "SELECT C.NMCIA, V.NRVOO, V.CDBASEORI, V.CDBASEDES, BD.SGBASE, BO.SGBASE, V.DTDECOLVOO,"
+    " V.VRPEROCUPACAO, V.QTDIASPROD, V.CDFILIAL, C.SGCIA, V.NRPROGSERV, P.CDCIA, V.CDTRECHO"
+    " FROM VOOPROGSERV V"
+    " JOIN PROGSERV P ON P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
+    " JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
+    " JOIN BASE BO ON BO.CDBASE = V.CDBASEORI"
+    " JOIN BASE BD ON BD.CDBASE = V.CDBASEDES"
+    " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
+    " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
+
+const QString selectClasses =
+    QStringLiteral("SELECT S.SGCLASSE, S.QTPAXSBYCVS, S.QTTOTPAXCVS"
+                   " FROM SIGLACOMP S"
+                   " JOIN PROGSERV P ON P.CDFILIAL = S.CDFILIAL AND P.NRPROGSERV = S.NRPROGSERV"
+                   " WHERE S.CDFILIAL = ? AND P.CDCIA = ? AND S.NRPROGSERV = ? AND S.NRVOO = ?"
+                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO = ?"
+                   " ORDER BY S.SGCLASSE");
+
+// The status test sits in the UPDATE itself: when two cancellations race, the engine
+// lets one change the row and the other then finds it no longer pending.
+const QString cancelPending =
+    QStringLiteral("UPDATE PROGSERV SET IDSITUACAO = 'C', DTCANCEL = ?"
+                   " WHERE CDFILIAL = ? AND CDCIA = ? AND NRPROGSERV = ? AND IDSITUACAO = 'P'");
+
+const QString selectStatus = QStringLiteral(
+    "SELECT IDSITUACAO FROM PROGSERV WHERE CDFILIAL = ? AND CDCIA = ? AND NRPROGSERV = ?");
+
+// Takes the programme row's write lock while checking it is pending, so a concurrent
+// cancellation waits for the deletion or the deletion sees it cancelled.
+const QString lockPending =
+    QStringLiteral("UPDATE PROGSERV SET IDSITUACAO = IDSITUACAO"
+                   " WHERE CDFILIAL = ? AND CDCIA = ? AND NRPROGSERV = ? AND IDSITUACAO = 'P'");
+
+const QString flightWhere = QStringLiteral(
+    " WHERE CDFILIAL = ? AND NRPROGSERV = ? AND NRVOO = ? AND CDTRECHO = ? AND DTDECOLVOO = ?");
+
+QVariantList flightValues(const FlightKey& flight) {
+    return {flight.branch, flight.programme, flight.flight, flight.leg, toStored(flight.takeOff)};
+}
+
+} // namespace
+
+ProgrammeStore::ProgrammeStore(QSqlDatabase db) : db_(std::move(db)) {}
+
+QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,
+                                                         const QString& acronym,
+                                                         const QString& number) {
+    QVariantList values{branch, acronym};
+    QString statement = selectPeriods;
+    if (!number.isEmpty()) {
+        statement += QStringLiteral(" AND P.NRPROGSERV = ?");
+        values.append(number);
+    }
+    QSqlQuery query = runBound(db_, QStringLiteral("ler programações pendentes"),
+                               statement + orderPeriods, values);
+    QList<ProgrammePeriod> rows;
+    while (query.next()) {
+        rows.append({query.value(0).toString(), fromStored(query.value(1).toString()),
+                     fromStored(query.value(2).toString())});
+    }
+    return rows;
+}
+
+std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& branch,
+                                                               const QString& number) {
+    QSqlQuery query = runBound(db_, QStringLiteral("ler a companhia da programação"),
+                               QStringLiteral("SELECT CDCIA FROM PROGSERV"
+                                              " WHERE CDFILIAL = ? AND NRPROGSERV = ?"
+                                              " AND IDSITUACAO = 'P'"),
+                               {branch, number});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toString();
+}
+
+QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
+    QSqlQuery query = runBound(db_, QStringLiteral("ler os vôos da programação"), selectFlights,
+                               {branch, number});
+    QList<FlightRow> rows;
+    while (query.next()) {
+        FlightRow row;
+        row.companyName = query.value(0).toString();
+        row.flight = query.value(1).toString();
+        row.originCode = query.value(2).toString();
+        row.destinationCode = query.value(3).toString();
+        row.destinationAcronym = query.value(4).toString();
+        row.originAcronym = query.value(5).toString();
+        row.takeOff = fromStored(query.value(6).toString());
+        row.occupancy = query.value(7).toDouble();
+        row.productionDays = query.value(8).toDouble();
+        row.branch = query.value(9).toString();
+        row.companyAcronym = query.value(10).toString();
+        row.programme = query.value(11).toString();
+        row.company = query.value(12).toString();
+        row.leg = query.value(13).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
+    QSqlQuery query = runBound(db_, QStringLiteral("ler as classes do vôo"), selectClasses,
+                               {flight.branch, flight.company, flight.programme, flight.flight,
+                                flight.leg, toStored(flight.takeOff)});
+    QList<ClassRow> rows;
+    while (query.next()) {
+        rows.append(
+            {query.value(0).toString(), query.value(1).toDouble(), query.value(2).toDouble()});
+    }
+    return rows;
+}
+
+CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& company,
+                                     const QString& number) {
+    Transaction transaction(db_);
+    const QSqlQuery update =
+        runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
+                 {toStored(QDateTime::currentDateTime()), branch, company, number});
+    if (update.numRowsAffected() == 1) {
+        transaction.commit();
+        return CancelOutcome::Cancelled;
+    }
+    QSqlQuery status = runBound(db_, QStringLiteral("ler a situação da programação"), selectStatus,
+                                {branch, company, number});
+    return status.next() ? CancelOutcome::AlreadyCancelled : CancelOutcome::NotFound;
+}
+
+DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights) {
+    Transaction transaction(db_);
+    for (const FlightKey& flight : flights) {
+        const QSqlQuery lock = runBound(db_, QStringLiteral("bloquear a programação"), lockPending,
+                                        {flight.branch, flight.company, flight.programme});
+        if (lock.numRowsAffected() != 1) {
+            return DeleteOutcome::ProgrammeNotPending;
+        }
+        runBound(db_, QStringLiteral("excluir as classes do vôo"),
+                 QStringLiteral("DELETE FROM SIGLACOMP") + flightWhere, flightValues(flight));
+        const QSqlQuery removed =
+            runBound(db_, QStringLiteral("excluir o vôo"),
+                     QStringLiteral("DELETE FROM VOOPROGSERV") + flightWhere, flightValues(flight));
+        if (removed.numRowsAffected() != 1) {
+            return DeleteOutcome::FlightNotFound;
+        }
+    }
+    transaction.commit();
+    return DeleteOutcome::Deleted;
+}
+
+} // namespace appserver

@@ -1,0 +1,88 @@
+#pragma once
+// The service programmes as the cancellation screen reads and changes them, on one
+// database connection (one per thread). Every value is bound; a database failure throws
+// StorageError. Writes run in one transaction each and commit only when complete.
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace appserver {
+
+struct ProgrammePeriod {
+    QString number;
+    QDateTime firstTakeOff;
+    QDateTime lastTakeOff;
+};
+
+// A flight of a programme, in the order of the flights list's columns.
+struct FlightRow {
+    QString companyName;
+    QString flight;
+    QString originCode;
+    QString destinationCode;
+    QString destinationAcronym;
+    QString originAcronym;
+    QDateTime takeOff;
+    double occupancy = 0;
+    double productionDays = 0;
+    QString branch;
+    QString companyAcronym;
+    QString programme;
+    QString company;
+    QString leg;
+};
+
+struct ClassRow {
+    QString travelClass;
+    double standBy = 0;
+    double total = 0;
+};
+
+// What names one flight of one company's programme.
+struct FlightKey {
+    QString branch;
+    QString company;
+    QString programme;
+    QString flight;
+    QString leg;
+    QDateTime takeOff;
+};
+
+enum class CancelOutcome { Cancelled, AlreadyCancelled, NotFound };
+enum class DeleteOutcome { Deleted, ProgrammeNotPending, FlightNotFound };
+
+class ProgrammeStore {
+public:
+    explicit ProgrammeStore(QSqlDatabase db);
+
+    // Pending programmes of a branch for the company with that acronym, by number; an
+    // empty number lists them all, any other keeps just that one.
+    QList<ProgrammePeriod> pendingProgrammes(const QString& branch, const QString& acronym,
+                                             const QString& number);
+
+    // The company code of a pending programme, nullopt when the branch has no such
+    // pending programme.
+    std::optional<QString> pendingProgrammeCompany(const QString& branch, const QString& number);
+
+    // The flights of a pending programme, by take-off; empty when it is not pending.
+    QList<FlightRow> pendingFlights(const QString& branch, const QString& number);
+
+    // Passengers of one flight by class; empty for an unknown flight.
+    QList<ClassRow> classes(const FlightKey& flight);
+
+    // Cancels a pending programme; exactly one of several concurrent cancellations of
+    // the same programme gets Cancelled.
+    CancelOutcome cancel(const QString& branch, const QString& company, const QString& number);
+
+    // Deletes the flights (with their class rows), all or none; each must belong to a
+    // pending programme of its company.
+    DeleteOutcome deleteFlights(const QList<FlightKey>& flights);
+
+private:
+    QSqlDatabase db_;
+};
+
+} // namespace appserver

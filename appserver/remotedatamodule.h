@@ -1,0 +1,36 @@
+#pragma once
+// A remote data module: the object a connection talks to once its hello named it. Each
+// connection gets its own instance, so an instance may remember what its desk asked.
+#include "datasnap/variant.h"
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace appserver {
+
+// A call the module does not take (unknown method, wrong argument count or type). Its
+// class (ds::ErrorClass) goes to the desk as the error's class, its text as the message.
+class CallRefused : public std::runtime_error {
+public:
+    CallRefused(const char* errorClass, const QString& message);
+    const QString& errorClass() const { return errorClass_; }
+
+private:
+    QString errorClass_;
+};
+
+class RemoteDataModule {
+public:
+    virtual ~RemoteDataModule() = default;
+
+    // Runs a method with positional arguments and returns its value. byRef lists the
+    // positions the desk passes by reference; the method may change those in place and
+    // the new values go back to the desk. Throws CallRefused, or StorageError when the
+    // database fails.
+    virtual ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
+                               const QList<int>& byRef) = 0;
+};
+
+} // namespace appserver

@@ -1,0 +1,173 @@
+#include "serversettings.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+namespace appserver {
+
+namespace {
+
+constexpr int defaultDemoFlights = 12;
+const QString seedOption = QStringLiteral("--seed-demo");
+
+// QCommandLineParser has no optional values: a bare --seed-demo gets the default.
+QStringList withSeedDefault(QStringList arguments) {
+    for (QString& argument : arguments) {
+        if (argument == seedOption) {
+            argument += QLatin1Char('=') + QString::number(defaultDemoFlights);
+        }
+    }
+    return arguments;
+}
+
+EarlyExit usage(const QString& text) {
+    return {2, QStringLiteral("mac-appserver: ") + text};
+}
+
+std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0) {
+        return std::nullopt;
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    bool portOk = false;
+    const uint port = text.mid(colon + 1).toUInt(&portOk);
+    QHostAddress address(host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host);
+    if (!portOk || port > 65535 || address.isNull()) {
+        return std::nullopt;
+    }
+    return std::make_pair(address, quint16(port));
+}
+
+// The option's value, or when it is not given the environment variable's.
+QString valueOrEnvironment(const QCommandLineParser& parser, const QCommandLineOption& option,
+                           const char* variable) {
+    return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
+}
+
+std::optional<qint64> positive(const QCommandLineParser& parser, const QString& name) {
+    bool ok = false;
+    const qint64 value = parser.value(name).toLongLong(&ok);
+    return ok && value > 0 ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Servidor de aplicação da tela MAC07000 (Cancelar Programação de "
+                       "Serviços)."));
+    const QCommandLineOption help(QStringList{"h", "help"},
+                                  QStringLiteral("Mostra esta ajuda e sai."));
+    const QCommandLineOption listen(
+        "listen",
+        QStringLiteral("Endereço de escuta (padrão 127.0.0.1:47300; porta 0 escolhe "
+                       "uma livre)."),
+        "HOST:PORTA");
+    const QCommandLineOption db(
+        "db",
+        QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@host:porta/banco "
+                       "(padrão sqlite:mac-appserver.db)."),
+        "URL");
+    const QCommandLineOption seed(
+        "seed-demo",
+        QStringLiteral("Substitui os dados por dados de demonstração, com até VOOS vôos por "
+                       "programação (padrão %1), e continua servindo.")
+            .arg(defaultDemoFlights),
+        "VOOS");
+    const QCommandLineOption seedOnly("seed-only",
+                                      QStringLiteral("Com --seed-demo: sai depois de gravar."));
+    const QCommandLineOption exportLocal(
+        "export-local",
+        QStringLiteral("Grava FILIAL, COMPANHIA e CIAFILI no banco local de uma estação e sai."),
+        "URL");
+    const QCommandLineOption workers(
+        "workers",
+        QStringLiteral("Threads de atendimento, cada uma com sua conexão ao banco "
+                       "(padrão 4)."),
+        "N");
+    const QCommandLineOption maxFrame(
+        "max-frame-bytes", QStringLiteral("Maior mensagem aceita ou enviada, em bytes."), "N");
+    const QCommandLineOption timeout(
+        "message-timeout-ms",
+        QStringLiteral("Tempo máximo para uma mensagem chegar, em milissegundos."), "N");
+    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout});
+
+    if (!parser.parse(withSeedDefault(arguments))) {
+        return usage(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        // Qt writes its own two headings in English.
+        QString text = parser.helpText();
+        text.replace(QLatin1String("Usage:"), QLatin1String("Uso:"));
+        text.replace(QLatin1String("Options:"), QLatin1String("Opções:"));
+        return EarlyExit{0, text};
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return usage(
+            QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
+    }
+
+    ServerSettings settings;
+    settings.database.path = QStringLiteral("mac-appserver.db");
+    const QString listenText = valueOrEnvironment(parser, listen, "MAC_APPSERVER_LISTEN");
+    if (!listenText.isEmpty()) {
+        const auto address = parseListen(listenText);
+        if (!address) {
+            return usage(QStringLiteral("endereço de escuta inválido: %1").arg(listenText));
+        }
+        std::tie(settings.host, settings.port) = *address;
+    }
+    const QString dbText = valueOrEnvironment(parser, db, "MAC_APPSERVER_DB");
+    if (!dbText.isEmpty()) {
+        const auto url = parseDatabaseUrl(dbText);
+        if (!url) {
+            return usage(QStringLiteral("URL de banco de dados inválida"));
+        }
+        settings.database = *url;
+    }
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        const int flights = parser.value(seed).toInt(&ok);
+        if (!ok || flights < 0) {
+            return usage(QStringLiteral("número de vôos inválido em --seed-demo"));
+        }
+        settings.seedFlights = flights;
+    }
+    settings.seedOnly = parser.isSet(seedOnly);
+    if (settings.seedOnly && !settings.seedFlights) {
+        return usage(QStringLiteral("--seed-only exige --seed-demo"));
+    }
+    if (parser.isSet(exportLocal)) {
+        settings.exportLocal = parseDatabaseUrl(parser.value(exportLocal));
+        if (!settings.exportLocal) {
+            return usage(QStringLiteral("URL de banco de dados inválida em --export-local"));
+        }
+    }
+    const std::pair<const QCommandLineOption*, std::function<void(qint64)>> numbers[] = {
+        {&workers, [&](qint64 v) { settings.workers = int(std::min<qint64>(v, 64)); }},
+        {&maxFrame, [&](qint64 v) { settings.limits.maxFrameBytes = v; }},
+        {&timeout,
+         [&](qint64 v) { settings.limits.messageTimeoutMs = int(std::min<qint64>(v, 3600000)); }},
+    };
+    for (const auto& [option, apply] : numbers) {
+        if (!parser.isSet(*option)) {
+            continue;
+        }
+        const auto value = positive(parser, option->names().first());
+        if (!value) {
+            return usage(QStringLiteral("valor inválido em --%1").arg(option->names().first()));
+        }
+        apply(*value);
+    }
+    return settings;
+}
+
+} // namespace appserver

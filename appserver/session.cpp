@@ -1,0 +1,174 @@
+#include "session.h"
+
+#include "calldispatch.h"
+#include "calllog.h"
+
+#include "datasnap/wire_error.h"
+
+#include <QElapsedTimer>
+
+namespace appserver {
+
+namespace {
+
+// Long enough for an error answer to reach a desk that reads; a peer that does not read
+// is cut off after it.
+constexpr int closeGraceMs = 2000;
+
+const QString defaultShortDate = QStringLiteral("dd/MM/yyyy");
+const QString defaultLongTime = QStringLiteral("HH:mm:ss");
+
+QString protocolClass() {
+    return QString::fromLatin1(ds::ErrorClass::Protocol);
+}
+
+} // namespace
+
+Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
+    : QObject(parent), environment_(environment), socket_(new QTcpSocket(this)),
+      reader_(environment.limits.maxFrameBytes) {
+    // A bounded buffer makes a flooding peer wait in TCP instead of in our memory.
+    socket_->setReadBufferSize(environment_.limits.readChunkBytes * 4);
+    connect(socket_, &QTcpSocket::readyRead, this, &Session::scheduleTurn);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &Session::scheduleTurn);
+    connect(socket_, &QTcpSocket::disconnected, this, &Session::finish);
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(environment_.limits.messageTimeoutMs);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."));
+    });
+    if (!socket_->setSocketDescriptor(socketDescriptor)) {
+        QMetaObject::invokeMethod(this, &Session::finish, Qt::QueuedConnection);
+        return;
+    }
+    deadline_.start();
+    scheduleTurn();
+}
+
+Session::~Session() = default;
+
+void Session::scheduleTurn() {
+    if (turnScheduled_ || closing_) {
+        return;
+    }
+    turnScheduled_ = true;
+    QMetaObject::invokeMethod(this, &Session::readTurn, Qt::QueuedConnection);
+}
+
+void Session::readTurn() {
+    turnScheduled_ = false;
+    const SessionLimits& limits = environment_.limits;
+    if (closing_ || socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
+        return;
+    }
+    const QByteArray chunk = socket_->read(limits.readChunkBytes);
+    if (!chunk.isEmpty()) {
+        if (!deadline_.isActive()) {
+            deadline_.start();
+        }
+        reader_.feed(chunk);
+    }
+    try {
+        while (std::optional<QCborValue> item = reader_.next()) {
+            deadline_.stop();
+            handle(*item);
+            if (closing_) {
+                return;
+            }
+            if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
+                return; // bytesWritten resumes
+            }
+        }
+    } catch (const ds::WireError& fault) {
+        fail(fault.errorClass(), QString::fromUtf8(fault.what()));
+        return;
+    } catch (const std::exception& failure) {
+        // Nothing may leave through the event loop: it would end the whole server.
+        qCWarning(lcServer).noquote() << "falha na conexão:" << failure.what();
+        fail(QString::fromLatin1(ds::ErrorClass::Server),
+             QStringLiteral("Falha interna do servidor de aplicação."));
+        return;
+    }
+    if (socket_->bytesAvailable() > 0) {
+        scheduleTurn();
+    }
+}
+
+void Session::handle(const QCborValue& item) {
+    const ds::Message message = ds::DecodeMessage(item);
+    if (!module_) {
+        if (const auto* hello = std::get_if<ds::Hello>(&message)) {
+            handleHello(*hello);
+            return;
+        }
+        fail(protocolClass(), QStringLiteral("A conexão deve começar pela saudação (hello)."));
+        return;
+    }
+    if (const auto* call = std::get_if<ds::CallRequest>(&message)) {
+        handleCall(*call);
+        return;
+    }
+    fail(protocolClass(), QStringLiteral("Mensagem fora de ordem: só chamadas são aceitas."));
+}
+
+void Session::handleHello(const ds::Hello& hello) {
+    const DeskFormats formats{
+        hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
+        hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
+    module_ = environment_.registry->create(hello.module, {environment_.database, formats});
+    if (!module_) {
+        fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
+             QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module));
+        return;
+    }
+    send(ds::Welcome{});
+}
+
+void Session::handleCall(const ds::CallRequest& call) {
+    QElapsedTimer clock;
+    clock.start();
+    const ds::Message answer = dispatchCall(*module_, call);
+    sendAnswer(call, answer);
+    const auto* error = std::get_if<ds::CallError>(&answer);
+    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms"
+                    << (error ? error->errorClass : QStringLiteral("ok"));
+}
+
+void Session::send(const ds::Message& message) {
+    socket_->write(ds::EncodeFrame(ds::EncodeMessage(message), environment_.limits.maxFrameBytes));
+}
+
+void Session::sendAnswer(const ds::CallRequest& call, const ds::Message& answer) {
+    try {
+        send(answer);
+    } catch (const ds::WireError& tooLarge) {
+        send(ds::CallError{call.id, tooLarge.errorClass(), QString::fromUtf8(tooLarge.what())});
+    } catch (const ds::Error& unencodable) {
+        send(ds::CallError{call.id, QString::fromLatin1(ds::ErrorClass::Server),
+                           QString::fromUtf8(unencodable.what())});
+    }
+}
+
+void Session::fail(const QString& errorClass, const QString& message) {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    deadline_.stop();
+    qCInfo(lcServer) << "conexão encerrada por" << errorClass;
+    send(ds::CallError{std::nullopt, errorClass, message});
+    socket_->disconnectFromHost();
+    QTimer::singleShot(closeGraceMs, this, [this] { socket_->abort(); });
+}
+
+void Session::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    closing_ = true;
+    deadline_.stop();
+    Q_EMIT finished();
+}
+
+} // namespace appserver

@@ -1,0 +1,22 @@
+#pragma once
+// What one connection may take from the server, so a misbehaving client costs its own
+// connection and nobody else's.
+#include "datasnap/frame.h"
+
+#include <QtGlobal>
+
+namespace appserver {
+
+struct SessionLimits {
+    // Largest frame payload accepted or sent.
+    qint64 maxFrameBytes = ds::kDefaultMaxFrameBytes;
+    // Time a message may take to arrive from its first byte, and the hello from the
+    // connection's start; past it the connection is closed.
+    int messageTimeoutMs = 30000;
+    // Bytes read per turn before the other connections of the thread get theirs.
+    qint64 readChunkBytes = 64 * 1024;
+    // Answers waiting to go out past which no further call is read.
+    qint64 maxPendingOutputBytes = 4 * 1024 * 1024;
+};
+
+} // namespace appserver

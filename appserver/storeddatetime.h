@@ -1,0 +1,15 @@
+#pragma once
+// Date-times as the tables keep them: wall-clock text "yyyy-MM-dd HH:mm:ss" in the branch's
+// local time. Text keeps SQLite and PostgreSQL alike and free of time-zone conversions,
+// and sorts in time order.
+#include <QDateTime>
+#include <QString>
+
+namespace appserver {
+
+QString toStored(const QDateTime& value);
+
+// An invalid QDateTime when the text is not in the stored form.
+QDateTime fromStored(const QString& text);
+
+} // namespace appserver

@@ -1,0 +1,38 @@
+#include "methodanswer.h"
+
+QList<ds::PacketRow> MethodAnswer::rows() const {
+    return payload.type() == ds::Variant::Type::Packet ? payload.toPacket().rows
+                                                       : QList<ds::PacketRow>{};
+}
+
+MethodAnswer answerOf(const ds::Variant& result) {
+    MethodAnswer answer;
+    if (result.type() != ds::Variant::Type::Array || result.arrayLowBound() != 0 ||
+        result.arrayElements().size() != 3 ||
+        result.arrayElements()[0].type() != ds::Variant::Type::Integer ||
+        result.arrayElements()[1].type() != ds::Variant::Type::String) {
+        return answer;
+    }
+    const QList<ds::Variant>& parts = result.arrayElements();
+    answer.wellFormed = true;
+    answer.status = parts[0].toInt();
+    answer.message = parts[1].toString();
+    answer.payload = parts[2];
+    return answer;
+}
+
+MethodAnswer answerOf(const std::optional<ds::Message>& message) {
+    if (!message) {
+        return {};
+    }
+    const auto* result = std::get_if<ds::CallResult>(&*message);
+    return result ? answerOf(result->value) : MethodAnswer{};
+}
+
+QString errorClassOf(const std::optional<ds::Message>& message) {
+    if (!message) {
+        return {};
+    }
+    const auto* error = std::get_if<ds::CallError>(&*message);
+    return error ? error->errorClass : QString();
+}

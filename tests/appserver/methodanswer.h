@@ -1,0 +1,24 @@
+#pragma once
+// The parts of a method's result array, as tests read them.
+#include "datasnap/datapacket.h"
+#include "datasnap/message.h"
+
+#include <optional>
+
+struct MethodAnswer {
+    bool wellFormed = false;
+    qint64 status = -1;
+    QString message;
+    ds::Variant payload;
+
+    bool succeeded() const { return wellFormed && status == 0; }
+    bool refused() const { return wellFormed && status == 1 && !message.isEmpty(); }
+    // The payload's rows; empty when it is no packet.
+    QList<ds::PacketRow> rows() const;
+};
+
+MethodAnswer answerOf(const ds::Variant& result);
+// A result message's value; not well-formed for anything else.
+MethodAnswer answerOf(const std::optional<ds::Message>& message);
+// The class of an error message, "" for anything else.
+QString errorClassOf(const std::optional<ds::Message>& message);

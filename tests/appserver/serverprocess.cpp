@@ -1,0 +1,69 @@
+#include "serverprocess.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+constexpr int startTimeoutMs = 20000;
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+}
+
+bool ServerProcess::start(const QString& dbUrl, const QStringList& extra) {
+    process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
+    process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
+    process_.setArguments(QStringList{"--listen", "127.0.0.1:0", "--db", dbUrl} + extra);
+    process_.start();
+    static const QRegularExpression line(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+    QByteArray out;
+    while (process_.waitForReadyRead(startTimeoutMs) || process_.bytesAvailable() > 0) {
+        out += process_.readAllStandardOutput();
+        const auto match = line.match(QString::fromUtf8(out));
+        if (match.hasMatch()) {
+            port_ = quint16(match.captured(1).toUInt());
+            return true;
+        }
+        if (process_.state() != QProcess::Running) {
+            break;
+        }
+    }
+    failure_ = QString::fromUtf8(out) + log();
+    return false;
+}
+
+int ServerProcess::stop(int signal) {
+    if (process_.state() == QProcess::NotRunning) {
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    ::kill(pid_t(process_.processId()), signal);
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished();
+        return -1;
+    }
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QString ServerProcess::log() {
+    QFile file(dir_.filePath(QStringLiteral("server.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int runServerCommand(const QStringList& arguments, QString* output,
+                     const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(MAC_APPSERVER_BIN), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output) {
+        *output = QString::fromUtf8(process.readAll());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The real mac-appserver binary, started on 127.0.0.1 with a free port and stopped with
+// SIGTERM when the object goes away.
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts with --listen 127.0.0.1:0 --db dbUrl and the extra arguments, and waits for
+    // the "listening on" line; false (with the output in failure()) when it does not come.
+    bool start(const QString& dbUrl, const QStringList& extra = {});
+    quint16 port() const { return port_; }
+    // Sends the signal and waits; the exit code, or -1 when it crashed or did not stop.
+    int stop(int signal = SIGTERM);
+    // What the server wrote to stderr so far (its log). It goes to a file, so a chatty
+    // server never blocks on a full pipe.
+    QString log();
+    QString failure() const { return failure_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+    QString failure_;
+};
+
+// Runs the binary to completion with these arguments and environment; its exit code, or
+// -1. output receives stdout and stderr.
+int runServerCommand(
+    const QStringList& arguments, QString* output = nullptr,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

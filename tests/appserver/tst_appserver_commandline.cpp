@@ -1,0 +1,195 @@
+// mac-appserver's command line: demo data, the export to a desk's local database, and
+// arguments it refuses.
+#include "boundquery.h"
+#include "demoseed.h"
+#include "serverprocess.h"
+#include "testdatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+using appserver::runBound;
+
+int scalar(QSqlDatabase& db, const QString& select) {
+    QSqlQuery query = runBound(db, select, select, {});
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+QStringList rows(QSqlDatabase& db, const QString& select) {
+    QSqlQuery query = runBound(db, select, select, {});
+    QStringList result;
+    while (query.next()) {
+        QStringList values;
+        for (int c = 0; c < query.record().count(); ++c) {
+            values.append(query.value(c).toString());
+        }
+        result.append(values.join(QLatin1Char('|')));
+    }
+    return result;
+}
+
+} // namespace
+
+class TestAppServerCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+    void init() {
+        QFETCH_GLOBAL(QString, backend);
+        if (!TestDatabase::available(backend)) {
+            QSKIP("MAC_TEST_PG_URL não definida: sem PostgreSQL de teste");
+        }
+        try {
+            if (!database_ || backend_ != backend) {
+                database_.reset();
+                database_ = std::make_unique<TestDatabase>(backend, QStringLiteral("commandline"));
+                backend_ = backend;
+            }
+            database_->reset();
+        } catch (const std::exception& failure) {
+            QFAIL(failure.what());
+        }
+    }
+    void cleanupTestCase() { database_.reset(); }
+
+    void demoDataIsConsistent() {
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo=6", "--seed-only"}),
+                 0);
+        QSqlDatabase& db = database_->db();
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU'") == 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM COMPANHIA WHERE LENGTH(CDCIA) <> 4"), 0);
+        // Every programme has one to six flights (none for no flights asked), all inside
+        // its period, and every flight two to four classes.
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM PROGSERV WHERE IDSITUACAO = 'P'") > 10);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM PROGSERV WHERE IDSITUACAO = 'C'") > 0);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM PROGSERV P WHERE NOT EXISTS (SELECT 1 FROM"
+                            " VOOPROGSERV V WHERE V.CDFILIAL = P.CDFILIAL AND"
+                            " V.NRPROGSERV = P.NRPROGSERV)"),
+                 0);
+        QCOMPARE(scalar(db, "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM VOOPROGSERV"
+                            " GROUP BY CDFILIAL, NRPROGSERV) X"),
+                 6);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM VOOPROGSERV V JOIN PROGSERV P ON"
+                            " P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
+                            " WHERE SUBSTR(V.DTDECOLVOO, 1, 10) < SUBSTR(P.DTDECOLINI, 1, 10)"
+                            " OR SUBSTR(V.DTDECOLVOO, 1, 10) > SUBSTR(P.DTDECOLFIN, 1, 10)"),
+                 0);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM (SELECT COUNT(S.SGCLASSE) AS N FROM"
+                            " VOOPROGSERV V LEFT JOIN SIGLACOMP S ON S.CDFILIAL = V.CDFILIAL AND"
+                            " S.NRPROGSERV = V.NRPROGSERV AND S.NRVOO = V.NRVOO AND"
+                            " S.CDTRECHO = V.CDTRECHO AND S.DTDECOLVOO = V.DTDECOLVOO"
+                            " GROUP BY V.CDFILIAL, V.NRPROGSERV, V.NRVOO, V.CDTRECHO,"
+                            " V.DTDECOLVOO) X WHERE N < 2 OR N > 4"),
+                 0);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM VOOPROGSERV WHERE DTDECOLVOO LIKE '% 00:00:00'") >
+                0);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM VOOPROGSERV WHERE VRPEROCUPACAO <= 0 OR"
+                            " VRPEROCUPACAO > 100 OR QTDIASPROD <= 0"),
+                 0);
+    }
+
+    void bareSeedDemoTakesTheDefault() {
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo", "--seed-only"}), 0);
+        const int most = scalar(database_->db(), "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM"
+                                                 " VOOPROGSERV GROUP BY CDFILIAL, NRPROGSERV) X");
+        QVERIFY2(most > 6 && most <= 12, qPrintable(QString::number(most)));
+    }
+
+    void environmentNamesTheDatabase() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MAC_APPSERVER_DB"), database_->urlText());
+        QCOMPARE(runServerCommand({"--seed-demo=2", "--seed-only"}, nullptr, environment), 0);
+        QCOMPARE(database_->count(QStringLiteral("FILIAL")), 10);
+    }
+
+    void sameDaySameData() {
+        const QDate day(2025, 3, 1);
+        appserver::seedDemo(database_->db(), 5, day);
+        const QString first = database_->snapshot();
+        appserver::seedDemo(database_->db(), 5, day);
+        QCOMPARE(database_->snapshot(), first);
+    }
+
+    // The export replaces the local tables' rows with the server's, also where the desk's
+    // schema links them with foreign keys.
+    void exportReplacesTheLocalMasterData() {
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("local.db"));
+        {
+            const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
+            QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+            for (const char* statement :
+                 {"CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
+                  "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5),"
+                  " NMCIA VARCHAR(50))",
+                  "CREATE TABLE CIAFILI (CDCIA VARCHAR(4) REFERENCES COMPANHIA (CDCIA),"
+                  " CDFILIAL VARCHAR(4) REFERENCES FILIAL (CDFILIAL))",
+                  "INSERT INTO FILIAL VALUES ('OLD', 'Antiga')",
+                  "INSERT INTO COMPANHIA VALUES ('9999', 'OLD', 'Antiga')",
+                  "INSERT INTO CIAFILI VALUES ('9999', 'OLD')"}) {
+                runBound(db, statement, statement, {});
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("local"));
+        QString output;
+        QCOMPARE(runServerCommand(
+                     {"--db", database_->urlText(), "--export-local", "sqlite:" + local}, &output),
+                 0);
+        const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
+        QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+        for (const char* select : {"SELECT CDFILIAL, NMFILIAL FROM FILIAL ORDER BY 1",
+                                   "SELECT CDCIA, SGCIA, NMCIA FROM COMPANHIA ORDER BY 1",
+                                   "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY 1, 2"}) {
+            QCOMPARE(rows(db, select), rows(database_->db(), select));
+        }
+        QCOMPARE(rows(db, "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY 1, 2"),
+                 (QStringList{"0101|GIG", "0101|GRU", "0102|GRU"}));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("local"));
+    }
+
+    void refusedArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("listen without a port") << QStringList{"--listen", "127.0.0.1"};
+        QTest::newRow("listen on a port out of range")
+            << QStringList{"--listen", "127.0.0.1:70000"};
+        QTest::newRow("listen on a host name") << QStringList{"--listen", "example.com:7000"};
+        QTest::newRow("unknown database engine") << QStringList{"--db", "mysql://a@b/c"};
+        QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
+        QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
+        QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("unknown option") << QStringList{"--verbose"};
+        QTest::newRow("stray argument") << QStringList{"server.db"};
+    }
+    void refusedArguments() {
+        QFETCH(QStringList, arguments);
+        QString output;
+        QCOMPARE(runServerCommand(arguments, &output), 2);
+        QVERIFY(output.startsWith(QStringLiteral("mac-appserver: ")));
+    }
+
+    void helpListsTheOptions() {
+        QString output;
+        QCOMPARE(runServerCommand({"--help"}, &output), 0);
+        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local"}) {
+            QVERIFY2(output.contains(QLatin1String(option)), option);
+        }
+    }
+
+private:
+    QString backend_;
+    std::unique_ptr<TestDatabase> database_;
+};
+
+QTEST_GUILESS_MAIN(TestAppServerCommandLine)
+#include "tst_appserver_commandline.moc"

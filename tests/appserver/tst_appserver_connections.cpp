@@ -1,0 +1,191 @@
+// The server under misbehaving and numerous desks: a faulty connection gets an error
+// answer and is closed while the others go on being served; 200 desks at once; the call
+// log; a clean stop on SIGTERM and SIGINT.
+#include "backends.h"
+#include "methodanswer.h"
+#include "wireclient.h"
+
+#include <QCborValue>
+#include <QSqlQuery>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 frameLimit = 65536;
+constexpr int messageTimeoutMs = 1000;
+
+QByteArray header(quint32 length) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+QByteArray frameOf(const QByteArray& payload) {
+    return header(quint32(payload.size())) + payload;
+}
+
+QByteArray messageFrame(const ds::Message& message) {
+    return ds::EncodeFrame(ds::EncodeMessage(message));
+}
+
+const QByteArray hello =
+    messageFrame(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
+
+bool served(WireClient& client) {
+    return answerOf(client.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded();
+}
+
+} // namespace
+
+class TestAppServerConnections : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { Backends::addRows(); }
+    void init() {
+        MAC_USE_BACKEND(backends_, backend_);
+        QVERIFY(bystander_.connectTo(backend_->server->port()));
+        QVERIFY(bystander_.hello());
+    }
+    void cleanup() { bystander_.close(); }
+    void cleanupTestCase() { backends_.clear(); }
+
+    void faultyConnectionsAreClosed_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("errorClass");
+        const QByteArray call = messageFrame(ds::CallRequest{1, "GetProgServico", {}, {}});
+        QTest::newRow("frame past the limit") << header(frameLimit + 1) << "EFrameTooLarge";
+        QTest::newRow("text instead of frames")
+            << QByteArray("GET / HTTP/1.1\r\n\r\n") << "EFrameTooLarge";
+        QTest::newRow("payload that is no CBOR") << frameOf("\xff\xfe\xfd") << "EProtocol";
+        QTest::newRow("truncated CBOR item") << frameOf("hello") << "EProtocol";
+        QTest::newRow("empty frame") << header(0) << "EProtocol";
+        QTest::newRow("CBOR that is no message") << frameOf(QCborValue(42).toCbor()) << "EProtocol";
+        QTest::newRow("call before hello") << call << "EProtocol";
+        QTest::newRow("second hello") << hello + hello << "EProtocol";
+        QTest::newRow("unknown module")
+            << messageFrame(ds::Hello{"MAC07000.rdmOutro", "dd/MM/yyyy", "HH:mm:ss"})
+            << "EUnknownModule";
+        QTest::newRow("half a frame, then silence") << header(100).left(2) << "EProtocol";
+        QTest::newRow("nothing at all") << QByteArray() << "EProtocol";
+    }
+    void faultyConnectionsAreClosed() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, errorClass);
+        WireClient faulty;
+        QVERIFY(faulty.connectTo(backend_->server->port()));
+        faulty.sendRaw(bytes);
+        // While the server waits on the faulty desk, the others are answered at once.
+        QVERIFY(served(bystander_));
+        std::optional<ds::Message> answer = faulty.receive(messageTimeoutMs * 5);
+        if (answer && std::holds_alternative<ds::Welcome>(*answer)) {
+            answer = faulty.receive(messageTimeoutMs * 5);
+        }
+        QVERIFY(answer.has_value());
+        const auto* error = std::get_if<ds::CallError>(&*answer);
+        QVERIFY(error);
+        QVERIFY(!error->id.has_value());
+        QCOMPARE(error->errorClass, errorClass);
+        QVERIFY(!error->message.isEmpty());
+        QVERIFY(faulty.waitClosed());
+        QVERIFY(served(bystander_));
+    }
+
+    void disconnectInTheMiddleOfAFrame() {
+        {
+            WireClient leaving;
+            QVERIFY(leaving.connectTo(backend_->server->port()));
+            leaving.sendRaw(hello + header(500) + QByteArray(100, '\x01'));
+            QVERIFY(leaving.receive().has_value());
+        }
+        QVERIFY(served(bystander_));
+        WireClient next;
+        QVERIFY(next.connectTo(backend_->server->port()));
+        QVERIFY(next.hello());
+        QVERIFY(served(next));
+    }
+
+    // An answer past the frame limit is refused for that call only.
+    void answerPastTheLimit() {
+        QSqlQuery insert(backend_->database->db());
+        insert.prepare(QStringLiteral(
+            "INSERT INTO VOOPROGSERV VALUES ('GRU', '0000000006', ?, '01', '2025-03-20 10:00:00',"
+            " 'SBGR', 'SBRF', 80, 1)"));
+        for (int flight = 1000; flight < 1800; ++flight) {
+            insert.bindValue(0, QString::number(flight));
+            QVERIFY(insert.exec());
+        }
+        const std::optional<ds::Message> answer =
+            bystander_.call("GetVooProgServ", {"GRU", "0101", "0000000006"});
+        QVERIFY(answer.has_value());
+        const auto* error = std::get_if<ds::CallError>(&*answer);
+        QVERIFY(error);
+        QCOMPARE(error->errorClass, QStringLiteral("EFrameTooLarge"));
+        QVERIFY(error->id.has_value());
+        QVERIFY(served(bystander_));
+    }
+
+    void twoHundredDesksAtOnce() {
+        constexpr int desks = 200;
+        std::vector<std::unique_ptr<WireClient>> clients;
+        for (int i = 0; i < desks; ++i) {
+            clients.push_back(std::make_unique<WireClient>());
+            QVERIFY(clients.back()->connectTo(backend_->server->port()));
+            clients.back()->sendRaw(hello);
+        }
+        for (auto& client : clients) {
+            const auto welcome = client->receive();
+            QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
+            client->sendCall("GetVooProgServ", {"GRU", "0101", "0000000001"});
+        }
+        for (auto& client : clients) {
+            const MethodAnswer answer = answerOf(client->receive());
+            QVERIFY(answer.succeeded());
+            QCOMPARE(answer.rows().size(), 3);
+        }
+    }
+
+    // One line per call with the method and its duration; never an argument value.
+    void callLogHoldsNoArgumentValues() {
+        const QString marker = QStringLiteral("Q7ZX");
+        QVERIFY(answerOf(bystander_.call("GetSiglaComp", {"GRU", marker, "0000000001", "1234", "01",
+                                                          "10/03/2025 14:35:00"}))
+                    .succeeded());
+        QTRY_VERIFY(backend_->server->log().contains(QStringLiteral("\"GetSiglaComp\"")));
+        const QStringList lines = backend_->server->log().split(QLatin1Char('\n'));
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.contains(QStringLiteral("\"GetSiglaComp\""));
+        });
+        QVERIFY(line->contains(QStringLiteral(" ms")));
+        QVERIFY(!backend_->server->log().contains(marker));
+    }
+
+    void stopsCleanly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void stopsCleanly() {
+        QFETCH(int, signal);
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText()), qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()));
+        QVERIFY(desk.hello());
+        QCOMPARE(server.stop(signal), 0);
+        QVERIFY(desk.waitClosed());
+    }
+
+private:
+    Backends backends_{QStringLiteral("connections"),
+                       {"--max-frame-bytes", QString::number(frameLimit), "--message-timeout-ms",
+                        QString::number(messageTimeoutMs)}};
+    Backends::Backend* backend_ = nullptr;
+    WireClient bystander_;
+};
+
+QTEST_GUILESS_MAIN(TestAppServerConnections)
+#include "tst_appserver_connections.moc"

@@ -1,0 +1,103 @@
+// Reading what desks and operators type: take-off texts in a desk's formats and the
+// database URLs of the command line.
+#include "databaseurl.h"
+#include "takeofftext.h"
+
+#include <QTest>
+
+using appserver::DatabaseUrl;
+
+class TestAppServerParsing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void takeOff_data() {
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QString>("longTime");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime afternoon(QDate(2025, 3, 10), QTime(14, 35, 7));
+        const QDateTime midnight(QDate(2025, 3, 11), QTime(0, 0));
+        QTest::newRow("date and time") << "dd/MM/yyyy"
+                                       << "HH:mm:ss"
+                                       << "10/03/2025 14:35:07" << afternoon;
+        QTest::newRow("midnight as date alone") << "dd/MM/yyyy"
+                                                << "HH:mm:ss"
+                                                << "11/03/2025" << midnight;
+        QTest::newRow("midnight with its time") << "dd/MM/yyyy"
+                                                << "HH:mm:ss"
+                                                << "11/03/2025 00:00:00" << midnight;
+        QTest::newRow("two-digit year is this century") << "M/d/yy"
+                                                        << "h:mm:ss AP"
+                                                        << "3/10/25 2:35:07 PM" << afternoon;
+        QTest::newRow("two-digit year at midnight") << "M/d/yy"
+                                                    << "h:mm:ss AP"
+                                                    << "3/11/25" << midnight;
+        QTest::newRow("another desk's format") << "dd/MM/yyyy"
+                                               << "HH:mm:ss"
+                                               << "3/10/25" << QDateTime();
+        QTest::newRow("time without seconds") << "dd/MM/yyyy"
+                                              << "HH:mm:ss"
+                                              << "10/03/2025 14:35" << QDateTime();
+        QTest::newRow("no such day") << "dd/MM/yyyy"
+                                     << "HH:mm:ss"
+                                     << "31/02/2025" << QDateTime();
+        QTest::newRow("trailing text") << "dd/MM/yyyy"
+                                       << "HH:mm:ss"
+                                       << "10/03/2025 14:35:07 x" << QDateTime();
+        QTest::newRow("empty") << "dd/MM/yyyy"
+                               << "HH:mm:ss"
+                               << "" << QDateTime();
+    }
+    void takeOff() {
+        QFETCH(QString, shortDate);
+        QFETCH(QString, longTime);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(appserver::parseTakeOff(text, {shortDate, longTime}), expected);
+    }
+
+    void databaseUrl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("sqlite file") << "sqlite:data/server.db" << true << "sqlite:data/server.db"
+                                     << "";
+        QTest::newRow("postgresql") << "postgresql://mac@db.local:6543/mac07000" << true
+                                    << "postgresql://mac@db.local:6543/mac07000"
+                                    << "";
+        QTest::newRow("default port") << "postgresql://mac@127.0.0.1/mac07000" << true
+                                      << "postgresql://mac@127.0.0.1:5432/mac07000"
+                                      << "";
+        QTest::newRow("password kept out of display")
+            << "postgresql://mac:s3cret@127.0.0.1:5432/mac07000" << true
+            << "postgresql://mac@127.0.0.1:5432/mac07000"
+            << "s3cret";
+        QTest::newRow("sqlite without a path") << "sqlite:" << false << ""
+                                               << "";
+        QTest::newRow("other engine") << "mysql://mac@127.0.0.1/mac07000" << false << ""
+                                      << "";
+        QTest::newRow("no database") << "postgresql://mac@127.0.0.1:5432/" << false << ""
+                                     << "";
+        QTest::newRow("no host") << "postgresql:///mac07000" << false << ""
+                                 << "";
+        QTest::newRow("bare path") << "server.db" << false << ""
+                                   << "";
+    }
+    void databaseUrl() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QString, display);
+        QFETCH(QString, password);
+        const auto url = appserver::parseDatabaseUrl(text);
+        QCOMPARE(url.has_value(), valid);
+        if (url) {
+            QCOMPARE(url->display(), display);
+            QCOMPARE(url->password, password);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerParsing)
+#include "tst_appserver_parsing.moc"

@@ -1,0 +1,59 @@
+#include "wireclient.h"
+
+#include <QDeadlineTimer>
+
+bool WireClient::connectTo(quint16 port) {
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    return socket_.waitForConnected(10000);
+}
+
+void WireClient::sendRaw(const QByteArray& bytes) {
+    socket_.write(bytes);
+    socket_.waitForBytesWritten(10000);
+}
+
+void WireClient::send(const ds::Message& message) {
+    sendRaw(ds::EncodeFrame(ds::EncodeMessage(message)));
+}
+
+std::optional<ds::Message> WireClient::receive(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    bool more = true;
+    while (true) {
+        reader_.feed(socket_.readAll());
+        if (std::optional<QCborValue> item = reader_.next()) {
+            return ds::DecodeMessage(*item);
+        }
+        if (!more) {
+            return std::nullopt;
+        }
+        // One last look at what came with a close or just before the deadline.
+        more = !deadline.hasExpired() &&
+               socket_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+bool WireClient::waitClosed(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (socket_.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        socket_.readAll();
+    }
+    return socket_.state() != QAbstractSocket::ConnectedState;
+}
+
+bool WireClient::hello(const QString& shortDate, const QString& longTime, const QString& module) {
+    send(ds::Hello{module, shortDate, longTime});
+    const auto answer = receive();
+    return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+std::optional<ds::Message> WireClient::call(const QString& method, const QList<ds::Variant>& args,
+                                            const QList<int>& byRef) {
+    send(ds::CallRequest{nextId_++, method, args, byRef});
+    return receive();
+}
+
+void WireClient::sendCall(const QString& method, const QList<ds::Variant>& args) {
+    send(ds::CallRequest{nextId_++, method, args, {}});
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A bare protocol client for tests that must send what a well-behaved desk never would
+// (garbage, oversize frames, half a frame) or hold several connections at once. Blocking,
+// with timeouts, on 127.0.0.1.
+#include "datasnap/frame.h"
+#include "datasnap/message.h"
+
+#include <QTcpSocket>
+
+#include <optional>
+
+class WireClient {
+public:
+    bool connectTo(quint16 port);
+    void sendRaw(const QByteArray& bytes);
+    void send(const ds::Message& message);
+    // The next message, or nothing when none comes in time or the connection closes.
+    std::optional<ds::Message> receive(int timeoutMs = 10000);
+    // True when the server closes the connection within the time.
+    bool waitClosed(int timeoutMs = 10000);
+    void close() { socket_.abort(); }
+
+    // Hello with the given formats; true on a welcome.
+    bool hello(const QString& shortDate = QStringLiteral("dd/MM/yyyy"),
+               const QString& longTime = QStringLiteral("HH:mm:ss"),
+               const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"));
+    // Sends a call with the next id and waits for its answer.
+    std::optional<ds::Message> call(const QString& method, const QList<ds::Variant>& args,
+                                    const QList<int>& byRef = {});
+    // Sends a call without waiting; receive() gets its answer.
+    void sendCall(const QString& method, const QList<ds::Variant>& args);
+
+private:
+    QTcpSocket socket_;
+    ds::FrameReader reader_;
+    qint64 nextId_ = 1;
+};

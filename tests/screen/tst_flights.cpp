@@ -1,0 +1,127 @@
+// The selected flight: its breakdown fetched on every row change, the route line, the
+// confirm button; then the cancellation and the change-log handlers.
+#include "Cli_mac07000/unit.h"
+#include "screenfixture.h"
+#include "velmora/busyanimation.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QDateTime takeoff(QDate(2026, 3, 2), QTime(6, 15));
+
+QList<fixture::Flight> threeFlights() {
+    return {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
+            {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"),
+             takeoff.addDays(1), QStringLiteral("T002")},
+            {QStringLiteral("1003"), QString(), QStringLiteral("POA"),
+             QDateTime(QDate(2026, 3, 5), QTime(0, 0))}};
+}
+
+QStringList flightNumbersAsked(const support::ScriptedServer& server) {
+    QStringList numbers;
+    for (const auto& call : server.callsTo(QStringLiteral("GetSiglaComp"))) {
+        numbers << call.args.value(3).toString();
+    }
+    return numbers;
+}
+
+// Each row of the breakdown grid as the operator reads it: class "=" the next column shown.
+QStringList breakdownRows(TfrmCanProgServ* form) {
+    QTableView* view = form->dbgSiglaComp->View();
+    QHeaderView* header = view->horizontalHeader();
+    QStringList rows;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        auto cell = [&](int visual) {
+            return view->model()->index(row, header->logicalIndex(visual)).data().toString();
+        };
+        rows << cell(0) + "=" + cell(1);
+    }
+    return rows;
+}
+
+struct Loaded {
+    ScreenFixture f;
+    TfrmCanProgServ* form;
+    Loaded() : form(f.open()) {
+        f.scriptProgramme(QStringLiteral("0000000007"), threeFlights());
+        f.enterFilter(QStringLiteral("7"));
+    }
+    QTableView* flights() const { return form->dbgVooProgServ->View(); }
+};
+
+} // namespace
+
+class tst_Flights : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyRowChangeFetchesItsBreakdown() {
+        Loaded l;
+        QCOMPARE(flightNumbersAsked(l.f.server), QStringList{"1001"});
+        QTest::keyClick(l.flights(), Qt::Key_Down);
+        QTest::keyClick(l.flights(), Qt::Key_Down);
+        QTest::keyClick(l.flights(), Qt::Key_Up);
+        QCOMPARE(flightNumbersAsked(l.f.server), QStringList({"1001", "1002", "1003", "1002"}));
+        const auto second = l.f.server.callsTo(QStringLiteral("GetSiglaComp")).at(1);
+        QCOMPARE(second.args, QList<ds::Variant>({"0001", "C001", "0000000007", "1002", "T002",
+                                                  "03/03/2026 06:15:00"}));
+        QCOMPARE(breakdownRows(l.form), QStringList({"Y=102", "C=12"}));
+        QCOMPARE(l.form->cdsSiglaComp->FieldByName(QStringLiteral("QTPAXSBYCVS"))->AsString(),
+                 QStringLiteral("2"));
+        QCOMPARE(velmora::BusyDepth(), 0);
+    }
+
+    void aClickOnAnotherRowFetchesItsBreakdown() {
+        Loaded l;
+        const QRect third = l.flights()->visualRect(l.flights()->model()->index(2, 1));
+        QTest::mouseClick(l.flights()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(flightNumbersAsked(l.f.server), QStringList({"1001", "1003"}));
+        QCOMPARE(l.form->cdsVooProgServ->CurrentRow(), 2);
+    }
+
+    void routeLineKeepsEmptyPlacesAndDropsMidnight() {
+        Loaded l;
+        QTest::keyClick(l.flights(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(l.form->cdsVooProgServ->CurrentRow(), 2);
+        QCOMPARE(l.form->lblVooTrecho->Caption(),
+                 QStringLiteral("ASL    1003        POA    05/03/2026"));
+        QCOMPARE(l.f.server.callsTo(QStringLiteral("GetSiglaComp")).last().args.value(5).toString(),
+                 QStringLiteral("05/03/2026"));
+    }
+
+    void aFailedMoveKeepsThePreviousFlightOnDisplay() {
+        Loaded l;
+        const QString routeBefore = l.form->lblVooTrecho->Caption();
+        const QString standByBefore =
+            l.form->cdsSiglaComp->FieldByName(QStringLiteral("QTPAXSBYCVS"))->AsString();
+        l.f.server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
+            return support::Reply::Refusal(QStringLiteral("Composição indisponível."));
+        });
+        QTest::keyClick(l.flights(), Qt::Key_Down);
+        QCOMPARE(l.f.messages(), QStringList{QStringLiteral("Composição indisponível.")});
+        QCOMPARE(l.flights()->currentIndex().row(), 1);
+        QCOMPARE(l.form->cdsVooProgServ->CurrentRow(), 1);
+        QCOMPARE(l.form->lblVooTrecho->Caption(), routeBefore);
+        QCOMPARE(l.form->cdsSiglaComp->FieldByName(QStringLiteral("QTPAXSBYCVS"))->AsString(),
+                 standByBefore);
+        QVERIFY(l.form->sbtConfirma->Enabled());
+        QCOMPARE(velmora::BusyDepth(), 0);
+    }
+
+    void aFlightWithoutClassesStillEnablesConfirm() {
+        Loaded l;
+        l.f.server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
+            return support::Reply::Ok(fixture::Breakdown({}));
+        });
+        QTest::keyClick(l.flights(), Qt::Key_Down);
+        QVERIFY(l.form->cdsSiglaComp->IsEmpty());
+        QCOMPARE(l.form->lblVooTrecho->Caption().left(8), QStringLiteral("ASL    1"));
+        QVERIFY(l.form->sbtConfirma->Enabled());
+    }
+};
+
+QTEST_MAIN(tst_Flights)
+#include "tst_flights.moc"
