@@ -106,8 +106,8 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
     if (parser.isSet(help)) {
         // Qt writes its own two headings in English.
         QString text = parser.helpText();
-        text.replace(QLatin1String("Usage:"), QLatin1String("Uso:"));
-        text.replace(QLatin1String("Options:"), QLatin1String("Opções:"));
+        text.replace(QStringLiteral("Usage:"), QStringLiteral("Uso:"));
+        text.replace(QStringLiteral("Options:"), QStringLiteral("Opções:"));
         return EarlyExit{0, text};
     }
     if (!parser.positionalArguments().isEmpty()) {

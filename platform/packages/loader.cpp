@@ -9,6 +9,10 @@ namespace pkg {
 
 namespace {
 
+const char* const initializeSymbol = "Initialize";
+const char* const finalizeSymbol = "Finalize";
+const char* const descriptionSymbol = "PACKAGEINFO";
+
 QString lastLinkerError() {
     const char* text = dlerror();
     return text ? QString::fromLocal8Bit(text) : QString();
@@ -27,10 +31,10 @@ std::unique_ptr<Package> Package::Load(const QString& path) {
                         .arg(fileName(path), lastLinkerError()));
     }
     std::unique_ptr<Package> package(new Package(path, handle));
-    auto* initialize = package->Function<void()>(kInitializeSymbol);
-    auto* finalize = package->Function<void()>(kFinalizeSymbol);
+    auto* initialize = package->Function<void()>(initializeSymbol);
+    auto* finalize = package->Function<void()>(finalizeSymbol);
     package->description_ =
-        static_cast<const PackageDescription*>(package->Require(kDescriptionSymbol));
+        static_cast<const PackageDescription*>(package->Require(descriptionSymbol));
     initialize();
     // Only a module whose Initialize returned gets its Finalize.
     package->finalize_ = finalize;

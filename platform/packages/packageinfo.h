@@ -22,11 +22,6 @@
 
 namespace pkg {
 
-inline constexpr const char* kInitializeSymbol = "Initialize";
-inline constexpr const char* kFinalizeSymbol = "Finalize";
-inline constexpr const char* kInfoTableSymbol = "GetPackageInfoTable";
-inline constexpr const char* kDescriptionSymbol = "PACKAGEINFO";
-
 // Either pointer may be null: a unit without that section.
 struct PackageUnitEntry {
     void (*Init)();

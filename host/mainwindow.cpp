@@ -1,0 +1,49 @@
+#include "host/mainwindow.h"
+
+#include "host/screenmodules.h"
+#include "host/settings.h"
+
+#include "vcl/application.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace host {
+
+namespace {
+const QString geometryKey = QStringLiteral("janela/geometria");
+}
+
+MainWindow::MainWindow(ScreenModules& modules) : modules_(modules), mdiArea_(new QMdiArea(this)) {
+    setWindowTitle(QStringLiteral("MAC — Retaguarda de Comissaria"));
+    setObjectName(QStringLiteral("frmPrincipal"));
+    mdiArea_->setObjectName(QStringLiteral("mdiTelas"));
+    setCentralWidget(mdiArea_);
+
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Programação"));
+    for (const ScreenEntry& screen : Screens()) {
+        QAction* action = menu->addAction(screen.caption);
+        action->setObjectName(screen.code);
+        connect(action, &QAction::triggered, this, [this, &screen] { OpenScreen(screen); });
+    }
+
+    vcl::Application()->SetMainForm(this);
+    vcl::Application()->SetMdiArea(mdiArea_);
+
+    resize(1024, 700);
+    restoreGeometry(
+        QSettings(UserSettingsFile(), QSettings::IniFormat).value(geometryKey).toByteArray());
+}
+
+void MainWindow::OpenScreen(const ScreenEntry& screen) {
+    vcl::Guard([&] { modules_.Open(screen); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QSettings(UserSettingsFile(), QSettings::IniFormat).setValue(geometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace host

@@ -1,0 +1,55 @@
+#pragma once
+// mac-host's settings: its command line and where each setting comes from. The operator's
+// branch, the application server and the local database are read from the INI file, then
+// from the environment (MAC_BRANCH, MAC_SERVER, MAC_LOCAL_DB), then from the options; the
+// last one given wins, an empty value counting as not given. Kept apart from any window so
+// it can be checked alone.
+#include <QCommandLineParser>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace host {
+
+inline constexpr int kDefaultServerPort = 47300;
+
+struct HostSettings {
+    QString branchCode;
+    QString serverHost;
+    int serverPort = 0;
+    QString localDb;
+    QString moduleDir;
+    QString openScreen; // a screen code, empty for none
+    bool initLocalDb = false;
+};
+
+// What holds when nothing else is said.
+struct SettingsDefaults {
+    QString configFile;
+    QString moduleDir;
+    QString localDb;
+    QString server;
+};
+
+// The user's own INI file (organization "MAC", application "mac-host"): the default
+// configuration, and where the host keeps its window state.
+QString UserSettingsFile();
+
+// The installation's defaults: the user's INI file; the modules in ../lib beside the executable;
+// the local database in the application's data folder; the server on loopback. Needs the
+// application object.
+SettingsDefaults StandardDefaults();
+
+// Adds the options (and --help) to the parser.
+void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults);
+
+// Whether these arguments run the main window, rather than only print help or an error
+// or prepare the local database.
+bool NeedsWindow(const QStringList& arguments);
+
+// Raises host::Error for a config file given but absent or unreadable, a malformed server
+// address or an unknown screen code.
+HostSettings ResolveSettings(const QCommandLineParser& parser,
+                             const QProcessEnvironment& environment,
+                             const SettingsDefaults& defaults);
+
+} // namespace host

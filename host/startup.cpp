@@ -1,0 +1,86 @@
+#include "host/startup.h"
+
+#include "host/databaseurl.h"
+#include "host/dtmdbgeral.h"
+#include "host/error.h"
+#include "host/localschema.h"
+#include "host/mainwindow.h"
+#include "host/screenmodules.h"
+
+#include "vcl/dialogs.h"
+#include "velmora/environment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QTimer>
+
+#include <optional>
+
+namespace host {
+
+namespace {
+
+QString environmentLine(const velmora::Environment& environment) {
+    const QString branch =
+        environment.branchName.isEmpty()
+            ? environment.branchCode
+            : environment.branchCode + QStringLiteral(" — ") + environment.branchName;
+    return QStringLiteral("Filial: %1    Servidor: %2:%3")
+        .arg(branch.isEmpty() ? QStringLiteral("(não definida)") : branch, environment.serverHost)
+        .arg(environment.serverPort);
+}
+
+} // namespace
+
+int InitLocalDatabase(const HostSettings& settings) {
+    try {
+        TdtmDBGeral module;
+        module.Open(settings.localDb, TdtmDBGeral::OpenMode::CreateIfMissing);
+        CreateLocalSchema(module.Database());
+    } catch (const Error& e) {
+        QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << QStringLiteral("Banco de dados local pronto: %1")
+                               .arg(DisplayDatabaseUrl(settings.localDb))
+                        << '\n';
+    return 0;
+}
+
+int RunHost(const HostSettings& settings, ScreenModules& modules) {
+    modules.SetFolder(settings.moduleDir);
+
+    TdtmDBGeral dataModule;
+    velmora::Environment environment{
+        settings.branchCode, {}, settings.serverHost, settings.serverPort};
+    std::optional<QString> databaseFailure;
+    try {
+        dataModule.Open(settings.localDb);
+        environment.branchName = dataModule.BranchName(settings.branchCode);
+    } catch (const Error& e) {
+        databaseFailure = QString::fromUtf8(e.what());
+    }
+    velmora::SetEnvironment(environment);
+
+    MainWindow window(modules);
+    window.statusBar()->addPermanentWidget(new QLabel(environmentLine(environment)));
+    window.show();
+
+    // After the event loop starts, so the window is up behind the message and the screen.
+    QTimer::singleShot(0, &window, [&] {
+        if (databaseFailure) {
+            vcl::MessageDlg(*databaseFailure +
+                                QStringLiteral("\n\nO sistema continua aberto, mas as consultas "
+                                               "ao banco de dados local não funcionarão."),
+                            vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+        }
+        if (const ScreenEntry* screen = FindScreen(settings.openScreen)) {
+            window.OpenScreen(*screen);
+        }
+    });
+    return QApplication::exec();
+}
+
+} // namespace host

@@ -1,0 +1,18 @@
+#pragma once
+// What mac-host does once its settings are known: prepare the local database and leave,
+// or run the main window.
+#include "host/settings.h"
+
+namespace host {
+
+class ScreenModules;
+
+// Creates the missing local tables; reports on stdout or stderr. The exit code.
+int InitLocalDatabase(const HostSettings& settings);
+
+// Opens the local database (a failure is told to the operator, the host still starts),
+// hands the environment to _velmora, shows the main window, opens the screen asked for
+// and runs the event loop. The exit code.
+int RunHost(const HostSettings& settings, ScreenModules& modules);
+
+} // namespace host

@@ -1,0 +1,169 @@
+// The host's data module: opening the local database from its URL, registering it with
+// _velmora, reading a branch name, and refusing what cannot be opened.
+#include "host/databaseurl.h"
+#include "host/dtmdbgeral.h"
+#include "host/error.h"
+#include "host/localschema.h"
+
+#include "velmora/datamodule.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using host::TdtmDBGeral;
+
+class DtmDBGeralTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString url(const QString& file) const { return "sqlite:" + dir_.filePath(file); }
+
+    // A local database with the tables and one branch.
+    QString createLocalDb(const QString& file) const {
+        TdtmDBGeral module;
+        module.Open(url(file), TdtmDBGeral::OpenMode::CreateIfMissing);
+        host::CreateLocalSchema(module.Database());
+        QSqlQuery query(module.Database());
+        if (!query.exec("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Guarulhos')")) {
+            throw std::runtime_error("fixture insert failed");
+        }
+        return url(file);
+    }
+
+    static QString openError(const QString& address) {
+        TdtmDBGeral module;
+        try {
+            module.Open(address);
+        } catch (const host::Error& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            other.setDatabaseName(dir_.filePath("vazio.db"));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("CREATE TABLE OUTRA (X INTEGER)"));
+        }
+        QSqlDatabase::removeDatabase("fixture");
+        QFile text(dir_.filePath("texto.db"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("isto não é um banco de dados, só um texto qualquer bem comprido\n");
+    }
+
+    void opensSqliteAndRegistersTheConnection() {
+        const QString address = createLocalDb("local.db");
+        {
+            TdtmDBGeral module;
+            module.Open(address);
+            QVERIFY(module.IsOpen());
+            QCOMPARE(velmora::dtmDBGeral().adcGeral, TdtmDBGeral::kConnectionName);
+            QCOMPARE(velmora::dtmDBGeral().dtbGeral, TdtmDBGeral::kConnectionName);
+            QCOMPARE(velmora::dtmDBGeral().ibtGeral, TdtmDBGeral::kConnectionName);
+            QVERIFY(QSqlDatabase::database(TdtmDBGeral::kConnectionName).isOpen());
+
+            QCOMPARE(module.BranchName("0001"), "Guarulhos");
+            QCOMPARE(module.BranchName("9999"), "");
+            QCOMPARE(module.BranchName("0001' OR '1'='1"), "");
+        }
+        QVERIFY(velmora::dtmDBGeral().adcGeral.isEmpty());
+        QVERIFY(!QSqlDatabase::contains(TdtmDBGeral::kConnectionName));
+    }
+
+    void createsTheTablesOnceOnly() {
+        const QString address = url("novo/pasta/local.db");
+        for (int run = 0; run < 2; ++run) {
+            TdtmDBGeral module;
+            module.Open(address, TdtmDBGeral::OpenMode::CreateIfMissing);
+            host::CreateLocalSchema(module.Database());
+            const std::optional<QString> problem = host::LocalSchemaProblem(module.Database());
+            QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+        }
+        TdtmDBGeral module;
+        module.Open(address);
+        QCOMPARE(module.BranchName("0001"), "");
+    }
+
+    void refusesWhatCannotBeOpened_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("unknown kind")
+            << "mysql://mac@db/local" << QStringList{"inválido", "mysql://mac@db/local"};
+        QTest::newRow("sqlite without path") << "sqlite:" << QStringList{"falta o caminho"};
+        QTest::newRow("missing file")
+            << url("ausente.db") << QStringList{"ausente.db", "o arquivo não existe"};
+        QTest::newRow("file without the tables")
+            << url("vazio.db")
+            << QStringList{"faltam as tabelas FILIAL, COMPANHIA, CIAFILI", "no such table"};
+        QTest::newRow("not a database")
+            << url("texto.db") << QStringList{"texto.db", "file is not a database"};
+        QTest::newRow("postgresql without database")
+            << "postgresql://mac@127.0.0.1:5432/" << QStringList{"inválido"};
+        QTest::newRow("postgresql with options")
+            << "postgresql://mac@127.0.0.1/local?sslmode=disable"
+            << QStringList{"parâmetros no endereço"};
+        QTest::newRow("postgresql with password")
+            << "postgresql://mac:segredo@127.0.0.1/local" << QStringList{"PGPASSWORD"};
+        QTest::newRow("malformed with password")
+            << "postgresql://mac:segredo@[ruim/local"
+            << QStringList{"endereço malformado", "postgresql://mac:***@"};
+        QTest::newRow("postgresql server down")
+            << "postgresql://mac@127.0.0.1:1/local"
+            << QStringList{"Não foi possível abrir", "postgresql://mac@127.0.0.1:1/local"};
+    }
+    void refusesWhatCannotBeOpened() {
+        QFETCH(QString, address);
+        QFETCH(QStringList, expected);
+        const QString message = openError(address);
+        for (const QString& part : expected) {
+            QVERIFY2(message.contains(part), qPrintable(message));
+        }
+        QVERIFY2(!message.contains("segredo"), qPrintable(message));
+        QVERIFY(!QSqlDatabase::contains(TdtmDBGeral::kConnectionName));
+        QVERIFY(velmora::dtmDBGeral().adcGeral.isEmpty());
+    }
+
+    void urlsTranslateToDrivers_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("hostName");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("sqlite absolute") << "sqlite:/var/mac/local.db"
+                                         << "QSQLITE"
+                                         << "/var/mac/local.db"
+                                         << "" << -1 << "";
+        QTest::newRow("sqlite relative") << "sqlite:dados/local.db"
+                                         << "QSQLITE"
+                                         << "dados/local.db"
+                                         << "" << -1 << "";
+        QTest::newRow("postgresql full") << "postgresql://mac@dbhost:5433/local"
+                                         << "QPSQL"
+                                         << "local"
+                                         << "dbhost" << 5433 << "mac";
+        QTest::newRow("postgresql default port and user") << "postgresql://dbhost/local"
+                                                          << "QPSQL"
+                                                          << "local"
+                                                          << "dbhost" << -1 << "";
+    }
+    void urlsTranslateToDrivers() {
+        QFETCH(QString, address);
+        const host::DatabaseUrl parsed = host::ParseDatabaseUrl(address);
+        QTEST(parsed.driver, "driver");
+        QTEST(parsed.databaseName, "database");
+        QTEST(parsed.host, "hostName");
+        QTEST(parsed.port, "port");
+        QTEST(parsed.user, "user");
+    }
+};
+
+QTEST_GUILESS_MAIN(DtmDBGeralTest)
+#include "tst_dtmdbgeral.moc"

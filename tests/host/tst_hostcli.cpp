@@ -1,0 +1,98 @@
+// mac-host run as a program: its help, preparing a local database, refusing bad settings.
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+class HostCliTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    struct Run {
+        int exitCode;
+        QString out;
+        QString err;
+    };
+
+    // Without any window system, and with the user's folders in a scratch place.
+    Run run(const QStringList& arguments) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "MAC_BRANCH",
+                                 "MAC_SERVER", "MAC_LOCAL_DB"}) {
+            environment.remove(name);
+        }
+        environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home_.filePath("data"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(MAC_HOST, arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return {-1, {}, "timed out"};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(home_.isValid()); }
+
+    void helpListsTheOptions() {
+        const Run result = run({"--help"});
+        QCOMPARE(result.exitCode, 0);
+        for (const char* option : {"--config", "--branch", "--server", "--local-db", "--module-dir",
+                                   "--open", "--init-local-db", "--help"}) {
+            QVERIFY2(result.out.contains(option), option);
+        }
+        QVERIFY(result.out.contains("127.0.0.1:47300"));
+        QVERIFY(result.out.contains(home_.filePath("config/MAC/mac-host.ini")));
+    }
+
+    void initLocalDbCreatesTheTables() {
+        const QString file = home_.filePath("dados/novos/local.db");
+        const Run result = run({"--init-local-db", "--local-db", "sqlite:" + file});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(result.out.contains(file));
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "check");
+            database.setDatabaseName(file);
+            QVERIFY(database.open());
+            QStringList tables = database.tables();
+            tables.sort();
+            QCOMPARE(tables, (QStringList{"CIAFILI", "COMPANHIA", "FILIAL"}));
+        }
+        QSqlDatabase::removeDatabase("check");
+    }
+
+    void initLocalDbUsesTheDefaultDatabase() {
+        const Run result = run({"--init-local-db"});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(QFile::exists(home_.filePath("data/MAC/mac-host/local.db")));
+    }
+
+    void badSettingsStopWithAMessage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server without port")
+            << QStringList{"--init-local-db", "--server", "servidor"}
+            << "Endereço do servidor de aplicação inválido";
+        QTest::newRow("unknown option")
+            << QStringList{"--porta", "1"} << "Opção desconhecida 'porta'";
+        QTest::newRow("unusable database")
+            << QStringList{"--init-local-db", "--local-db", "oracle://x/y"}
+            << "Endereço de banco de dados local inválido";
+    }
+    void badSettingsStopWithAMessage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run result = run(arguments);
+        QVERIFY(result.exitCode > 0);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(HostCliTest)
+#include "tst_hostcli.moc"

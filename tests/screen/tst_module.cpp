@@ -1,0 +1,90 @@
+// The module as the host uses it: loaded at run time, IniProc called twice, its exported
+// state read by name, unloaded and loaded again.
+#include "packages/loader.h"
+#include "scripteddialogs.h"
+#include "scriptedserver.h"
+#include "vcl/application.h"
+#include "vcl/form.h"
+#include "velmora/datamodule.h"
+#include "velmora/environment.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlDatabase>
+#include <QTest>
+
+class tst_Module : public QObject {
+    Q_OBJECT
+
+    support::ScriptedServer server_;
+    support::ScriptedDialogs dialogs_;
+    QMainWindow window_;
+    QMdiArea* mdi_ = new QMdiArea(&window_);
+
+    std::unique_ptr<pkg::Package> load() { return pkg::Package::Load(QStringLiteral(MODULE_PATH)); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        window_.setCentralWidget(mdi_);
+        window_.show();
+        vcl::Application()->SetMainForm(&window_);
+        vcl::Application()->SetMdiArea(mdi_);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("local"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        velmora::SetDtmDBGeral({QStringLiteral("local"), QStringLiteral("local"), QStringLiteral("local")});
+        velmora::SetEnvironment({QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"),
+                                 server_.host(), server_.port()});
+    }
+
+    void describesItself() {
+        auto module = load();
+        const pkg::PackageDescription& d = module->Description();
+        QVERIFY(d.RunOnly);
+        QStringList contains;
+        for (int i = 0; i < d.ContainsCount; ++i) {
+            contains << QString::fromLatin1(d.Contains[i]);
+        }
+        QCOMPARE(contains, QStringList({"ModuleStart", "Pkg_mac07000", "Cli_mac07000"}));
+        QVERIFY(d.RequiresCount >= 2);
+        for (const char* name : {"IniProc", "Initialize", "Finalize", "GetPackageInfoTable",
+                                 "Cli_mac07000.CriaCanProgServ", "Cli_mac07000.frmCanProgServ",
+                                 "Cli_mac07000.boIdCriado", "Cli_mac07000.stCdCia"}) {
+            QVERIFY2(module->Resolve(name), name);
+        }
+    }
+
+    void iniProcTwiceShowsOneForm() {
+        auto module = load();
+        auto* created = static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado"));
+        auto** form = static_cast<vcl::TForm**>(module->Resolve("Cli_mac07000.frmCanProgServ"));
+        QVERIFY(!*created);
+        module->Function<void()>("IniProc")();
+        QVERIFY(*created);
+        vcl::TForm* first = *form;
+        QVERIFY(first);
+        module->Function<void()>("IniProc")();
+        QCOMPARE(*form, first);
+        QCOMPARE(mdi_->subWindowList().size(), 1);
+        QCOMPARE(server_.hellos().size(), 1);
+
+        first->Close();
+        QTRY_VERIFY(!*form);
+        QTRY_COMPARE(server_.openConnections(), 0);
+    }
+
+    void reloadingStartsOver() {
+        {
+            auto module = load();
+            *static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado")) = true;
+            *static_cast<QString*>(module->Resolve("Cli_mac07000.stCdCia")) = QStringLiteral("C001");
+        }
+        auto module = load();
+        QVERIFY(!*static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado")));
+        QVERIFY(static_cast<QString*>(module->Resolve("Cli_mac07000.stCdCia"))->isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Module)
+#include "tst_module.moc"
