@@ -43,9 +43,9 @@ TfrmCanProgServ::TfrmCanProgServ()
     lblCodTela->SetBounds(1, 452, 53, 13);
     grbDadosRel->SetBounds(0, 0, 640, 473);
     panMenu->SetBounds(640, 0, 55, 473);
-    sbtHelp->SetBounds(8, 0, 38, 38);
     sbtConfirma->SetHint(QStringLiteral("Cancelar Programação de Serviços"));
-    sbtConfirma->SetIcon(sbtConfirma->Widget()->style()->standardIcon(QStyle::SP_DialogApplyButton));
+    sbtConfirma->SetIcon(
+        sbtConfirma->Widget()->style()->standardIcon(QStyle::SP_DialogApplyButton));
 
     netCanProgServ->SetServerName(QString::fromLatin1(srv::RemoteModuleName));
     netCanProgServ->SetThrowException(false);
@@ -161,9 +161,9 @@ void TfrmCanProgServ::buildFilter() {
     edtCia = new vcl::TEdit(PanFiltro, QStringLiteral("edtCia"));
     edtCia->SetCharCase(vcl::TEditCharCase::ecUpperCase);
     codeInput(edtCia, 32, 5, 2);
-    btpCia = searchButton(QStringLiteral("btpCia"), edtCia, QStringLiteral("Companhia"),
-                          QStringLiteral("Não há Companhia cadastrada para a Filial informada"),
-                          32);
+    btpCia =
+        searchButton(QStringLiteral("btpCia"), edtCia, QStringLiteral("Companhia"),
+                     QStringLiteral("Não há Companhia cadastrada para a Filial informada"), 32);
     edtNmCia = nameDisplay(QStringLiteral("edtNmCia"), 32, 3);
 
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Programação"), 56);
@@ -262,16 +262,16 @@ void TfrmCanProgServ::buildQueries() {
                         {QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
                          QStringLiteral("WHERE (CDFILIAL = :P_CDFILIAL)"),
                          QStringLiteral("ORDER BY CDFILIAL")});
-    qryVdFilial->SQL_ORACLE = {QStringLiteral("SELECT CDFILIAL, NMFILIAL"),
-                               QStringLiteral("FROM FILIAL"),
-                               QStringLiteral("WHERE CDFILIAL = :P_CDFILIAL"),
-                               QStringLiteral("ORDER BY CDFILIAL")};
+    qryVdFilial->SQL_ORACLE = {
+        QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
+        QStringLiteral("WHERE CDFILIAL = :P_CDFILIAL"), QStringLiteral("ORDER BY CDFILIAL")};
     qryVdFilial->DeclareFields(filialFields);
 
-    qryVdCia = query(QStringLiteral("qryVdCia"),
-                     ciaSelect + QStringList{QStringLiteral("WHERE (CIAFILI.CDFILIAL = :P_CDFILIAL)"),
-                                             QStringLiteral("AND (COMPANHIA.SGCIA = :P_SGCIA)"),
-                                             QStringLiteral("ORDER BY COMPANHIA.SGCIA")});
+    qryVdCia =
+        query(QStringLiteral("qryVdCia"),
+              ciaSelect + QStringList{QStringLiteral("WHERE (CIAFILI.CDFILIAL = :P_CDFILIAL)"),
+                                      QStringLiteral("AND (COMPANHIA.SGCIA = :P_SGCIA)"),
+                                      QStringLiteral("ORDER BY COMPANHIA.SGCIA")});
     qryVdCia->DeclareFields(ciaFields);
 
     dtsFilial = new ds::TDataSource(qryFilial->Query(), this);
@@ -300,7 +300,8 @@ void TfrmCanProgServ::buildCatalog() {
 
 void TfrmCanProgServ::wireEvents() {
     using namespace std::placeholders;
-    netCanProgServ->BeforeConnect = std::bind(&TfrmCanProgServ::netCanProgServBeforeConnect, this, _1);
+    netCanProgServ->BeforeConnect =
+        std::bind(&TfrmCanProgServ::netCanProgServBeforeConnect, this, _1);
     medFilial->OnChange = std::bind(&TfrmCanProgServ::medFilialChange, this, _1);
     medFilial->OnExit = std::bind(&TfrmCanProgServ::medFilialExit, this, _1);
     medFilial->OnKeyDown = std::bind(&TfrmCanProgServ::medFilialKeyDown, this, _1, _2, _3);
@@ -318,7 +319,8 @@ void TfrmCanProgServ::wireEvents() {
     btpProg->OnAfterPesq = std::bind(&TfrmCanProgServ::btpProgAfterPesq, this, _1);
     PanFiltro->OnEnter = std::bind(&TfrmCanProgServ::PanFiltroEnter, this, _1);
     PanFiltro->OnExit = std::bind(&TfrmCanProgServ::PanFiltroExit, this, _1);
-    dbgVooProgServ->OnKeyDown = std::bind(&TfrmCanProgServ::dbgVooProgServKeyDown, this, _1, _2, _3);
+    dbgVooProgServ->OnKeyDown =
+        std::bind(&TfrmCanProgServ::dbgVooProgServKeyDown, this, _1, _2, _3);
     dbgSiglaComp->OnKeyDown = std::bind(&TfrmCanProgServ::dbgSiglaCompKeyDown, this, _1, _2, _3);
     cdsVooProgServ->AfterScroll = std::bind(&TfrmCanProgServ::cdsVooProgServAfterScroll, this, _1);
     cdsVooProgServ->AfterPost = std::bind(&TfrmCanProgServ::cdsVooProgServAfterPost, this, _1);

@@ -32,7 +32,9 @@ void TfrmCanProgServ::cdsSiglaCompAfterDelete(ds::TDataSet*) {
     settleChangeLog(cdsSiglaComp, [] {});
 }
 
-void TfrmCanProgServ::cdsSiglaCompAfterPost(ds::TDataSet*) { settleChangeLog(cdsSiglaComp, [] {}); }
+void TfrmCanProgServ::cdsSiglaCompAfterPost(ds::TDataSet*) {
+    settleChangeLog(cdsSiglaComp, [] {});
+}
 
 void TfrmCanProgServ::GetVooProgServ() {
     srv::RunCall(srv::BusyUpdate, [this] { cdsVooProgServ->SetData(remote_.GetVooProgServ()); });

@@ -53,9 +53,13 @@ void TfrmCanProgServ::Vd_CdCia() {
     }
 }
 
-void TfrmCanProgServ::medFilialExit(QObject*) { Vd_CdFilial(); }
+void TfrmCanProgServ::medFilialExit(QObject*) {
+    Vd_CdFilial();
+}
 
-void TfrmCanProgServ::edtCiaExit(QObject*) { Vd_CdCia(); }
+void TfrmCanProgServ::edtCiaExit(QObject*) {
+    Vd_CdCia();
+}
 
 void TfrmCanProgServ::medFilialChange(QObject*) {
     edtFilial->SetText(QString());

@@ -59,7 +59,9 @@ void TfrmCanProgServ::medFilialKeyDown(QObject*, quint16& Key, vcl::TShiftState)
     resetFilter(Key);
 }
 
-void TfrmCanProgServ::edtCiaKeyDown(QObject*, quint16& Key, vcl::TShiftState) { resetFilter(Key); }
+void TfrmCanProgServ::edtCiaKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
+    resetFilter(Key);
+}
 
 void TfrmCanProgServ::medProgKeyDown(QObject*, quint16& Key, vcl::TShiftState) {
     resetFilter(Key);

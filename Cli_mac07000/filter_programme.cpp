@@ -20,8 +20,8 @@ void TfrmCanProgServ::Vd_CdProg() {
     }
     medProg->SetText(velmora::Ajusta(medProg->Text(), 10));
     srv::RunCall(srv::BusySearch, [this] {
-        cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(),
-                                                       medProg->Text(), QString()));
+        cdsProgServico->SetData(
+            remote_.GetProgServico(medFilial->Text(), edtCia->Text(), medProg->Text(), QString()));
     });
     if (cdsProgServico->IsEmpty()) {
         edtProg->SetText(QString());
@@ -32,9 +32,13 @@ void TfrmCanProgServ::Vd_CdProg() {
     edtProg->SetText(periodText());
 }
 
-void TfrmCanProgServ::medProgExit(QObject*) { Vd_CdProg(); }
+void TfrmCanProgServ::medProgExit(QObject*) {
+    Vd_CdProg();
+}
 
-void TfrmCanProgServ::medProgChange(QObject*) { edtProg->SetText(QString()); }
+void TfrmCanProgServ::medProgChange(QObject*) {
+    edtProg->SetText(QString());
+}
 
 void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
     if (EmptyString(edtCia->Text())) {
@@ -43,8 +47,8 @@ void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
     }
     Vd_CdCia();
     srv::RunCall(srv::BusySearch, [this] {
-        cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(),
-                                                       QString(), QStringLiteral("T")));
+        cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(), QString(),
+                                                       QStringLiteral("T")));
     });
 }
 

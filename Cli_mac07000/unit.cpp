@@ -33,6 +33,10 @@ void CriaCanProgServ() {
     frmCanProgServ->edtCia->SetFocus();
 }
 
-void Cli_mac07000_Initialization() { boIdCriado = false; }
+void Cli_mac07000_Initialization() {
+    boIdCriado = false;
+}
 
-void Cli_mac07000_Finalization() { stCdCia.clear(); }
+void Cli_mac07000_Finalization() {
+    stCdCia.clear();
+}

@@ -24,11 +24,19 @@ extern "C" {
 PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;
 const pkg::PackageDescription PACKAGEINFO = {true, 3, requiredPackages, 3, unitNames};
 
-PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() { return &table; }
+PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() {
+    return &table;
+}
 
-PKG_EXPORT void Initialize() { pkg::InitializeUnits(&table); }
+PKG_EXPORT void Initialize() {
+    pkg::InitializeUnits(&table);
+}
 
-PKG_EXPORT void Finalize() { pkg::FinalizeUnits(&table); }
+PKG_EXPORT void Finalize() {
+    pkg::FinalizeUnits(&table);
+}
 
-PKG_EXPORT void IniProc() { CriaCanProgServ(); }
+PKG_EXPORT void IniProc() {
+    CriaCanProgServ();
+}
 }

@@ -29,6 +29,7 @@ const char* const configOption = "config";
 const char* const moduleDirOption = "module-dir";
 const char* const openOption = "open";
 const char* const initLocalDbOption = "init-local-db";
+const char* const screenshotOption = "screenshot";
 
 QString resolve(const Source& source, const QSettings& ini, const QProcessEnvironment& environment,
                 const QCommandLineParser& parser, const QString& fallback) {
@@ -114,6 +115,10 @@ void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults)
          QStringLiteral("TELA")},
         {initLocalDbOption,
          QStringLiteral("Cria as tabelas locais que faltam no banco de dados local e sai.")},
+        {screenshotOption,
+         QStringLiteral("Grava uma imagem PNG da janela em ARQUIVO depois de abrir a tela "
+                        "pedida e sai (para a documentação)."),
+         QStringLiteral("ARQUIVO")},
     });
 }
 
@@ -143,6 +148,7 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
         parser.isSet(moduleDirOption) ? parser.value(moduleDirOption) : defaults.moduleDir;
     settings.openScreen = checkedScreen(parser.value(openOption));
     settings.initLocalDb = parser.isSet(initLocalDbOption);
+    settings.screenshot = parser.value(screenshotOption);
     return settings;
 }
 

@@ -20,6 +20,7 @@ struct HostSettings {
     QString moduleDir;
     QString openScreen; // a screen code, empty for none
     bool initLocalDb = false;
+    QString screenshot; // a PNG to write once the screen is open, then quit; empty for none
 };
 
 // What holds when nothing else is said.

@@ -79,6 +79,13 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
         if (const ScreenEntry* screen = FindScreen(settings.openScreen)) {
             window.OpenScreen(*screen);
         }
+        if (!settings.screenshot.isEmpty()) {
+            // Long enough for the screen's first paint; the picture is for documentation.
+            QTimer::singleShot(1000, &window, [&] {
+                window.grab().save(settings.screenshot);
+                QApplication::quit();
+            });
+        }
     });
     return QApplication::exec();
 }

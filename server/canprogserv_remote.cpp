@@ -13,8 +13,8 @@ ds::OleVariant checked(const ds::Variant& answer) {
 
 ds::OleVariant CanProgServRemote::GetProgServico(const QString& filial, const QString& sgCia,
                                                  const QString& nrProg, const QString& flag) {
-    return checked(
-        connection_.AppServer().Call(QStringLiteral("GetProgServico"), {filial, sgCia, nrProg, flag}));
+    return checked(connection_.AppServer().Call(QStringLiteral("GetProgServico"),
+                                                {filial, sgCia, nrProg, flag}));
 }
 
 ds::OleVariant CanProgServRemote::GetVooProgServ(const QString& filial, QString& cdCia,

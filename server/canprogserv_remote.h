@@ -22,9 +22,9 @@ public:
                                   const QString& nrProg, const QString& flag);
     ds::OleVariant GetVooProgServ(const QString& filial, QString& cdCia, const QString& nrProg);
     ds::OleVariant GetVooProgServ();
-    ds::OleVariant GetSiglaComp(const QString& filial, const QString& cdCia,
-                                const QString& nrProg, const QString& nrVoo,
-                                const QString& cdTrecho, const QString& dtDecolagem);
+    ds::OleVariant GetSiglaComp(const QString& filial, const QString& cdCia, const QString& nrProg,
+                                const QString& nrVoo, const QString& cdTrecho,
+                                const QString& dtDecolagem);
     ds::OleVariant GetSiglaComp();
     ds::OleVariant SetVooProgServ(const QString& filial, const QString& cdCia,
                                   const QString& nrProg);

@@ -39,7 +39,9 @@ TADOIBQuery::TADOIBQuery(QObject* owner, const QString& name)
     query_->setObjectName(name + QStringLiteral(".Query"));
 }
 
-void TADOIBQuery::DeclareFields(const QList<ds::FieldDef>& fields) { query_->DeclareFields(fields); }
+void TADOIBQuery::DeclareFields(const QList<ds::FieldDef>& fields) {
+    query_->DeclareFields(fields);
+}
 
 TParam& TADOIBQuery::ParamByName(const QString& name) {
     static const QRegularExpression placeholder(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
@@ -48,8 +50,8 @@ TParam& TADOIBQuery::ParamByName(const QString& name) {
             return params_[name];
         }
     }
-    throw vcl::Exception(QStringLiteral("Parâmetro '%1' não existe na consulta %2.")
-                             .arg(name, objectName()));
+    throw vcl::Exception(
+        QStringLiteral("Parâmetro '%1' não existe na consulta %2.").arg(name, objectName()));
 }
 
 QString TADOIBQuery::statement() const {
@@ -130,6 +132,8 @@ void TADOIBQuery::Open() {
     query_->SetRows(rows);
 }
 
-void TADOIBQuery::Close() { query_->Close(); }
+void TADOIBQuery::Close() {
+    query_->Close();
+}
 
 } // namespace velmora

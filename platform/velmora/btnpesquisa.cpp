@@ -1,8 +1,8 @@
 #include "velmora/btnpesquisa.h"
 
 #include "datasnap/datasource.h"
-#include "velmora/searchlist.h"
 #include "vcl/dialogs.h"
+#include "velmora/searchlist.h"
 
 #include <QStyle>
 

@@ -97,8 +97,12 @@ void DeactiveShowAvi() {
     }
 }
 
-int BusyDepth() { return state().depth; }
+int BusyDepth() {
+    return state().depth;
+}
 
-QString BusyText() { return state().text; }
+QString BusyText() {
+    return state().text;
+}
 
 } // namespace velmora

@@ -9,8 +9,12 @@ DataModuleGeral& current() {
 }
 } // namespace
 
-void SetDtmDBGeral(const DataModuleGeral& module) { current() = module; }
+void SetDtmDBGeral(const DataModuleGeral& module) {
+    current() = module;
+}
 
-const DataModuleGeral& dtmDBGeral() { return current(); }
+const DataModuleGeral& dtmDBGeral() {
+    return current();
+}
 
 } // namespace velmora

@@ -9,8 +9,12 @@ Environment& current() {
 }
 } // namespace
 
-void SetEnvironment(const Environment& environment) { current() = environment; }
+void SetEnvironment(const Environment& environment) {
+    current() = environment;
+}
 
-const Environment& CurrentEnvironment() { return current(); }
+const Environment& CurrentEnvironment() {
+    return current();
+}
 
 } // namespace velmora

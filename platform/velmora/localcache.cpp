@@ -17,7 +17,9 @@ void RegisterLocalCache(const QString& name, std::function<void()> refresh) {
     caches()[name] = std::move(refresh);
 }
 
-void UnregisterLocalCache(const QString& name) { caches().erase(name); }
+void UnregisterLocalCache(const QString& name) {
+    caches().erase(name);
+}
 
 void AtualizaLocalCache(const ds::Variant& names) {
     for (const ds::Variant& element : names.arrayElements()) {

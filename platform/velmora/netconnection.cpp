@@ -4,8 +4,7 @@
 
 namespace velmora {
 
-TNetConnection::TNetConnection(QObject* owner, const QString& name)
-    : ds::TSocketConnection(owner) {
+TNetConnection::TNetConnection(QObject* owner, const QString& name) : ds::TSocketConnection(owner) {
     setObjectName(name);
 }
 

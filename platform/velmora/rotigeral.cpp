@@ -1,10 +1,16 @@
 #include "velmora/rotigeral.h"
 
+#include <QFont>
 #include <QStyle>
 
 namespace velmora {
 
 TfrmRotiGeral::TfrmRotiGeral(const QString& name) : vcl::TForm(name) {
+    // The screens are laid out in pixels for an 8-point font at 96 dpi.
+    QFont font = Widget()->font();
+    font.setPixelSize(11);
+    Widget()->setFont(font);
+
     grbDadosRel = new vcl::TGroupBox(this, QStringLiteral("grbDadosRel"));
     grbDadosRel->SetBounds(0, 0, 640, 473);
 
@@ -25,6 +31,9 @@ TfrmRotiGeral::TfrmRotiGeral(const QString& name) : vcl::TForm(name) {
 
     lblCodTela = new vcl::TLabel(panMenu, QStringLiteral("lblCodTela"));
     lblCodTela->SetBounds(1, 452, 53, 13);
+    QFont codeFont = font;
+    codeFont.setPixelSize(10);
+    lblCodTela->Widget()->setFont(codeFont);
 
     msgPadrao = new TMessages(this, QStringLiteral("msgPadrao"));
 

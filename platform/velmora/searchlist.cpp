@@ -33,9 +33,11 @@ protected:
             return true;
         }
         for (int column = 0; column < sourceModel()->columnCount(parent); ++column) {
-            if (isVisibleColumn(column) &&
-                sourceModel()->index(row, column, parent).data().toString().contains(
-                    text_, Qt::CaseInsensitive)) {
+            if (isVisibleColumn(column) && sourceModel()
+                                               ->index(row, column, parent)
+                                               .data()
+                                               .toString()
+                                               .contains(text_, Qt::CaseInsensitive)) {
                 return true;
             }
         }

@@ -1,12 +1,14 @@
 #include "velmora/services.h"
 
-#include "velmora/environment.h"
 #include "vcl/dialogs.h"
 #include "vcl/exceptions.h"
+#include "velmora/environment.h"
 
 namespace velmora {
 
-bool EmptyString(const QString& text) { return text.trimmed().isEmpty(); }
+bool EmptyString(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
 void MensErro(const QString& text, bool abort) {
     vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
@@ -17,18 +19,26 @@ void MensErro(const QString& text, bool abort) {
 
 QString Ajusta(const QString& text, int width) {
     const QString code = text.trimmed();
-    const bool digits =
-        !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
+    const bool digits = !code.isEmpty() &&
+                        std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
     return digits ? code.rightJustified(width, QLatin1Char('0')) : code;
 }
 
-QString FiliProc() { return CurrentEnvironment().branchCode; }
+QString FiliProc() {
+    return CurrentEnvironment().branchCode;
+}
 
-QString NomeFiliProc() { return CurrentEnvironment().branchName; }
+QString NomeFiliProc() {
+    return CurrentEnvironment().branchName;
+}
 
-QString WebURL() { return CurrentEnvironment().serverHost; }
+QString WebURL() {
+    return CurrentEnvironment().serverHost;
+}
 
-int WebPort() { return CurrentEnvironment().serverPort; }
+int WebPort() {
+    return CurrentEnvironment().serverPort;
+}
 
 ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code) {
     const bool wellFormed = result.type() == ds::Variant::Type::Array &&

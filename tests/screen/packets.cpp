@@ -35,12 +35,13 @@ ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights) {
         {QStringLiteral("CDTRECHO"), FieldType::String, 4},
     };
     for (const Flight& f : flights) {
-        packet.rows.append({ds::RowState::Unmodified,
-                            {QStringLiteral("Aerovia Sul"), f.nrVoo, QStringLiteral("B") + f.sgBaseOri,
-                             QStringLiteral("B") + f.sgBaseDes, f.sgBaseDes, f.sgBaseOri, f.takeoff,
-                             f.occupancy, f.productionDays, QStringLiteral("0001"),
-                             QStringLiteral("ASL"), nrProg, QStringLiteral("C001"), f.cdTrecho},
-                            {}});
+        packet.rows.append(
+            {ds::RowState::Unmodified,
+             {QStringLiteral("Aerovia Sul"), f.nrVoo, QStringLiteral("B") + f.sgBaseOri,
+              QStringLiteral("B") + f.sgBaseDes, f.sgBaseDes, f.sgBaseOri, f.takeoff, f.occupancy,
+              f.productionDays, QStringLiteral("0001"), QStringLiteral("ASL"), nrProg,
+              QStringLiteral("C001"), f.cdTrecho},
+             {}});
     }
     return packet;
 }

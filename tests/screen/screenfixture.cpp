@@ -25,8 +25,10 @@ void createLocalDatabase(const QString& path) {
     QSqlQuery sql(db);
     const char* statements[] = {
         "CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
-        "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5), NMCIA VARCHAR(50))",
-        "CREATE TABLE CIAFILI (CDCIA VARCHAR(4), CDFILIAL VARCHAR(4), PRIMARY KEY (CDCIA, CDFILIAL))",
+        "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5), NMCIA "
+        "VARCHAR(50))",
+        "CREATE TABLE CIAFILI (CDCIA VARCHAR(4), CDFILIAL VARCHAR(4), PRIMARY KEY (CDCIA, "
+        "CDFILIAL))",
         "INSERT INTO FILIAL VALUES ('0001', 'Filial Guarulhos'), ('0002', 'Filial Galeão'), "
         "('GRU', 'Filial Aeroporto')",
         "INSERT INTO COMPANHIA VALUES ('C001', 'ASL', 'Aerovia Sul'), "
@@ -52,8 +54,8 @@ ScreenFixture::ScreenFixture() : mdi(new QMdiArea(&window)) {
 
     createLocalDatabase(dir_.filePath(QStringLiteral("local.db")));
     velmora::SetDtmDBGeral({connectionName, connectionName, connectionName});
-    velmora::SetEnvironment({QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"),
-                             server.host(), server.port()});
+    velmora::SetEnvironment(
+        {QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"), server.host(), server.port()});
     ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
                                      QLatin1Char(',')};
     Cli_mac07000_Initialization();
@@ -84,8 +86,8 @@ void ScreenFixture::scriptProgramme(const QString& nrProg, const QList<fixture::
     });
     server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall& call) {
         const double base = call.args.value(3).toString().right(1).toInt();
-        return support::Reply::Ok(
-            fixture::Breakdown({{QStringLiteral("Y"), base, 100 + base}, {QStringLiteral("C"), 0, 12}}));
+        return support::Reply::Ok(fixture::Breakdown(
+            {{QStringLiteral("Y"), base, 100 + base}, {QStringLiteral("C"), 0, 12}}));
     });
 }
 
@@ -97,6 +99,10 @@ void ScreenFixture::enterFilter(const QString& nrProg) {
     QTest::keyClick(form->medProg->Widget(), Qt::Key_Tab);
 }
 
-QStringList ScreenFixture::messages() const { return dialogs.texts(); }
+QStringList ScreenFixture::messages() const {
+    return dialogs.texts();
+}
 
-QWidget* ScreenFixture::focusWidget() const { return QApplication::focusWidget(); }
+QWidget* ScreenFixture::focusWidget() const {
+    return QApplication::focusWidget();
+}

@@ -15,10 +15,11 @@ struct Loaded {
     ScreenFixture f;
     TfrmCanProgServ* form;
     Loaded() : form(f.open()) {
-        f.scriptProgramme(QStringLiteral("0000000007"),
-                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
-                           {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"),
-                            takeoff.addDays(1)}});
+        f.scriptProgramme(
+            QStringLiteral("0000000007"),
+            {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
+             {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"),
+              takeoff.addDays(1)}});
         f.enterFilter(QStringLiteral("7"));
         QTest::keyClick(form->dbgVooProgServ->View(), Qt::Key_Down);
         f.dialogs.clear();
@@ -120,10 +121,11 @@ private Q_SLOTS:
         });
         l.f.dialogs.answer(vcl::mrYes);
         l.clickConfirm();
-        QCOMPARE(l.f.dialogs.texts(),
-                 QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
-                              QStringLiteral("Programação já cancelada."),
-                              QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
+        QCOMPARE(
+            l.f.dialogs.texts(),
+            QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
+                         QStringLiteral("Programação já cancelada."),
+                         QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
         QCOMPARE(l.f.dialogs.requests().back().type, vcl::TMsgDlgType::mtError);
         QCOMPARE(velmora::BusyDepth(), 0);
         QCOMPARE(l.form->medProg->Text(), QStringLiteral("0000000007"));
@@ -140,9 +142,10 @@ private Q_SLOTS:
         l.f.dialogs.answer(vcl::mrYes);
         l.clickConfirm();
         // No result check ran, so the failure report is the one message after the question.
-        QCOMPARE(l.f.dialogs.texts(),
-                 QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
-                              QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
+        QCOMPARE(
+            l.f.dialogs.texts(),
+            QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
+                         QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
         QCOMPARE(velmora::BusyDepth(), 0);
         QVERIFY(l.form->sbtConfirma->Enabled());
     }

@@ -3,8 +3,8 @@
 // whole-list reloads.
 #include "Cli_mac07000/unit.h"
 #include "screenfixture.h"
-#include "velmora/busyanimation.h"
 #include "vcl/exceptions.h"
+#include "velmora/busyanimation.h"
 #include "velmora/localcache.h"
 
 #include <QTest>
@@ -18,12 +18,13 @@ struct Loaded {
     TfrmCanProgServ* form;
     int refreshes = 0;
     Loaded() : form(f.open()) {
-        f.scriptProgramme(QStringLiteral("0000000007"),
-                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
-                           {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"),
-                            takeoff.addDays(1)},
-                           {QStringLiteral("1003"), QStringLiteral("GRU"), QStringLiteral("POA"),
-                            takeoff.addDays(2)}});
+        f.scriptProgramme(
+            QStringLiteral("0000000007"),
+            {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
+             {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"),
+              takeoff.addDays(1)},
+             {QStringLiteral("1003"), QStringLiteral("GRU"), QStringLiteral("POA"),
+              takeoff.addDays(2)}});
         f.enterFilter(QStringLiteral("7"));
         velmora::RegisterLocalCache(QStringLiteral("teste"), [this] { ++refreshes; });
         f.server.clearRecords();
@@ -114,8 +115,9 @@ private Q_SLOTS:
 
     void aFailedRefreshKeepsTheMerge() {
         Loaded l;
-        velmora::RegisterLocalCache(QStringLiteral("teste"),
-                                    [] { throw vcl::Exception(QStringLiteral("Cache indisponível.")); });
+        velmora::RegisterLocalCache(QStringLiteral("teste"), [] {
+            throw vcl::Exception(QStringLiteral("Cache indisponível."));
+        });
         l.form->cdsSiglaComp->Edit();
         l.form->cdsSiglaComp->Fields().first()->SetAsString(QStringLiteral("J"));
         QVERIFY_THROWS_EXCEPTION(vcl::Exception, l.form->cdsSiglaComp->Post());

@@ -9,14 +9,17 @@
 
 namespace {
 
-QWidget* w(vcl::TControl* control) { return control->Widget(); }
+QWidget* w(vcl::TControl* control) {
+    return control->Widget();
+}
 
 const QDateTime takeoff(QDate(2026, 3, 2), QTime(6, 15));
 
 QList<fixture::Flight> threeFlights() {
-    return {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
-            {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"), takeoff.addDays(1)},
-            {QStringLiteral("1003"), QStringLiteral("GRU"), QStringLiteral("POA"), takeoff.addDays(2)}};
+    return {
+        {QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), takeoff},
+        {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"), takeoff.addDays(1)},
+        {QStringLiteral("1003"), QStringLiteral("GRU"), QStringLiteral("POA"), takeoff.addDays(2)}};
 }
 
 void clickInto(vcl::TControl* control) {
@@ -67,9 +70,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no company, no programme")
-            << "" << "Companhia deve ser informada." << "edtCia";
-        QTest::newRow("no programme") << "asl" << "Programação de serviços deve ser informada."
+        QTest::newRow("no company, no programme") << ""
+                                                  << "Companhia deve ser informada."
+                                                  << "edtCia";
+        QTest::newRow("no programme") << "asl"
+                                      << "Programação de serviços deve ser informada."
                                       << "medProg";
     }
     void leavingTheIncompleteFilter() {

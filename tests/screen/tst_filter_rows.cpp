@@ -11,9 +11,13 @@
 
 namespace {
 
-QWidget* w(vcl::TControl* control) { return control->Widget(); }
+QWidget* w(vcl::TControl* control) {
+    return control->Widget();
+}
 
-void leaveWithTab(vcl::TControl* control) { QTest::keyClick(w(control), Qt::Key_Tab); }
+void leaveWithTab(vcl::TControl* control) {
+    QTest::keyClick(w(control), Qt::Key_Tab);
+}
 
 // A search-list script: types the filter text and presses Enter, remembering what it saw.
 struct PickByTyping {
@@ -47,13 +51,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("stays");
-        QTest::newRow("empty") << "" << "" << "" << "Filial deve ser informada." << true;
-        QTest::newRow("unknown") << "9999" << "9999" << "" << "Filial não cadastrada." << true;
-        QTest::newRow("short digits brought to width") << "2" << "0002" << "Filial Galeão" << ""
-                                                       << false;
-        QTest::newRow("letters as typed") << "gru" << "GRU" << "Filial Aeroporto" << "" << false;
-        QTest::newRow("mask keeps letters and digits only")
-            << "'OR1" << "OR1" << "" << "Filial não cadastrada." << true;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "Filial deve ser informada." << true;
+        QTest::newRow("unknown") << "9999"
+                                 << "9999"
+                                 << ""
+                                 << "Filial não cadastrada." << true;
+        QTest::newRow("short digits brought to width") << "2"
+                                                       << "0002"
+                                                       << "Filial Galeão"
+                                                       << "" << false;
+        QTest::newRow("letters as typed") << "gru"
+                                          << "GRU"
+                                          << "Filial Aeroporto"
+                                          << "" << false;
+        QTest::newRow("mask keeps letters and digits only") << "'OR1"
+                                                            << "OR1"
+                                                            << ""
+                                                            << "Filial não cadastrada." << true;
     }
     void leavingTheBranch() {
         QFETCH(QString, typed);
@@ -98,13 +115,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty can be left") << "" << "" << "C002" << "";
-        QTest::newRow("accepted, upper case") << "asl" << "Aerovia Sul" << "C001" << "";
-        QTest::newRow("unknown") << "xyz" << "" << "C002"
+        QTest::newRow("empty can be left") << ""
+                                           << ""
+                                           << "C002"
+                                           << "";
+        QTest::newRow("accepted, upper case") << "asl"
+                                              << "Aerovia Sul"
+                                              << "C001"
+                                              << "";
+        QTest::newRow("unknown") << "xyz"
+                                 << ""
+                                 << "C002"
                                  << "Companhia não cadastrada para Filial informada";
         QTest::newRow("not linked to the branch")
-            << "vca" << "" << "C002" << "Companhia não cadastrada para Filial informada";
-        QTest::newRow("injection") << "' OR" << "" << "C002"
+            << "vca"
+            << ""
+            << "C002"
+            << "Companhia não cadastrada para Filial informada";
+        QTest::newRow("injection") << "' OR"
+                                   << ""
+                                   << "C002"
                                    << "Companhia não cadastrada para Filial informada";
     }
     void leavingTheCompany() {
@@ -188,8 +218,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(w(form->btpCia), Qt::LeftButton);
         QVERIFY(!shown);
-        QCOMPARE(f.messages(),
-                 QStringList{QStringLiteral("Não há Companhia cadastrada para a Filial informada")});
+        QCOMPARE(f.messages(), QStringList{QStringLiteral(
+                                   "Não há Companhia cadastrada para a Filial informada")});
     }
 
     void leavingTheProgramme_data() {
@@ -197,9 +227,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("message");
-        QTest::newRow("short number brought to width")
-            << "123" << "0000000123" << "De 01/03/2026 até 31/03/2026 23:59:00" << "";
-        QTest::newRow("not registered") << "77" << "" << ""
+        QTest::newRow("short number brought to width") << "123"
+                                                       << "0000000123"
+                                                       << "De 01/03/2026 até 31/03/2026 23:59:00"
+                                                       << "";
+        QTest::newRow("not registered") << "77"
+                                        << ""
+                                        << ""
                                         << "Programação de serviços não cadastrada.";
     }
     void leavingTheProgramme() {
@@ -263,9 +297,10 @@ private Q_SLOTS:
     void programmeSearch_data() {
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty company") << "" << "Companhia deve ser informada.";
-        QTest::newRow("company not linked")
-            << "vca" << "Companhia não cadastrada para Filial informada";
+        QTest::newRow("empty company") << ""
+                                       << "Companhia deve ser informada.";
+        QTest::newRow("company not linked") << "vca"
+                                            << "Companhia não cadastrada para Filial informada";
     }
     void programmeSearch() {
         QFETCH(QString, company);

@@ -30,10 +30,12 @@ private Q_SLOTS:
         window_.show();
         vcl::Application()->SetMainForm(&window_);
         vcl::Application()->SetMdiArea(mdi_);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("local"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("local"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
-        velmora::SetDtmDBGeral({QStringLiteral("local"), QStringLiteral("local"), QStringLiteral("local")});
+        velmora::SetDtmDBGeral(
+            {QStringLiteral("local"), QStringLiteral("local"), QStringLiteral("local")});
         velmora::SetEnvironment({QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"),
                                  server_.host(), server_.port()});
     }
@@ -78,7 +80,8 @@ private Q_SLOTS:
         {
             auto module = load();
             *static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado")) = true;
-            *static_cast<QString*>(module->Resolve("Cli_mac07000.stCdCia")) = QStringLiteral("C001");
+            *static_cast<QString*>(module->Resolve("Cli_mac07000.stCdCia")) =
+                QStringLiteral("C001");
         }
         auto module = load();
         QVERIFY(!*static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado")));

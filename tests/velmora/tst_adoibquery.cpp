@@ -84,7 +84,8 @@ private Q_SLOTS:
             q->Open();
             QFAIL("a query on a missing table opened");
         } catch (const vcl::Exception& e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("TABELA_AUSENTE")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("TABELA_AUSENTE")),
+                     qPrintable(e.Message()));
             QVERIFY(e.Message().startsWith(QStringLiteral("Erro no banco de dados local")));
         }
     }

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QWidget>
 
-
 class tst_Services : public QObject {
     Q_OBJECT
 
@@ -49,8 +48,8 @@ private Q_SLOTS:
         QCOMPARE(catalog.Msg(QStringLiteral("barra")), QStringLiteral("um|dois"));
         QCOMPARE(catalog.Msg(QStringLiteral("caixa")), QStringLiteral("caixa"));
         QCOMPARE(catalog.Msg(QStringLiteral("ausente")), QStringLiteral("ausente"));
-        QCOMPARE(catalog.Format(QStringLiteral("periodo"),
-                                {QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026 23:59:00")}),
+        QCOMPARE(catalog.Format(QStringLiteral("periodo"), {QStringLiteral("01/03/2026"),
+                                                            QStringLiteral("31/03/2026 23:59:00")}),
                  QStringLiteral("De 01/03/2026 até 31/03/2026 23:59:00"));
     }
 
