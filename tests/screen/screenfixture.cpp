@@ -1,28 +1,12 @@
 #include "screenfixture.h"
 
-#include "Cli_mac07000/unit.h"
-#include "datasnap/formats.h"
-#include "vcl/application.h"
-#include "velmora/datamodule.h"
-#include "velmora/environment.h"
-
-#include <QApplication>
-#include <QMdiArea>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTest>
 
 namespace {
 
-const QString connectionName = QStringLiteral("dtmDBGeral");
-
-void createLocalDatabase(const QString& path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        qFatal("local fixture database did not open");
-    }
-    QSqlQuery sql(db);
+void fillLocalDatabase() {
+    QSqlQuery sql(QSqlDatabase::database(QStringLiteral("dtmDBGeral")));
     const char* statements[] = {
         "CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
         "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5), NMCIA "
@@ -45,32 +29,11 @@ void createLocalDatabase(const QString& path) {
 
 } // namespace
 
-ScreenFixture::ScreenFixture() : mdi(new QMdiArea(&window)) {
-    window.setCentralWidget(mdi);
-    window.resize(1000, 700);
-    window.show();
-    vcl::Application()->SetMainForm(&window);
-    vcl::Application()->SetMdiArea(mdi);
-
-    createLocalDatabase(dir_.filePath(QStringLiteral("local.db")));
-    velmora::SetDtmDBGeral({connectionName, connectionName, connectionName});
-    velmora::SetEnvironment(
-        {QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"), server.host(), server.port()});
-    ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
-                                     QLatin1Char(',')};
-    Cli_mac07000_Initialization();
-}
-
-ScreenFixture::~ScreenFixture() {
-    delete frmCanProgServ;
-    Cli_mac07000_Finalization();
-    QSqlDatabase::removeDatabase(connectionName);
-}
-
-TfrmCanProgServ* ScreenFixture::open() {
-    CriaCanProgServ();
-    form = frmCanProgServ;
-    return form;
+ScreenFixture::ScreenFixture() {
+    useLocalDatabase(dir_.filePath(QStringLiteral("local.db")));
+    fillLocalDatabase();
+    useServer(server.host(), server.port(), QStringLiteral("0001"),
+              QStringLiteral("Filial Guarulhos"));
 }
 
 void ScreenFixture::scriptProgramme(const QString& nrProg, const QList<fixture::Flight>& flights) {
@@ -89,20 +52,4 @@ void ScreenFixture::scriptProgramme(const QString& nrProg, const QList<fixture::
         return support::Reply::Ok(fixture::Breakdown(
             {{QStringLiteral("Y"), base, 100 + base}, {QStringLiteral("C"), 0, 12}}));
     });
-}
-
-void ScreenFixture::enterFilter(const QString& nrProg) {
-    form->edtCia->SetFocus();
-    QTest::keyClicks(form->edtCia->Widget(), QStringLiteral("asl"));
-    QTest::keyClick(form->edtCia->Widget(), Qt::Key_Tab);
-    QTest::keyClicks(form->medProg->Widget(), nrProg);
-    QTest::keyClick(form->medProg->Widget(), Qt::Key_Tab);
-}
-
-QStringList ScreenFixture::messages() const {
-    return dialogs.texts();
-}
-
-QWidget* ScreenFixture::focusWidget() const {
-    return QApplication::focusWidget();
 }
