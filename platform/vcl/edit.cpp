@@ -17,23 +17,38 @@ TCustomEdit::TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* ed
 
 void TCustomEdit::SetText(const QString& text) {
     ChangeByCode([this, &text] { LineEdit()->setText(Prepared(text)); });
+    // After the text, not at the mask's end: a masked edit emptied by code while it has the
+    // focus must still take what the operator types next.
+    LineEdit()->setCursorPosition(static_cast<int>(Text().size()));
 }
 
 void TCustomEdit::Clear() {
     ChangeByCode([this] { LineEdit()->clear(); });
 }
 
-int TCustomEdit::MaxLength() const { return rules_->maxLength; }
+int TCustomEdit::MaxLength() const {
+    return rules_->maxLength;
+}
 
-void TCustomEdit::SetMaxLength(int length) { rules_->maxLength = length; }
+void TCustomEdit::SetMaxLength(int length) {
+    rules_->maxLength = length;
+}
 
-bool TCustomEdit::ReadOnly() const { return LineEdit()->isReadOnly(); }
+bool TCustomEdit::ReadOnly() const {
+    return LineEdit()->isReadOnly();
+}
 
-void TCustomEdit::SetReadOnly(bool readOnly) { LineEdit()->setReadOnly(readOnly); }
+void TCustomEdit::SetReadOnly(bool readOnly) {
+    LineEdit()->setReadOnly(readOnly);
+}
 
-QLineEdit* TCustomEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+QLineEdit* TCustomEdit::LineEdit() const {
+    return static_cast<QLineEdit*>(Widget());
+}
 
-QString TCustomEdit::TextOf() const { return LineEdit()->text(); }
+QString TCustomEdit::TextOf() const {
+    return LineEdit()->text();
+}
 
 void TCustomEdit::ChangeByCode(const std::function<void()>& change) {
     rules_->byCode = true;
@@ -64,8 +79,7 @@ void TCustomEdit::notifyChange() {
     }
 }
 
-TEdit::TEdit(TWinControl* parent, const QString& name)
-    : TCustomEdit(parent, name, new QLineEdit) {}
+TEdit::TEdit(TWinControl* parent, const QString& name) : TCustomEdit(parent, name, new QLineEdit) {}
 
 void TEdit::SetCharCase(TEditCharCase charCase) {
     charCase_ = charCase;
