@@ -40,7 +40,7 @@ int WebPort() {
     return CurrentEnvironment().serverPort;
 }
 
-ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code) {
+ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int) {
     const bool wellFormed = result.type() == ds::Variant::Type::Array &&
                             result.arrayElements().size() == 3 &&
                             result.arrayElements()[0].type() == ds::Variant::Type::Integer;
@@ -49,7 +49,7 @@ ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code
     }
     const auto& parts = result.arrayElements();
     const qint64 status = parts[0].toInt();
-    if (status == 0 || (code != 0 && status == code)) {
+    if (status == 0) {
         return parts[2];
     }
     const QString message = parts[1].toString();

@@ -31,8 +31,8 @@ int WebPort();
 
 // Returns the payload of a successful answer. A refusal is shown (when show is true) and
 // raises the silent abort; without show it raises with the server's message. An answer
-// that is not a result array raises a clear error. code is reserved for call sites that
-// accept a specific refusal; 0 accepts none.
+// that is not a result array raises a clear error. The code names no special handling
+// today: every screen passes 0.
 ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code);
 
 } // namespace velmora
