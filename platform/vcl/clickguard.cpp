@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 
 namespace vcl {
@@ -16,31 +17,42 @@ public:
     using QObject::QObject;
 
 protected:
-    // The window gets the press before Qt gives the focus to the widget under it; by the
-    // time the widget's press comes here, Qt has moved the focus and the walk has run.
+    // By the time the application's filters see a press, Qt has given the focus to the
+    // widget under it (telling it so with a mouse-reason focus-in) and the walk has run.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
-            return false;
-        }
-        if (watched->isWindowType()) {
-            focusBeforePress_ = QApplication::focusWidget();
-            return false;
-        }
         if (!watched->isWidgetType()) {
             return false;
         }
-        auto* target = dynamic_cast<TWinControl*>(ControlOf(static_cast<QWidget*>(watched)));
-        if (!target || !target->Form() || !(target->Widget()->focusPolicy() & Qt::ClickFocus) ||
-            !target->CanFocus()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                focusedByPress_ = widget;
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return !accepted(widget);
+        default:
             return false;
         }
-        const bool hadFocus = focusBeforePress_ && ControlOf(focusBeforePress_) == target;
-        return !target->Form()->Focus().AcceptClick(target, hadFocus);
     }
 
 private:
-    QPointer<QWidget> focusBeforePress_;
+    bool accepted(QWidget* widget) {
+        const QPointer<QWidget> focusedByPress = focusedByPress_;
+        focusedByPress_ = nullptr;
+        auto* target = dynamic_cast<TWinControl*>(ControlOf(widget));
+        if (!target || !target->Form() || !(target->Widget()->focusPolicy() & Qt::ClickFocus) ||
+            !target->CanFocus()) {
+            return true;
+        }
+        const bool hadFocus = !(focusedByPress && ControlOf(focusedByPress) == target) &&
+                              ControlOf(QApplication::focusWidget()) == target;
+        return target->Form()->Focus().AcceptClick(target, hadFocus);
+    }
+
+    QPointer<QWidget> focusedByPress_;
 };
 
 } // namespace

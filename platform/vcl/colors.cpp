@@ -5,8 +5,12 @@
 
 namespace vcl {
 
-QColor clInfoBk() { return QGuiApplication::palette().color(QPalette::ToolTipBase); }
+QColor clInfoBk() {
+    return QGuiApplication::palette().color(QPalette::ToolTipBase);
+}
 
-QColor clBtnFace() { return QGuiApplication::palette().color(QPalette::Button); }
+QColor clBtnFace() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
 
 } // namespace vcl

@@ -59,9 +59,13 @@ void TControl::SetAlign(TAlign align) {
     realignParent();
 }
 
-bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+bool TControl::Enabled() const {
+    return !widget_->testAttribute(Qt::WA_ForceDisabled);
+}
 
-void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void TControl::SetEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
 
 void TControl::SetVisible(bool visible) {
     visible_ = visible;
@@ -71,9 +75,13 @@ void TControl::SetVisible(bool visible) {
     }
 }
 
-QString TControl::Hint() const { return widget_->toolTip(); }
+QString TControl::Hint() const {
+    return widget_->toolTip();
+}
 
-void TControl::SetHint(const QString& hint) { widget_->setToolTip(hint); }
+void TControl::SetHint(const QString& hint) {
+    widget_->setToolTip(hint);
+}
 
 void TControl::SetColor(QColor color) {
     QPalette palette = widget_->palette();

@@ -35,11 +35,17 @@ void TDBGrid::SetRowSelect(bool rowSelect) {
                                            : QAbstractItemView::SelectItems);
 }
 
-void TDBGrid::SetIndicator(bool indicator) { View()->verticalHeader()->setVisible(indicator); }
+void TDBGrid::SetIndicator(bool indicator) {
+    View()->verticalHeader()->setVisible(indicator);
+}
 
-void TDBGrid::SetTabsMoveBetweenColumns(bool tabs) { View()->setTabKeyNavigation(tabs); }
+void TDBGrid::SetTabsMoveBetweenColumns(bool tabs) {
+    View()->setTabKeyNavigation(tabs);
+}
 
-QTableView* TDBGrid::View() const { return static_cast<QTableView*>(Widget()); }
+QTableView* TDBGrid::View() const {
+    return static_cast<QTableView*>(Widget());
+}
 
 void TDBGrid::bind() {
     binding_ = std::make_unique<QObject>();
@@ -53,10 +59,8 @@ void TDBGrid::bind() {
         return;
     }
     QObject* context = binding_.get();
-    // After the header's own reset, which forgets hidden and moved sections.
+    // After the header's own reset, which starts new sections over when the fields change.
     QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { applyColumns(); });
-    QObject::connect(model, &QAbstractItemModel::columnsInserted, context,
-                     [this] { applyColumns(); });
     QObject::connect(model, &ds::DataSetModel::CurrentRowChanged, context,
                      [this](int row) { followCursor(row); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, context,

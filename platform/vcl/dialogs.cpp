@@ -12,7 +12,9 @@ DialogService* installed = nullptr;
 
 DialogService::~DialogService() = default;
 
-void SetDialogService(DialogService* service) { installed = service; }
+void SetDialogService(DialogService* service) {
+    installed = service;
+}
 
 DialogService& Dialogs() {
     static QtDialogs real;

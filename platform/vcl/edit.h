@@ -2,8 +2,8 @@
 // Single-line edits. OnChange runs whenever Text changes, typed or written by code, and
 // never for the same text: typed changes run it inside the event boundary (Guard); a
 // change written by code (SetText, Clear, a new mask or case) runs it before returning,
-// and its exceptions pass to that code. MaxLength limits typing only. OnKeyDown: see
-// keydownfilter.h.
+// and its exceptions pass to that code. MaxLength limits typing only: typing or pasting
+// beyond it is refused, text written by code is kept whole. OnKeyDown: see keydownfilter.h.
 #include "vcl/wincontrol.h"
 
 #include <functional>

@@ -88,7 +88,9 @@ EditMask EditMask::Parse(const QString& mask) {
     return result;
 }
 
-QString EditMask::QtMask() const { return qtMask_ + QLatin1Char(';') + blank_; }
+QString EditMask::QtMask() const {
+    return qtMask_ + QLatin1Char(';') + blank_;
+}
 
 QString EditMask::TextOf(const QString& displayText) const {
     QString text;

@@ -32,7 +32,9 @@ FocusWalk::FocusWalk(TForm& form) : form_(form) {
     InstallClickGuard();
 }
 
-FocusWalk::~FocusWalk() { QObject::disconnect(connection_); }
+FocusWalk::~FocusWalk() {
+    QObject::disconnect(connection_);
+}
 
 void FocusWalk::SetFocus(TWinControl* target) {
     if (!target->CanFocus()) {

@@ -25,7 +25,9 @@ TForm::~TForm() {
     delete subWindow_;
 }
 
-QString TForm::Caption() const { return Widget()->windowTitle(); }
+QString TForm::Caption() const {
+    return Widget()->windowTitle();
+}
 
 void TForm::SetCaption(const QString& caption) {
     Widget()->setWindowTitle(caption);
@@ -102,9 +104,13 @@ void TForm::SetVisible(bool visible) {
     }
 }
 
-TWinControl* TForm::ActiveControl() const { return focus_->Position(); }
+TWinControl* TForm::ActiveControl() const {
+    return focus_->Position();
+}
 
-FormWidget* TForm::formWidget() const { return static_cast<FormWidget*>(Widget()); }
+FormWidget* TForm::formWidget() const {
+    return static_cast<FormWidget*>(Widget());
+}
 
 QWidget* TForm::frame() const {
     return subWindow_ ? static_cast<QWidget*>(subWindow_) : Widget();
@@ -114,9 +120,9 @@ void TForm::showInMdiArea(QMdiArea* area) {
     if (!subWindow_) {
         subWindow_ = new QMdiSubWindow;
         subWindow_->setWidget(Widget());
+        // A subwindow of our own is not deleted on close: closing goes through Close,
+        // which decides whether the form is freed.
         area->addSubWindow(subWindow_);
-        // Closing goes through Close, which decides whether the form is freed.
-        subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
         subWindow_->setWindowTitle(Caption());
         applyBorder();
         if (position_) {

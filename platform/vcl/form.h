@@ -5,8 +5,8 @@
 //
 // Show: an MDI child goes into Application()->MdiArea() (its subwindow made once; a
 // single border means a fixed size and no maximize button; restored if minimized), then
-// is raised and activated; without an MDI area it shows as a window of its own. Qt focuses a control of a form being shown by itself; that
-// runs no focus walk.
+// is raised and activated; without an MDI area it shows as a window of its own. Qt focuses a
+// control of a form being shown by itself; that runs no focus walk.
 //
 // Close runs OnClose with the default action (caHide for normal forms, caMinimize for MDI
 // children) and then does what the action says: caFree hides the form and destroys it
@@ -20,8 +20,8 @@
 
 #include <QMdiSubWindow>
 #include <QPoint>
-#include <optional>
 #include <QPointer>
+#include <optional>
 
 #include <memory>
 

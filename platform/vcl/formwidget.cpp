@@ -14,8 +14,7 @@ bool FormWidget::focusNextPrevChild(bool next) {
         return QWidget::focusNextPrevChild(next);
     }
     TControl* current = ControlOf(QApplication::focusWidget());
-    if (TWinControl* target =
-            NextTabStop(*form_, dynamic_cast<TWinControl*>(current), next)) {
+    if (TWinControl* target = NextTabStop(*form_, dynamic_cast<TWinControl*>(current), next)) {
         target->Widget()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;

@@ -10,7 +10,9 @@ constexpr int indicatorWidth = 14;
 
 } // namespace
 
-GridView::GridView() { setVerticalHeader(new IndicatorHeader(this)); }
+GridView::GridView() {
+    setVerticalHeader(new IndicatorHeader(this));
+}
 
 bool GridView::focusNextPrevChild(bool next) {
     const QModelIndex current = currentIndex();

@@ -9,7 +9,9 @@ namespace vcl {
 TGroupBox::TGroupBox(TWinControl* parent, const QString& name)
     : TWinControl(parent, name, new QGroupBox) {}
 
-QString TGroupBox::Caption() const { return box()->title(); }
+QString TGroupBox::Caption() const {
+    return box()->title();
+}
 
 void TGroupBox::SetCaption(const QString& caption) {
     box()->setTitle(caption);
@@ -21,10 +23,12 @@ QRect TGroupBox::ClientRect() const {
     option.initFrom(box());
     option.text = box()->title();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return box()->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                           QStyle::SC_GroupBoxContents, box());
+    return box()->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                          box());
 }
 
-QGroupBox* TGroupBox::box() const { return static_cast<QGroupBox*>(Widget()); }
+QGroupBox* TGroupBox::box() const {
+    return static_cast<QGroupBox*>(Widget());
+}
 
 } // namespace vcl

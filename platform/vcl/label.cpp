@@ -8,9 +8,13 @@ namespace vcl {
 
 TLabel::TLabel(TWinControl* parent, const QString& name) : TControl(parent, name, new QLabel) {}
 
-QString TLabel::Caption() const { return label()->text(); }
+QString TLabel::Caption() const {
+    return label()->text();
+}
 
-void TLabel::SetCaption(const QString& caption) { label()->setText(caption); }
+void TLabel::SetCaption(const QString& caption) {
+    label()->setText(caption);
+}
 
 void TLabel::SetBold(bool bold) {
     QFont font = label()->font();
@@ -18,6 +22,8 @@ void TLabel::SetBold(bool bold) {
     label()->setFont(font);
 }
 
-QLabel* TLabel::label() const { return static_cast<QLabel*>(Widget()); }
+QLabel* TLabel::label() const {
+    return static_cast<QLabel*>(Widget());
+}
 
 } // namespace vcl

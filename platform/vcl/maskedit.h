@@ -3,6 +3,7 @@
 // for up to four letters or digits in upper case, or "9999999999;0; " for up to ten
 // digits. Text is the entered characters without trailing blanks ("ab" typed gives "AB").
 // Entering it by keyboard or by code selects all of it; a mouse click places the cursor.
+// The mask bounds the length; MaxLength plays no part.
 #include "vcl/edit.h"
 
 #include <memory>

@@ -9,9 +9,13 @@ TPanel::TPanel(TWinControl* parent, const QString& name)
     applyBevels();
 }
 
-QString TPanel::Caption() const { return panel()->Caption(); }
+QString TPanel::Caption() const {
+    return panel()->Caption();
+}
 
-void TPanel::SetCaption(const QString& caption) { panel()->SetCaption(caption); }
+void TPanel::SetCaption(const QString& caption) {
+    panel()->SetCaption(caption);
+}
 
 void TPanel::SetBevelInner(TBevel bevel) {
     inner_ = bevel;
@@ -29,16 +33,18 @@ void TPanel::SetBold(bool bold) {
     panel()->setFont(font);
 }
 
-PanelWidget* TPanel::panel() const { return static_cast<PanelWidget*>(Widget()); }
+PanelWidget* TPanel::panel() const {
+    return static_cast<PanelWidget*>(Widget());
+}
 
 // One line per bevel; the outer one gives the shadow.
 void TPanel::applyBevels() {
     const int bevels = (inner_ != TBevel::bvNone) + (outer_ != TBevel::bvNone);
     const TBevel shading = outer_ != TBevel::bvNone ? outer_ : inner_;
-    panel()->setFrameStyle(bevels == 0 ? static_cast<int>(QFrame::NoFrame)
-                                       : QFrame::Panel | (shading == TBevel::bvRaised
-                                                              ? QFrame::Raised
-                                                              : QFrame::Sunken));
+    panel()->setFrameStyle(
+        bevels == 0
+            ? static_cast<int>(QFrame::NoFrame)
+            : QFrame::Panel | (shading == TBevel::bvRaised ? QFrame::Raised : QFrame::Sunken));
     panel()->setLineWidth(bevels);
     Realign();
 }

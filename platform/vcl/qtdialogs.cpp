@@ -62,7 +62,9 @@ QMessageBox::Icon iconOf(TMsgDlgType type) {
 }
 
 // Escape and closing the box answer Cancel, else No, else the last button offered.
-int escapeRank(int result) { return result == mrCancel ? 2 : result == mrNo ? 1 : 0; }
+int escapeRank(int result) {
+    return result == mrCancel ? 2 : result == mrNo ? 1 : 0;
+}
 
 // The window to hand the activation back to once the dialog is gone.
 QPointer<QWidget> windowToRestore() {

@@ -7,7 +7,9 @@ namespace vcl {
 
 namespace {
 
-QCursor shapeOf(int cursor) { return cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor; }
+QCursor shapeOf(int cursor) {
+    return cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor;
+}
 
 } // namespace
 

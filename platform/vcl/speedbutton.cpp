@@ -13,7 +13,9 @@ TSpeedButton::TSpeedButton(TWinControl* parent, const QString& name)
     QObject::connect(button(), &QToolButton::clicked, this, [this] { Guard([this] { Click(); }); });
 }
 
-QString TSpeedButton::Caption() const { return button()->text(); }
+QString TSpeedButton::Caption() const {
+    return button()->text();
+}
 
 void TSpeedButton::SetCaption(const QString& caption) {
     button()->setText(caption);
@@ -25,7 +27,9 @@ void TSpeedButton::SetIcon(const QIcon& icon) {
     applyStyle();
 }
 
-void TSpeedButton::SetFlat(bool flat) { button()->setAutoRaise(flat); }
+void TSpeedButton::SetFlat(bool flat) {
+    button()->setAutoRaise(flat);
+}
 
 void TSpeedButton::Click() {
     if (OnClick) {
@@ -34,7 +38,9 @@ void TSpeedButton::Click() {
     }
 }
 
-QToolButton* TSpeedButton::button() const { return static_cast<QToolButton*>(Widget()); }
+QToolButton* TSpeedButton::button() const {
+    return static_cast<QToolButton*>(Widget());
+}
 
 // Glyph and caption side by side when there are both; otherwise whichever there is.
 void TSpeedButton::applyStyle() {

@@ -37,8 +37,8 @@ TWinControl* NextTabStop(const TWinControl& root, const TWinControl* current, bo
     const int count = static_cast<int>(sequence.size());
     const auto found = std::find(sequence.begin(), sequence.end(), current);
     const int start = found != sequence.end() ? static_cast<int>(found - sequence.begin())
-                      : forward                ? -1
-                                               : count;
+                      : forward               ? -1
+                                              : count;
     for (int step = 1; step <= count; ++step) {
         const int index = ((start + (forward ? step : -step)) % count + count) % count;
         if (reachedByTab(sequence[index])) {

@@ -9,8 +9,8 @@ QValidator::State TypingRules::validate(QString& input, int&) const {
     if (upperCase) {
         input = input.toUpper();
     }
-    const bool tooLong = !masked && maxLength > 0 && input.size() > maxLength &&
-                         input.size() > committedLength;
+    const bool tooLong =
+        !masked && maxLength > 0 && input.size() > maxLength && input.size() > committedLength;
     return tooLong ? Invalid : Acceptable;
 }
 

@@ -13,10 +13,10 @@ public:
 
     State validate(QString& input, int& pos) const override;
 
-    int maxLength = 0;      // 0: no limit
+    int maxLength = 0; // 0: no limit
     bool upperCase = false;
     bool masked = false;
-    bool byCode = false;    // the text is being written by code
+    bool byCode = false;     // the text is being written by code
     int committedLength = 0; // the text's length before the change being validated
 };
 

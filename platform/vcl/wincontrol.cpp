@@ -52,9 +52,13 @@ bool TWinControl::CanFocus() const {
     return widget->focusPolicy() != Qt::NoFocus && widget->isVisible() && widget->isEnabled();
 }
 
-void TWinControl::Realign() { AlignControls(ClientRect(), controls_); }
+void TWinControl::Realign() {
+    AlignControls(ClientRect(), controls_);
+}
 
-QRect TWinControl::ClientRect() const { return Widget()->contentsRect(); }
+QRect TWinControl::ClientRect() const {
+    return Widget()->contentsRect();
+}
 
 bool TWinControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Widget() && event->type() == QEvent::Resize) {

@@ -4,9 +4,13 @@
 
 namespace support {
 
-ScriptedDialogs::ScriptedDialogs() { vcl::SetDialogService(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    vcl::SetDialogService(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { vcl::SetDialogService(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    vcl::SetDialogService(nullptr);
+}
 
 int ScriptedDialogs::MessageDlg(const vcl::MessageRequest& request) {
     requests_.push_back(request);

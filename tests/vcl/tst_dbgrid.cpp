@@ -1,0 +1,246 @@
+// The data grid over a data set, driven by real key and mouse events: its columns, the
+// current row following the operator and the data set's cursor both ways, a raising
+// after-scroll, and Tab between columns.
+#include "datasnap/dataset.h"
+#include "datasnap/datasource.h"
+#include "scripteddialogs.h"
+#include "vcl/dbgrid.h"
+#include "vcl/edit.h"
+#include "vcl/exceptions.h"
+#include "vcl/form.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace vcl;
+
+namespace {
+
+struct GridForm {
+    GridForm() : form(std::make_unique<TForm>(QStringLiteral("frmGrade"))) {
+        form->SetClientSize(400, 300);
+        rows.DeclareFields(
+            {{QStringLiteral("NRVOO"), ds::FieldType::String, 5, QStringLiteral("Vôo")},
+             {QStringLiteral("SGBASEORI"), ds::FieldType::String, 5, QStringLiteral("Ori")},
+             {QStringLiteral("SGBASEDES"), ds::FieldType::String, 5, QStringLiteral("Des")}});
+        QList<QList<ds::Variant>> data;
+        for (int i = 0; i < 40; ++i) {
+            data.append({QString::number(1000 + i), QStringLiteral("GRU"), QStringLiteral("GIG")});
+        }
+        rows.SetRows(data);
+        rows.AfterScroll = [this](ds::TDataSet* set) { scrolls.append(set->CurrentRow()); };
+        scrolls.clear();
+
+        grid = new TDBGrid(form.get(), QStringLiteral("dbgVoos"));
+        grid->SetBounds(0, 0, 400, 200);
+        grid->SetTabOrder(0);
+        grid->SetDataSource(&source);
+        next = new TEdit(form.get(), QStringLiteral("edtDepois"));
+        next->SetBounds(0, 220, 100, 21);
+        next->SetTabOrder(1);
+        form->Show();
+        if (!QTest::qWaitForWindowActive(form->Widget())) {
+            qFatal("form window did not become active");
+        }
+        grid->SetFocus();
+    }
+
+    QTableView* view() const { return grid->View(); }
+    QStringList visibleTitles() const {
+        QStringList titles;
+        const QHeaderView* header = view()->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int section = header->logicalIndex(visual);
+            if (!header->isSectionHidden(section)) {
+                titles << view()->model()->headerData(section, Qt::Horizontal).toString();
+            }
+        }
+        return titles;
+    }
+
+    std::unique_ptr<TForm> form;
+    ds::TDataSet rows;
+    ds::TDataSource source{&rows};
+    TDBGrid* grid;
+    TEdit* next;
+    QList<int> scrolls;
+};
+
+} // namespace
+
+class DBGridTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columns();
+    void operatorMovesTheCursor_data();
+    void operatorMovesTheCursor();
+    void raisingAfterScrollKeepsTheNewRow();
+    void gridFollowsTheCursor();
+    void keyDown_data();
+    void keyDown();
+    void tabBetweenColumns_data();
+    void tabBetweenColumns();
+};
+
+void DBGridTest::columns() {
+    GridForm f;
+    f.grid->SetColumns({{QStringLiteral("SGBASEDES"), 60},
+                        {QStringLiteral("NRVOO"), -1, false},
+                        {QStringLiteral("sgbaseori"), 45}});
+    QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Ori"}));
+    const QHeaderView* header = f.view()->horizontalHeader();
+    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(header->sectionSize(1), 45);
+
+    // New content resets the model; the columns stay as set.
+    f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")}});
+    QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Ori"}));
+    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(f.view()->currentIndex().row(), 0);
+
+    // Fields declared after the grid was bound get the columns too.
+    ds::TDataSet later;
+    ds::TDataSource laterSource(&later);
+    f.grid->SetDataSource(&laterSource);
+    later.DeclareFields(
+        {{QStringLiteral("SGCLASSE"), ds::FieldType::String, 5, QStringLiteral("Classe")},
+         {QStringLiteral("QTPAX"), ds::FieldType::Float, 0, QStringLiteral("Qtde.")}});
+    f.grid->SetColumns({{QStringLiteral("QTPAX"), 70}, {QStringLiteral("SGCLASSE"), 50}});
+    later.Close();
+    later.DeclareFields(
+        {{QStringLiteral("SGCLASSE"), ds::FieldType::String, 5, QStringLiteral("Classe")},
+         {QStringLiteral("CDTRECHO"), ds::FieldType::String, 4, QStringLiteral("Trecho")},
+         {QStringLiteral("QTPAX"), ds::FieldType::Float, 0, QStringLiteral("Qtde.")}});
+    QCOMPARE(f.visibleTitles(), (QStringList{"Qtde.", "Classe"}));
+    QCOMPARE(header->sectionSize(2), 70);
+}
+
+void DBGridTest::operatorMovesTheCursor_data() {
+    QTest::addColumn<QString>("input"); // a key name, or "click:<row>"
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("down") << "down" << 1;
+    QTest::newRow("end") << "ctrl+end" << 39;
+    QTest::newRow("page down") << "pagedown" << -1; // some row further down
+    QTest::newRow("click") << "click:3" << 3;
+}
+
+void DBGridTest::operatorMovesTheCursor() {
+    QFETCH(QString, input);
+    QFETCH(int, row);
+
+    GridForm f;
+    QTableView* view = f.view();
+    if (input == QLatin1String("down")) {
+        QTest::keyClick(view, Qt::Key_Down);
+    } else if (input == QLatin1String("ctrl+end")) {
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    } else if (input == QLatin1String("pagedown")) {
+        QTest::keyClick(view, Qt::Key_PageDown);
+    } else {
+        const int target = input.mid(6).toInt();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(target, 1)).center());
+    }
+    const int moved = f.rows.CurrentRow();
+    if (row >= 0) {
+        QCOMPARE(moved, row);
+    } else {
+        QVERIFY(moved > 1);
+    }
+    QCOMPARE(view->currentIndex().row(), moved);
+    QCOMPARE(f.scrolls, QList<int>{moved});
+}
+
+void DBGridTest::raisingAfterScrollKeepsTheNewRow() {
+    support::ScriptedDialogs dialogs;
+    GridForm f;
+    f.rows.AfterScroll = [](ds::TDataSet*) {
+        throw Exception(QStringLiteral("Falha ao buscar as classes."));
+    };
+    QTest::keyClick(f.view(), Qt::Key_Down);
+    QCOMPARE(dialogs.texts(), QStringList{"Falha ao buscar as classes."});
+    QCOMPARE(f.view()->currentIndex().row(), 1);
+    QCOMPARE(f.rows.CurrentRow(), 1);
+}
+
+// Moves by code show in the grid and do not move the data set a second time.
+void DBGridTest::gridFollowsTheCursor() {
+    GridForm f;
+    f.rows.MoveTo(5);
+    QCOMPARE(f.view()->currentIndex().row(), 5);
+    f.rows.Last();
+    QCOMPARE(f.view()->currentIndex().row(), 39);
+    QCOMPARE(f.scrolls, (QList<int>{5, 39}));
+
+    f.rows.EmptyDataSet();
+    QVERIFY(!f.view()->currentIndex().isValid());
+}
+
+void DBGridTest::keyDown_data() {
+    QTest::addColumn<bool>("swallow"); // the handler sets the key to 0
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("key handled by the grid") << false << 1;
+    QTest::newRow("key swallowed") << true << 0;
+}
+
+void DBGridTest::keyDown() {
+    QFETCH(bool, swallow);
+    QFETCH(int, row);
+
+    GridForm f;
+    QList<QPair<int, int>> seen;
+    f.grid->OnKeyDown = [&](QObject* sender, quint16& key, TShiftState shift) {
+        QCOMPARE(sender, f.grid);
+        if (key != VK_CONTROL) {
+            seen.append({key, static_cast<int>(shift.toInt())});
+        }
+        if (swallow) {
+            key = 0;
+        }
+    };
+    QTest::keyClick(f.view(), Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(seen, (QList<QPair<int, int>>{{VK_DOWN, static_cast<int>(ShiftFlag::Ctrl)}}));
+    QCOMPARE(f.rows.CurrentRow(), row);
+}
+
+void DBGridTest::tabBetweenColumns_data() {
+    QTest::addColumn<bool>("tabs");
+    QTest::addColumn<QList<int>>("columns"); // the grid's current column after each Tab
+    QTest::addColumn<int>("tabsToLeave");
+
+    QTest::newRow("tabs between columns") << true << QList<int>{1, 2} << 3;
+    QTest::newRow("tab leaves the grid") << false << QList<int>{} << 1;
+}
+
+void DBGridTest::tabBetweenColumns() {
+    QFETCH(bool, tabs);
+    QFETCH(QList<int>, columns);
+    QFETCH(int, tabsToLeave);
+
+    GridForm f;
+    f.grid->SetTabsMoveBetweenColumns(tabs);
+    QTableView* view = f.view();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    f.scrolls.clear();
+    for (int column : columns) {
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->currentIndex().column(), column);
+        QCOMPARE(view->currentIndex().row(), 2);
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+    for (int i = static_cast<int>(columns.size()); i < tabsToLeave; ++i) {
+        QTest::keyClick(view, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), f.next->Widget());
+    QCOMPARE(f.scrolls, QList<int>{});
+}
+
+QTEST_MAIN(DBGridTest)
+#include "tst_dbgrid.moc"
