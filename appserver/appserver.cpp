@@ -5,7 +5,8 @@
 namespace appserver {
 
 AppServer::AppServer(const ServeSettings& settings, const ModuleRegistry& registry)
-    : settings_(settings), registry_(registry), listener_(std::make_unique<Listener>(workers_)) {}
+    : settings_(settings), registry_(registry),
+      listener_(std::make_unique<Listener>(workers_, settings.maxConnections)) {}
 
 AppServer::~AppServer() {
     stop();

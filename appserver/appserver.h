@@ -19,6 +19,8 @@ struct ServeSettings {
     DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;
+    // Open connections past which a new one is refused.
+    int maxConnections = 500;
 };
 
 class AppServer {

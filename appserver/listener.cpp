@@ -1,18 +1,56 @@
 #include "listener.h"
 
+#include "calllog.h"
+
+#include "datasnap/message.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
 #include <algorithm>
+#include <numeric>
 
 namespace appserver {
 
-Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, QObject* parent)
-    : QTcpServer(parent), workers_(workers) {}
+namespace {
+// As for any error that precedes a close: time for a desk that reads to get it.
+constexpr int refusalGraceMs = 2000;
+} // namespace
+
+Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
+                   QObject* parent)
+    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
+    const int open =
+        std::accumulate(workers_.begin(), workers_.end(), 0,
+                        [](int sum, const auto& w) { return sum + w->sessionCount(); });
+    if (open >= maxConnections_) {
+        refuse(socketDescriptor);
+        return;
+    }
     const auto least =
         std::min_element(workers_.begin(), workers_.end(), [](const auto& a, const auto& b) {
             return a->sessionCount() < b->sessionCount();
         });
     (*least)->adopt(socketDescriptor);
+}
+
+void Listener::refuse(qintptr socketDescriptor) {
+    auto* socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        socket->deleteLater();
+        return;
+    }
+    qCInfo(lcServer) << "conexão recusada: limite de" << maxConnections_ << "conexões";
+    socket->write(ds::EncodeFrame(ds::EncodeMessage(ds::CallError{
+        std::nullopt, QStringLiteral("EServerBusy"),
+        QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; tente novamente "
+                       "em instantes.")
+            .arg(maxConnections_)})));
+    socket->disconnectFromHost();
+    QTimer::singleShot(refusalGraceMs, socket, &QTcpSocket::abort);
 }
 
 } // namespace appserver

@@ -1,6 +1,8 @@
 #pragma once
 // The dispatcher's front door: accepts connections and hands each to the worker with the
 // fewest sessions, so the accepting thread never waits on a desk or on the database.
+// Past the connection cap a new desk is told the server is full and closed; the desks
+// already connected are not affected.
 #include "worker.h"
 
 #include <QTcpServer>
@@ -13,13 +15,17 @@ namespace appserver {
 class Listener : public QTcpServer {
     Q_OBJECT
 public:
-    explicit Listener(std::vector<std::unique_ptr<Worker>>& workers, QObject* parent = nullptr);
+    Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
+             QObject* parent = nullptr);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void refuse(qintptr socketDescriptor);
+
     std::vector<std::unique_ptr<Worker>>& workers_;
+    int maxConnections_;
 };
 
 } // namespace appserver

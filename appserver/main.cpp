@@ -2,6 +2,7 @@
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
+#include "timezonefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,8 +24,8 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host, settings.port, settings.database,
-                                   settings.workers, settings.limits};
+    appserver::ServeSettings serve{settings.host,    settings.port,   settings.database,
+                                   settings.workers, settings.limits, settings.maxConnections};
     appserver::AppServer server(serve, registry);
     server.start();
     appserver::quitOnTerminationSignals(application);
@@ -38,6 +39,7 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
 } // namespace
 
 int main(int argc, char** argv) {
+    appserver::loadTimeZoneOnce();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
     const auto parsed = appserver::parseSettings(QCoreApplication::arguments());

@@ -1,5 +1,6 @@
 #include "moduleregistry.h"
 
+#include "cachemodule.h"
 #include "canprogservmodule.h"
 
 namespace appserver {
@@ -21,6 +22,9 @@ ModuleRegistry standardModules() {
     ModuleRegistry registry;
     registry.add(QStringLiteral("MAC07000.rdmCanProgServ"), [](const ModuleContext& context) {
         return std::make_unique<CanProgServModule>(context.database, context.formats);
+    });
+    registry.add(QLatin1String(CacheModule::kName), [](const ModuleContext& context) {
+        return std::make_unique<CacheModule>(context.database);
     });
     return registry;
 }

@@ -59,6 +59,15 @@ QVariantList flightValues(const FlightKey& flight) {
 
 ProgrammeStore::ProgrammeStore(QSqlDatabase db) : db_(std::move(db)) {}
 
+QSqlQuery& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
+                                       const QVariantList& values) {
+    auto found = prepared_.find(statement);
+    if (found == prepared_.end()) {
+        found = prepared_.try_emplace(statement, db_, step, statement).first;
+    }
+    return found->second.run(values);
+}
+
 QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,
                                                          const QString& acronym,
                                                          const QString& number) {
@@ -92,8 +101,8 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 }
 
 QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
-    QSqlQuery query = runBound(db_, QStringLiteral("ler os vôos da programação"), selectFlights,
-                               {branch, number});
+    QSqlQuery& query =
+        runPrepared(QStringLiteral("ler os vôos da programação"), selectFlights, {branch, number});
     QList<FlightRow> rows;
     while (query.next()) {
         FlightRow row;
@@ -113,18 +122,20 @@ QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QSt
         row.leg = query.value(13).toString();
         rows.append(row);
     }
+    query.finish();
     return rows;
 }
 
 QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
-    QSqlQuery query = runBound(db_, QStringLiteral("ler as classes do vôo"), selectClasses,
-                               {flight.branch, flight.company, flight.programme, flight.flight,
-                                flight.leg, toStored(flight.takeOff)});
+    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
+                                   {flight.branch, flight.company, flight.programme, flight.flight,
+                                    flight.leg, toStored(flight.takeOff)});
     QList<ClassRow> rows;
     while (query.next()) {
         rows.append(
             {query.value(0).toString(), query.value(1).toDouble(), query.value(2).toDouble()});
     }
+    query.finish();
     return rows;
 }
 

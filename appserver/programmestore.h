@@ -2,11 +2,14 @@
 // The service programmes as the cancellation screen reads and changes them, on one
 // database connection (one per thread). Every value is bound; a database failure throws
 // StorageError. Writes run in one transaction each and commit only when complete.
+#include "boundquery.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace appserver {
@@ -82,7 +85,13 @@ public:
     DeleteOutcome deleteFlights(const QList<FlightKey>& flights);
 
 private:
+    // The reads a desk repeats on every cursor move, prepared once per connection; the
+    // result is read to its end and finished before the next call.
+    QSqlQuery& runPrepared(const QString& step, const QString& statement,
+                           const QVariantList& values);
+
     QSqlDatabase db_;
+    std::map<QString, BoundStatement> prepared_;
 };
 
 } // namespace appserver

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "boundquery.h"
+#include "transaction.h"
 
 namespace appserver {
 
@@ -73,9 +74,18 @@ const char* const statements[] = {
 } // namespace
 
 void createSchema(QSqlDatabase& db) {
+    // Servers started together on an empty database would race to create the same tables.
+    // In one transaction (serialized by an advisory lock on PostgreSQL, by the write lock on
+    // SQLite) the later server waits and then finds them made.
+    Transaction transaction(db);
+    if (db.driverName() == u"QPSQL") {
+        runPlain(db, QStringLiteral("criar o esquema"),
+                 QStringLiteral("SELECT pg_advisory_xact_lock(70007000)"));
+    }
     for (const char* statement : statements) {
         runPlain(db, QStringLiteral("criar o esquema"), QString::fromLatin1(statement));
     }
+    transaction.commit();
 }
 
 } // namespace appserver

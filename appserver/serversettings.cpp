@@ -1,6 +1,12 @@
 #include "serversettings.h"
 
+#include "accesstoken.h"
+#include "tlsconfig.h"
+
+#include "datasnap/message.h"
+
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -57,6 +63,28 @@ std::optional<qint64> positive(const QCommandLineParser& parser, const QString& 
     return ok && value > 0 ? std::optional(value) : std::nullopt;
 }
 
+// From the file when one is named, else from MAC_APPSERVER_TOKEN; never from the command
+// line, which every user of the machine can read. The token itself is never in a message.
+std::variant<QString, EarlyExit> readToken(const QCommandLineParser& parser,
+                                           const QCommandLineOption& file) {
+    QString token = qEnvironmentVariable("MAC_APPSERVER_TOKEN");
+    if (parser.isSet(file)) {
+        QFile source(parser.value(file));
+        if (!source.open(QIODevice::ReadOnly)) {
+            return usage(QStringLiteral("arquivo de token ilegível: %1").arg(parser.value(file)));
+        }
+        token = QString::fromUtf8(source.readAll()).trimmed();
+        if (token.isEmpty()) {
+            return usage(QStringLiteral("arquivo de token vazio: %1").arg(parser.value(file)));
+        }
+    }
+    if (token.size() > ds::kMaxTokenLength) {
+        return usage(
+            QStringLiteral("o token de acesso passa de %1 caracteres").arg(ds::kMaxTokenLength));
+    }
+    return token;
+}
+
 } // namespace
 
 std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments) {
@@ -98,7 +126,27 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
     const QCommandLineOption timeout(
         "message-timeout-ms",
         QStringLiteral("Tempo máximo para uma mensagem chegar, em milissegundos."), "N");
-    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout});
+    const QCommandLineOption idle(
+        "idle-timeout-ms",
+        QStringLiteral("Tempo sem chamadas após o qual a conexão é encerrada, em milissegundos "
+                       "(padrão 1800000)."),
+        "N");
+    const QCommandLineOption maxConnections(
+        "max-connections",
+        QStringLiteral("Conexões abertas a partir das quais uma nova é recusada (padrão 500)."),
+        "N");
+    const QCommandLineOption tokenFile(
+        "token-file",
+        QStringLiteral("Arquivo com o token de acesso que as estações devem apresentar "
+                       "(ambiente MAC_APPSERVER_TOKEN); obrigatório fora do loopback."),
+        "ARQUIVO");
+    const QCommandLineOption tlsCert(
+        "tls-cert", QStringLiteral("Certificado do servidor (PEM) para atender por TLS."),
+        "ARQUIVO");
+    const QCommandLineOption tlsKey(
+        "tls-key", QStringLiteral("Chave privada do certificado (PEM, sem senha)."), "ARQUIVO");
+    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout,
+                       idle, maxConnections, tokenFile, tlsCert, tlsKey});
 
     if (!parser.parse(withSeedDefault(arguments))) {
         return usage(parser.errorText());
@@ -156,6 +204,10 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         {&maxFrame, [&](qint64 v) { settings.limits.maxFrameBytes = v; }},
         {&timeout,
          [&](qint64 v) { settings.limits.messageTimeoutMs = int(std::min<qint64>(v, 3600000)); }},
+        {&idle,
+         [&](qint64 v) { settings.limits.idleTimeoutMs = int(std::min<qint64>(v, 86400000)); }},
+        {&maxConnections,
+         [&](qint64 v) { settings.maxConnections = int(std::min<qint64>(v, 100000)); }},
     };
     for (const auto& [option, apply] : numbers) {
         if (!parser.isSet(*option)) {
@@ -166,6 +218,29 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
             return usage(QStringLiteral("valor inválido em --%1").arg(option->names().first()));
         }
         apply(*value);
+    }
+    const auto token = readToken(parser, tokenFile);
+    if (const auto* early = std::get_if<EarlyExit>(&token)) {
+        return *early;
+    }
+    const QString& tokenText = std::get<QString>(token);
+    if (tokenText.isEmpty() && !settings.host.isLoopback()) {
+        return usage(QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
+                                    "(--token-file ou MAC_APPSERVER_TOKEN)")
+                         .arg(settings.host.toString()));
+    }
+    if (!tokenText.isEmpty()) {
+        settings.limits.accessTokenDigest = tokenDigest(tokenText);
+    }
+    if (parser.isSet(tlsCert) != parser.isSet(tlsKey)) {
+        return usage(QStringLiteral("--tls-cert e --tls-key vão juntos"));
+    }
+    if (parser.isSet(tlsCert)) {
+        auto tls = loadTlsConfiguration(parser.value(tlsCert), parser.value(tlsKey));
+        if (const auto* reason = std::get_if<QString>(&tls)) {
+            return usage(*reason);
+        }
+        settings.limits.tls = std::get<QSslConfiguration>(tls);
     }
     return settings;
 }

@@ -10,6 +10,12 @@
 //   --workers N            worker threads, each with its own database connection
 //   --max-frame-bytes N    largest message accepted or sent
 //   --message-timeout-ms N time a message may take to arrive
+//   --idle-timeout-ms N    silence between calls after which a connection is closed
+//   --max-connections N    open connections past which a new desk is refused
+//   --token-file PATH      the access token desks must present (or MAC_APPSERVER_TOKEN);
+//                          required to listen anywhere but loopback
+//   --tls-cert PATH        with --tls-key PATH: desks connect over TLS with this
+//                          certificate (PEM) and its unencrypted private key
 // MAC_APPSERVER_LISTEN and MAC_APPSERVER_DB stand for --listen and --db when those are not
 // given. A PostgreSQL password is best left to libpq (PGPASSWORD, ~/.pgpass): a command
 // line is visible to every user of the machine.
@@ -33,6 +39,7 @@ struct ServerSettings {
     std::optional<DatabaseUrl> exportLocal;
     int workers = 4;
     SessionLimits limits;
+    int maxConnections = 500;
 };
 
 // What to do instead of running: print text (to stdout when code is 0, else stderr)

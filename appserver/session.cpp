@@ -1,11 +1,15 @@
 #include "session.h"
 
+#include "accesstoken.h"
 #include "calldispatch.h"
 #include "calllog.h"
 
 #include "datasnap/wire_error.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
+
+#include <utility>
 
 namespace appserver {
 
@@ -25,21 +29,40 @@ QString protocolClass() {
 } // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
-    : QObject(parent), environment_(environment), socket_(new QTcpSocket(this)),
+    : QObject(parent), environment_(environment),
+      socket_(environment.limits.tls ? new QSslSocket(this) : new QTcpSocket(this)),
       reader_(environment.limits.maxFrameBytes) {
     // A bounded buffer makes a flooding peer wait in TCP instead of in our memory.
     socket_->setReadBufferSize(environment_.limits.readChunkBytes * 4);
-    connect(socket_, &QTcpSocket::readyRead, this, &Session::scheduleTurn);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &Session::scheduleTurn);
+    // Reading right away saves a trip through the event queue on every call; a turn still
+    // reads one chunk, so other connections of the worker get theirs.
+    connect(socket_, &QTcpSocket::readyRead, this, &Session::readTurn);
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+        if (std::exchange(outputBlocked_, false)) {
+            scheduleTurn();
+        }
+    });
     connect(socket_, &QTcpSocket::disconnected, this, &Session::finish);
     deadline_.setSingleShot(true);
     deadline_.setInterval(environment_.limits.messageTimeoutMs);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."));
     });
+    idle_.setSingleShot(true);
+    idle_.setInterval(environment_.limits.idleTimeoutMs);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("EIdleTimeout"),
+             QStringLiteral("Conexão encerrada pelo servidor de aplicação por inatividade."));
+    });
     if (!socket_->setSocketDescriptor(socketDescriptor)) {
         QMetaObject::invokeMethod(this, &Session::finish, Qt::QueuedConnection);
         return;
+    }
+    // Answers are whole frames written at once; Nagle would only hold back their tails.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
+        secure->setSslConfiguration(*environment_.limits.tls);
+        secure->startServerEncryption();
     }
     deadline_.start();
     scheduleTurn();
@@ -58,11 +81,16 @@ void Session::scheduleTurn() {
 void Session::readTurn() {
     turnScheduled_ = false;
     const SessionLimits& limits = environment_.limits;
-    if (closing_ || socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
+    if (closing_) {
+        return;
+    }
+    if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
+        outputBlocked_ = true; // bytesWritten resumes
         return;
     }
     const QByteArray chunk = socket_->read(limits.readChunkBytes);
     if (!chunk.isEmpty()) {
+        idle_.stop();
         if (!deadline_.isActive()) {
             deadline_.start();
         }
@@ -75,8 +103,10 @@ void Session::readTurn() {
             if (closing_) {
                 return;
             }
+            idle_.start();
             if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
-                return; // bytesWritten resumes
+                outputBlocked_ = true; // bytesWritten resumes
+                return;
             }
         }
     } catch (const ds::WireError& fault) {
@@ -112,6 +142,15 @@ void Session::handle(const QCborValue& item) {
 }
 
 void Session::handleHello(const ds::Hello& hello) {
+    if (!tokenAccepted(environment_.limits.accessTokenDigest, hello.token)) {
+        fail(QStringLiteral("EAccessDenied"),
+             hello.token.isEmpty()
+                 ? QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "
+                                  "acesso e a estação não enviou nenhum.")
+                 : QStringLiteral("Acesso negado: o token de acesso da estação não confere com "
+                                  "o do servidor de aplicação."));
+        return;
+    }
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
@@ -136,6 +175,8 @@ void Session::handleCall(const ds::CallRequest& call) {
 
 void Session::send(const ds::Message& message) {
     socket_->write(ds::EncodeFrame(ds::EncodeMessage(message), environment_.limits.maxFrameBytes));
+    // Sent now rather than on the next turn of the event loop.
+    socket_->flush();
 }
 
 void Session::sendAnswer(const ds::CallRequest& call, const ds::Message& answer) {
@@ -155,6 +196,7 @@ void Session::fail(const QString& errorClass, const QString& message) {
     }
     closing_ = true;
     deadline_.stop();
+    idle_.stop();
     qCInfo(lcServer) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message});
     socket_->disconnectFromHost();
@@ -168,6 +210,7 @@ void Session::finish() {
     finished_ = true;
     closing_ = true;
     deadline_.stop();
+    idle_.stop();
     Q_EMIT finished();
 }
 

@@ -50,7 +50,9 @@ private:
     ds::FrameReader reader_;
     std::unique_ptr<RemoteDataModule> module_;
     QTimer deadline_;
+    QTimer idle_;
     bool turnScheduled_ = false;
+    bool outputBlocked_ = false; // reading waits for the answers to drain
     bool closing_ = false;
     bool finished_ = false;
 };

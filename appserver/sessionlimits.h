@@ -3,7 +3,10 @@
 // connection and nobody else's.
 #include "datasnap/frame.h"
 
-#include <QtGlobal>
+#include <QByteArray>
+#include <QSslConfiguration>
+
+#include <optional>
 
 namespace appserver {
 
@@ -17,6 +20,13 @@ struct SessionLimits {
     qint64 readChunkBytes = 64 * 1024;
     // Answers waiting to go out past which no further call is read.
     qint64 maxPendingOutputBytes = 4 * 1024 * 1024;
+    // Silence between calls past which a connection is closed, so a desk that vanished
+    // without closing (power lost, cable pulled) does not hold its session for ever.
+    int idleTimeoutMs = 30 * 60 * 1000;
+    // SHA-256 of the access token a hello must carry; empty when none is asked for.
+    QByteArray accessTokenDigest;
+    // Certificate and key when desks connect over TLS; none for plain TCP.
+    std::optional<QSslConfiguration> tls;
 };
 
 } // namespace appserver

@@ -45,6 +45,13 @@ QString resolve(const Source& source, const QSettings& ini, const QProcessEnviro
     return value;
 }
 
+// For the settings that have no option: the environment, else the INI file.
+QString iniOrEnvironment(const QSettings& ini, const char* iniKey,
+                         const QProcessEnvironment& environment, const char* variable) {
+    const QString value = environment.value(QString::fromLatin1(variable));
+    return value.isEmpty() ? ini.value(QString::fromLatin1(iniKey)).toString() : value;
+}
+
 QString configFile(const QCommandLineParser& parser, const SettingsDefaults& defaults) {
     if (!parser.isSet(configOption)) {
         return defaults.configFile;
@@ -79,7 +86,8 @@ QString UserSettingsFile() {
 SettingsDefaults StandardDefaults() {
     return {
         UserSettingsFile(),
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib")),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" MAC_HOST_MODULE_DIR)),
         QStringLiteral("sqlite:") +
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
             QStringLiteral("/local.db"),
@@ -149,6 +157,8 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
     settings.openScreen = checkedScreen(parser.value(openOption));
     settings.initLocalDb = parser.isSet(initLocalDbOption);
     settings.screenshot = parser.value(screenshotOption);
+    settings.accessToken = iniOrEnvironment(ini, "token", environment, "MAC_TOKEN");
+    settings.tlsCaFile = iniOrEnvironment(ini, "tlsCa", environment, "MAC_TLS_CA");
     return settings;
 }
 

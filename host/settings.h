@@ -2,8 +2,11 @@
 // mac-host's settings: its command line and where each setting comes from. The operator's
 // branch, the application server and the local database are read from the INI file, then
 // from the environment (MAC_BRANCH, MAC_SERVER, MAC_LOCAL_DB), then from the options; the
-// last one given wins, an empty value counting as not given. Kept apart from any window so
-// it can be checked alone.
+// last one given wins, an empty value counting as not given. The access token for the
+// application server comes only from the INI file (key token) or MAC_TOKEN, never from an
+// option, since every user of the machine can read a command line. TLS to the server,
+// trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA. Kept apart
+// from any window so it can be checked alone.
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
 #include <QString>
@@ -20,7 +23,9 @@ struct HostSettings {
     QString moduleDir;
     QString openScreen; // a screen code, empty for none
     bool initLocalDb = false;
-    QString screenshot; // a PNG to write once the screen is open, then quit; empty for none
+    QString screenshot;  // a PNG to write once the screen is open, then quit; empty for none
+    QString accessToken; // never shown or logged
+    QString tlsCaFile;   // empty: plain TCP
 };
 
 // What holds when nothing else is said.
@@ -35,9 +40,9 @@ struct SettingsDefaults {
 // configuration, and where the host keeps its window state.
 QString UserSettingsFile();
 
-// The installation's defaults: the user's INI file; the modules in ../lib beside the executable;
-// the local database in the application's data folder; the server on loopback. Needs the
-// application object.
+// The installation's defaults: the user's INI file; the modules in their folder relative to
+// the executable (the same in the build tree and installed); the local database in the
+// application's data folder; the server on loopback. Needs the application object.
 SettingsDefaults StandardDefaults();
 
 // Adds the options (and --help) to the parser.

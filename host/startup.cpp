@@ -3,6 +3,7 @@
 #include "host/databaseurl.h"
 #include "host/dtmdbgeral.h"
 #include "host/error.h"
+#include "host/localcacherefresh.h"
 #include "host/localschema.h"
 #include "host/mainwindow.h"
 #include "host/screenmodules.h"
@@ -53,8 +54,10 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
     modules.SetFolder(settings.moduleDir);
 
     TdtmDBGeral dataModule;
-    velmora::Environment environment{
-        settings.branchCode, {}, settings.serverHost, settings.serverPort};
+    const LocalCacheRegistration localCache(dataModule);
+    velmora::Environment environment{settings.branchCode,  {},
+                                     settings.serverHost,  settings.serverPort,
+                                     settings.accessToken, settings.tlsCaFile};
     std::optional<QString> databaseFailure;
     try {
         dataModule.Open(settings.localDb);

@@ -22,16 +22,19 @@ QString quoted(QLatin1StringView key) {
     return QStringLiteral("\"%1\"").arg(key);
 }
 
-// The keys of one message map, each required exactly once and no other accepted.
+// The keys of one message map, each at most once and no other accepted; all required but
+// the optional ones.
 class Fields {
 public:
-    Fields(const QCborMap& map, std::initializer_list<QLatin1StringView> keys) {
+    Fields(const QCborMap& map, std::initializer_list<QLatin1StringView> keys,
+           std::initializer_list<QLatin1StringView> optional = {}) {
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (!it.key().isString()) {
                 malformed(QStringLiteral("chave que não é texto"));
             }
             const QString key = it.key().toString();
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end() &&
+                std::find(optional.begin(), optional.end(), key) == optional.end()) {
                 malformed(QStringLiteral("chave desconhecida"));
             }
             if (values_.contains(key)) {
@@ -47,6 +50,7 @@ public:
     }
 
     QCborValue value(QLatin1StringView key) const { return values_.value(key); }
+    bool has(QLatin1StringView key) const { return values_.contains(key); }
 
     QString text(QLatin1StringView key, int minLength, int maxLength) const {
         const QCborValue item = value(key);
@@ -119,6 +123,7 @@ constexpr QLatin1StringView kVersion("version");
 constexpr QLatin1StringView kModule("module");
 constexpr QLatin1StringView kShortDate("shortDateFormat");
 constexpr QLatin1StringView kLongTime("longTimeFormat");
+constexpr QLatin1StringView kToken("token");
 constexpr QLatin1StringView kId("id");
 constexpr QLatin1StringView kMethod("method");
 constexpr QLatin1StringView kArgs("args");
@@ -135,11 +140,12 @@ void checkVersion(const Fields& fields) {
 }
 
 Message decodeHello(const QCborMap& map) {
-    const Fields fields(map, {kType, kVersion, kModule, kShortDate, kLongTime});
+    const Fields fields(map, {kType, kVersion, kModule, kShortDate, kLongTime}, {kToken});
     checkVersion(fields);
     return Hello{fields.text(kModule, 1, kMaxModuleNameLength),
                  fields.text(kShortDate, 0, kMaxFormatLength),
-                 fields.text(kLongTime, 0, kMaxFormatLength)};
+                 fields.text(kLongTime, 0, kMaxFormatLength),
+                 fields.has(kToken) ? fields.text(kToken, 1, kMaxTokenLength) : QString()};
 }
 
 Message decodeWelcome(const QCborMap& map) {
@@ -200,11 +206,15 @@ QCborArray encodeArgs(const QList<Variant>& args) {
 }
 
 QCborValue encode(const Hello& hello) {
-    return QCborMap{{kType, QStringLiteral("hello")},
-                    {kVersion, kProtocolVersion},
-                    {kModule, hello.module},
-                    {kShortDate, hello.shortDateFormat},
-                    {kLongTime, hello.longTimeFormat}};
+    QCborMap map{{kType, QStringLiteral("hello")},
+                 {kVersion, kProtocolVersion},
+                 {kModule, hello.module},
+                 {kShortDate, hello.shortDateFormat},
+                 {kLongTime, hello.longTimeFormat}};
+    if (!hello.token.isEmpty()) {
+        map.insert(kToken, hello.token);
+    }
+    return map;
 }
 
 QCborValue encode(const Welcome&) {

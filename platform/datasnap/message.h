@@ -23,11 +23,14 @@ inline constexpr int kMaxMethodNameLength = 64;
 inline constexpr int kMaxArguments = 64;
 inline constexpr int kMaxErrorClassLength = 64;
 inline constexpr int kMaxErrorMessageLength = 65536;
+inline constexpr int kMaxTokenLength = 256;
 
 struct Hello {
     QString module;
     QString shortDateFormat;
     QString longTimeFormat;
+    // The access token a server may ask for; empty for none (and then left off the wire).
+    QString token{};
     bool operator==(const Hello&) const = default;
 };
 

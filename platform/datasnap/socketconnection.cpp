@@ -5,11 +5,17 @@
 #include "datasnap/wire_wait.h"
 
 #include <QScopeGuard>
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <algorithm>
 
 namespace ds {
 
 namespace {
+
+constexpr int kQuickAnswerMs = 1;
 
 int timeoutSetting(const char* variable, int fallback) {
     bool ok = false;
@@ -27,9 +33,22 @@ QString describe(QAbstractSocket::SocketError error) {
         return QStringLiteral("a conexão foi encerrada pelo servidor");
     case QAbstractSocket::NetworkError:
         return QStringLiteral("falha de rede");
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QStringLiteral("falha na conexão segura (TLS): o certificado do servidor não foi "
+                              "aceito ou o servidor não atende por TLS");
     default:
         return QStringLiteral("falha de comunicação (código %1)").arg(static_cast<int>(error));
     }
+}
+
+QString& accessToken() {
+    static QString token;
+    return token;
+}
+
+QString& tlsCaFile() {
+    static QString file;
+    return file;
 }
 
 [[noreturn]] void refuseAnswer(const QString& why) {
@@ -46,8 +65,16 @@ QString withoutFullStop(QString reason) {
 
 } // namespace
 
+void SetAccessToken(const QString& token) {
+    accessToken() = token;
+}
+
+void SetTlsCaFile(const QString& caFile) {
+    tlsCaFile() = caFile;
+}
+
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), proxy_(*this),
+    : QObject(parent), socket_(new QSslSocket(this)), proxy_(*this),
       connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
 
@@ -74,7 +101,18 @@ void TSocketConnection::open() {
         failOpen(QStringLiteral("porta inválida"));
     }
     const QDeadlineTimer deadline(connectTimeoutMs_);
-    socket_->connectToHost(host_, static_cast<quint16>(port_));
+    if (tlsCaFile().isEmpty()) {
+        socket_->connectToHost(host_, static_cast<quint16>(port_));
+    } else {
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(tlsCaFile());
+        if (authorities.isEmpty()) {
+            failOpen(QStringLiteral("certificado de autoridade ilegível: %1").arg(tlsCaFile()));
+        }
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(authorities);
+        socket_->setSslConfiguration(configuration);
+        socket_->connectToHostEncrypted(host_, static_cast<quint16>(port_));
+    }
     const bool settled = WaitForSocket(
         *socket_,
         [this] {
@@ -89,17 +127,23 @@ void TSocketConnection::open() {
     if (socket_->state() != QAbstractSocket::ConnectedState) {
         failOpen(describe(socket_->error()));
     }
+    // Each message is one whole frame written at once; Nagle would only delay its tail.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const FormatSettings& formats = FormatSettings::Current();
-    socket_->write(EncodeFrame(
-        EncodeMessage(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat})));
+    socket_->write(EncodeFrame(EncodeMessage(
+        Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat, accessToken()})));
+    socket_->flush();
     Message answer;
     try {
         switch (receive(deadline, answer)) {
         case Wait::TimedOut:
             failOpen(QStringLiteral("o servidor não respondeu em %1 ms").arg(connectTimeoutMs_));
         case Wait::Closed:
-            failOpen(describe(QAbstractSocket::RemoteHostClosedError));
+            // A refused certificate ends the connection too: say which it was.
+            failOpen(describe(socket_->error() == QAbstractSocket::SslHandshakeFailedError
+                                  ? socket_->error()
+                                  : QAbstractSocket::RemoteHostClosedError));
         case Wait::Received:
             break;
         }
@@ -129,6 +173,10 @@ void TSocketConnection::abortConnection() {
 }
 
 TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
+    // Most answers come back within a fraction of a millisecond: waiting that long on the
+    // socket itself spares the event loop's set-up and wake-ups; a longer wait goes on in
+    // the loop, which keeps the window painting. A window frame is far longer than this.
+    socket_->waitForReadyRead(std::min<qint64>(kQuickAnswerMs, deadline.remainingTime()));
     std::optional<QCborValue> item;
     const bool settled = WaitForSocket(
         *socket_,
@@ -159,6 +207,7 @@ TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
     }
     request.id = nextId_++;
     socket_->write(EncodeFrame(EncodeMessage(request)));
+    socket_->flush(); // on the wire before waiting, not on the wait's first turn
     Message message;
     try {
         switch (receive(QDeadlineTimer(callTimeoutMs_), message)) {

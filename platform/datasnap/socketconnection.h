@@ -17,9 +17,17 @@
 #include <functional>
 #include <variant>
 
-class QTcpSocket;
+class QSslSocket;
 
 namespace ds {
+
+// The workstation's access token, sent in the hello of every connection opened from now
+// on; empty sends none. Kept in memory only, never logged.
+DS_EXPORT void SetAccessToken(const QString& token);
+// The certificate authorities (a PEM file) the workstation trusts for its server: when
+// set, connections opened from now on use TLS and accept only a server certificate signed
+// by one of them, for the host name connected to; empty keeps plain TCP.
+DS_EXPORT void SetTlsCaFile(const QString& caFile);
 
 class DS_EXPORT TSocketConnection : public QObject {
     Q_OBJECT
@@ -63,7 +71,7 @@ private:
     Answer transact(CallRequest request);
     Answer checkedAnswer(const CallRequest& request, const Message& message);
 
-    QTcpSocket* socket_;
+    QSslSocket* socket_;
     FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

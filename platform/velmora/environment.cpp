@@ -1,5 +1,7 @@
 #include "velmora/environment.h"
 
+#include "datasnap/socketconnection.h"
+
 namespace velmora {
 
 namespace {
@@ -11,6 +13,8 @@ Environment& current() {
 
 void SetEnvironment(const Environment& environment) {
     current() = environment;
+    ds::SetAccessToken(environment.accessToken);
+    ds::SetTlsCaFile(environment.tlsCaFile);
 }
 
 const Environment& CurrentEnvironment() {

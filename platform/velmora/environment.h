@@ -2,7 +2,8 @@
 // The operator's environment as the host application knows it: the branch the operator
 // works in and where the application server runs. The host fills it at start-up; the
 // services FiliProc, NomeFiliProc, WebURL and WebPort read it every time they are called,
-// so a change takes effect at the next use.
+// so a change takes effect at the next use. The access token and the TLS authority file go
+// to the data layer, which uses them for each connection it opens from then on.
 #include <QString>
 
 namespace velmora {
@@ -12,6 +13,8 @@ struct Environment {
     QString branchName;
     QString serverHost;
     int serverPort = 0;
+    QString accessToken{}; // never shown or logged
+    QString tlsCaFile{};   // PEM file of the authorities to trust; empty: plain TCP
 };
 
 void SetEnvironment(const Environment& environment);

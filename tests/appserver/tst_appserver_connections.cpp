@@ -1,11 +1,10 @@
-// The server under misbehaving and numerous desks: a faulty connection gets an error
-// answer and is closed while the others go on being served; 200 desks at once; the call
-// log; a clean stop on SIGTERM and SIGINT.
+// The server under misbehaving and numerous desks: a desk leaving mid-frame, an answer
+// past the limit, 200 desks at once; the call log; a clean stop on SIGTERM and SIGINT.
+// Every kind of bad input is in tests/badinput.
 #include "backends.h"
 #include "methodanswer.h"
 #include "wireclient.h"
 
-#include <QCborValue>
 #include <QSqlQuery>
 #include <QTest>
 #include <QtEndian>
@@ -21,10 +20,6 @@ QByteArray header(quint32 length) {
     QByteArray bytes(4, Qt::Uninitialized);
     qToBigEndian(length, bytes.data());
     return bytes;
-}
-
-QByteArray frameOf(const QByteArray& payload) {
-    return header(quint32(payload.size())) + payload;
 }
 
 QByteArray messageFrame(const ds::Message& message) {
@@ -52,47 +47,6 @@ private Q_SLOTS:
     }
     void cleanup() { bystander_.close(); }
     void cleanupTestCase() { backends_.clear(); }
-
-    void faultyConnectionsAreClosed_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("errorClass");
-        const QByteArray call = messageFrame(ds::CallRequest{1, "GetProgServico", {}, {}});
-        QTest::newRow("frame past the limit") << header(frameLimit + 1) << "EFrameTooLarge";
-        QTest::newRow("text instead of frames")
-            << QByteArray("GET / HTTP/1.1\r\n\r\n") << "EFrameTooLarge";
-        QTest::newRow("payload that is no CBOR") << frameOf("\xff\xfe\xfd") << "EProtocol";
-        QTest::newRow("truncated CBOR item") << frameOf("hello") << "EProtocol";
-        QTest::newRow("empty frame") << header(0) << "EProtocol";
-        QTest::newRow("CBOR that is no message") << frameOf(QCborValue(42).toCbor()) << "EProtocol";
-        QTest::newRow("call before hello") << call << "EProtocol";
-        QTest::newRow("second hello") << hello + hello << "EProtocol";
-        QTest::newRow("unknown module")
-            << messageFrame(ds::Hello{"MAC07000.rdmOutro", "dd/MM/yyyy", "HH:mm:ss"})
-            << "EUnknownModule";
-        QTest::newRow("half a frame, then silence") << header(100).left(2) << "EProtocol";
-        QTest::newRow("nothing at all") << QByteArray() << "EProtocol";
-    }
-    void faultyConnectionsAreClosed() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, errorClass);
-        WireClient faulty;
-        QVERIFY(faulty.connectTo(backend_->server->port()));
-        faulty.sendRaw(bytes);
-        // While the server waits on the faulty desk, the others are answered at once.
-        QVERIFY(served(bystander_));
-        std::optional<ds::Message> answer = faulty.receive(messageTimeoutMs * 5);
-        if (answer && std::holds_alternative<ds::Welcome>(*answer)) {
-            answer = faulty.receive(messageTimeoutMs * 5);
-        }
-        QVERIFY(answer.has_value());
-        const auto* error = std::get_if<ds::CallError>(&*answer);
-        QVERIFY(error);
-        QVERIFY(!error->id.has_value());
-        QCOMPARE(error->errorClass, errorClass);
-        QVERIFY(!error->message.isEmpty());
-        QVERIFY(faulty.waitClosed());
-        QVERIFY(served(bystander_));
-    }
 
     void disconnectInTheMiddleOfAFrame() {
         {

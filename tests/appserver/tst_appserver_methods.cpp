@@ -1,6 +1,6 @@
 // The four methods of MAC07000.rdmCanProgServ through the real server binary, socket and
 // client connection: what each returns for the fixture, the by-reference company code,
-// the argument-less forms, and the error answers for calls the module does not take.
+// the argument-less forms. Calls the module does not take are in tests/badinput.
 #include "backends.h"
 #include "methodanswer.h"
 #include "wireclient.h"
@@ -330,93 +330,6 @@ private Q_SLOTS:
             desk.call("GetSiglaComp", {"GRU", "0101", "0000000001", "1234", "01", takeOff}));
         QVERIFY(answer.succeeded());
         QCOMPARE(classes(answer), expected);
-    }
-
-    // Calls the module does not take get an error answer, and the connection goes on.
-    void refusedCalls_data() {
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QList<ds::Variant>>("args");
-        QTest::addColumn<QList<int>>("byRef");
-        QTest::addColumn<QString>("errorClass");
-        using L = QList<ds::Variant>;
-        ds::DataPacket plain;
-        plain.fields = {{"CDFILIAL", ds::FieldType::String, 4}};
-        ds::DataPacket keyless = plain;
-        keyless.delta = true;
-        QTest::newRow("GetProgServico with 3")
-            << "GetProgServico" << L{"GRU", "ATL", ""} << QList<int>{} << "EArgumentCount";
-        QTest::newRow("GetVooProgServ with 2")
-            << "GetVooProgServ" << L{"GRU", "0101"} << QList<int>{} << "EArgumentCount";
-        QTest::newRow("GetSiglaComp with 5") << "GetSiglaComp" << L{"GRU", "0101", "1", "2", "3"}
-                                             << QList<int>{} << "EArgumentCount";
-        QTest::newRow("SetVooProgServ with 2")
-            << "SetVooProgServ" << L{"GRU", "0101"} << QList<int>{} << "EArgumentCount";
-        QTest::newRow("an integer for a string")
-            << "GetProgServico" << L{"GRU", "ATL", 1, ""} << QList<int>{} << "EArgumentType";
-        QTest::newRow("null company") << "GetVooProgServ" << L{"GRU", ds::Variant(), "0000000001"}
-                                      << QList<int>{1} << "EArgumentType";
-        QTest::newRow("a string for the delta")
-            << "SetVooProgServ" << L{"GRU"} << QList<int>{} << "EArgumentType";
-        QTest::newRow("a packet that is no delta")
-            << "SetVooProgServ" << L{plain} << QList<int>{} << "EArgumentType";
-        QTest::newRow("a delta without the flight key")
-            << "SetVooProgServ" << L{keyless} << QList<int>{} << "EArgumentType";
-        QTest::newRow("by reference where none is taken")
-            << "GetProgServico" << L{"GRU", "ATL", "", "T"} << QList<int>{0} << "EArgumentType";
-        QTest::newRow("the branch by reference")
-            << "GetVooProgServ" << L{"GRU", "0101", "0000000001"} << QList<int>{0}
-            << "EArgumentType";
-        QTest::newRow("unknown method")
-            << "CancelEverything" << L{} << QList<int>{} << "EUnknownMethod";
-        QTest::newRow("method name in another case")
-            << "getprogservico" << L{"GRU", "ATL", "", "T"} << QList<int>{} << "EUnknownMethod";
-    }
-    void refusedCalls() {
-        QFETCH(QString, method);
-        QFETCH(QList<ds::Variant>, args);
-        QFETCH(QList<int>, byRef);
-        QFETCH(QString, errorClass);
-        WireClient desk;
-        QVERIFY(desk.connectTo(backend_->server->port()));
-        QVERIFY(desk.hello());
-        QCOMPARE(errorClassOf(desk.call(method, args, byRef)), errorClass);
-        QVERIFY(answerOf(desk.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded());
-    }
-
-    // Quotes, comment marks and wildcards are plain text to the server: they find nothing
-    // and change nothing, in every argument of every method.
-    void injectionFindsNothing_data() {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("always true") << "' OR '1'='1";
-        QTest::newRow("comment") << "GRU' --";
-        QTest::newRow("stacked statement") << "'; DELETE FROM PROGSERV; --";
-        QTest::newRow("number or true") << "0000000001' OR 'x'='x";
-        QTest::newRow("wildcard") << "%";
-        QTest::newRow("single-character wildcard") << "_";
-        QTest::newRow("double quote") << "\"PROGSERV\"";
-        QTest::newRow("backslash") << "\\'";
-    }
-    void injectionFindsNothing() {
-        QFETCH(QString, text);
-        const QString before = backend_->database->snapshot();
-        const QList<std::pair<QString, QList<ds::Variant>>> calls{
-            {"GetProgServico", {"GRU", "ATL", "0000000001", "T"}},
-            {"GetVooProgServ", {"GRU", "0101", "0000000001"}},
-            {"GetSiglaComp", {"GRU", "0101", "0000000001", "1234", "01", "10/03/2025 14:35:00"}},
-            {"SetVooProgServ", {"GRU", "0101", "0000000001"}},
-        };
-        for (const auto& [method, valid] : calls) {
-            for (int position = 0; position < valid.size(); ++position) {
-                QList<ds::Variant> args = valid;
-                args[position] = text;
-                const MethodAnswer answer = answerOf(call(method, args));
-                const QString where = QStringLiteral("%1, argumento %2").arg(method).arg(position);
-                QVERIFY2(answer.refused() || (answer.succeeded() && answer.rows().isEmpty() &&
-                                              method != QLatin1String("SetVooProgServ")),
-                         qPrintable(where));
-            }
-        }
-        QCOMPARE(backend_->database->snapshot(), before);
     }
 
 private:

@@ -1,0 +1,54 @@
+#include "cachemodule.h"
+
+#include "boundquery.h"
+#include "localtables.h"
+#include "methodarguments.h"
+#include "methodresult.h"
+
+#include "datasnap/wire_error.h"
+
+namespace appserver {
+
+namespace {
+
+const QString getTabelaLocal = QStringLiteral("GetTabelaLocal");
+
+ds::Variant cell(const QVariant& value) {
+    return value.isNull() ? ds::Variant() : ds::Variant(value.toString());
+}
+
+ds::DataPacket rowsOf(QSqlDatabase& database, const LocalTable& table) {
+    ds::DataPacket packet;
+    packet.fields = table.fields;
+    QSqlQuery rows = runBound(database, QStringLiteral("ler %1").arg(table.name), table.select, {});
+    while (rows.next()) {
+        ds::PacketRow row;
+        for (qsizetype c = 0; c < table.fields.size(); ++c) {
+            row.values.append(cell(rows.value(int(c))));
+        }
+        packet.rows.append(std::move(row));
+    }
+    return packet;
+}
+
+} // namespace
+
+CacheModule::CacheModule(QSqlDatabase database) : database_(std::move(database)) {}
+
+ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& arguments,
+                                const QList<int>& byRef) {
+    if (method != getTabelaLocal) {
+        throw CallRefused(
+            ds::ErrorClass::UnknownMethod,
+            QStringLiteral("O método %1 não existe em %2.").arg(method, QLatin1String(kName)));
+    }
+    requireByRef(method, byRef);
+    requireCount(method, arguments, {1});
+    const LocalTable* table = findLocalTable(stringArgument(method, arguments, 0));
+    if (!table) {
+        return refusal(QStringLiteral("A tabela pedida não faz parte do cache local."));
+    }
+    return success(rowsOf(database_, *table));
+}
+
+} // namespace appserver

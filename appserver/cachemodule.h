@@ -1,0 +1,27 @@
+#pragma once
+// MAC.rdmCacheLocal: what a desk reads to refresh its local copy of the master data.
+//
+//   GetTabelaLocal(tableName)  the rows of FILIAL, COMPANHIA or CIAFILI (localtables.h);
+//       any other name is refused
+//
+// Returns the array of methodresult.h; no argument is taken by reference.
+#include "remotedatamodule.h"
+
+#include <QSqlDatabase>
+
+namespace appserver {
+
+class CacheModule : public RemoteDataModule {
+public:
+    static constexpr const char* kName = "MAC.rdmCacheLocal";
+
+    explicit CacheModule(QSqlDatabase database);
+
+    ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
+                       const QList<int>& byRef) override;
+
+private:
+    QSqlDatabase database_;
+};
+
+} // namespace appserver

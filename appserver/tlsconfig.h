@@ -1,0 +1,16 @@
+#pragma once
+// The server's side of TLS: its certificate chain and private key, read from PEM files,
+// as the configuration each desk's socket starts its encryption with. The key stays in
+// memory only and never reaches a log or a message.
+#include <QSslConfiguration>
+#include <QString>
+
+#include <variant>
+
+namespace appserver {
+
+// The configuration, or a Portuguese reason (naming the file, never its content).
+std::variant<QSslConfiguration, QString> loadTlsConfiguration(const QString& certificateFile,
+                                                              const QString& keyFile);
+
+} // namespace appserver

@@ -1,0 +1,49 @@
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace bench {
+
+ChildProcess::ChildProcess(const QStringList& arguments) {
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // A peer's failures show on our stderr.
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QCoreApplication::applicationFilePath(), arguments);
+    const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
+    QByteArray output;
+    while (process_.waitForReadyRead(120000)) {
+        output += process_.readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(output));
+        if (match.hasMatch()) {
+            port_ = static_cast<quint16>(match.captured(1).toUInt());
+            return;
+        }
+    }
+    throw std::runtime_error("peer did not start: " + arguments.join(u' ').toStdString());
+}
+
+ChildProcess::~ChildProcess() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
+    return rss.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+} // namespace bench

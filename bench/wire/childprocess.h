@@ -1,0 +1,28 @@
+#pragma once
+// A peer of a benchmark: this same executable started again in one of its serving modes.
+// It listens on a free loopback port, dies with the benchmark (parent-death signal) and
+// is stopped with SIGTERM when the object goes away.
+#include <QProcess>
+#include <QStringList>
+
+namespace bench {
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const QStringList& arguments); // throws std::runtime_error
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    quint16 port() const { return port_; }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// Resident set of a process in KiB (/proc); 0 when unreadable.
+qint64 residentKiB(qint64 pid);
+
+} // namespace bench

@@ -1,0 +1,78 @@
+#include "cursorbench.h"
+
+#include "benchdata.h"
+#include "childprocess.h"
+#include "databaseurl.h"
+#include "flightsfixture.h"
+#include "latency.h"
+#include "programmestore.h"
+#include "rawclient.h"
+#include "report.h"
+
+#include "datasnap/formats.h"
+#include "datasnap/frame.h"
+#include "datasnap/message.h"
+
+namespace bench {
+
+namespace {
+
+void measure(const QString& file) {
+    const Programme programme = largestProgramme(file);
+    const QString flights = QString::number(flightCount(file));
+    ChildProcess server({QStringLiteral("serve"), file});
+    FlightsFixture desk(server.port(), programme);
+    desk.loadFlights();
+
+    // The bare side repeats the first flight's exchange, with the id the desk's calls have.
+    const ds::FormatSettings& formats = ds::FormatSettings::Current();
+    const QByteArray hello = frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+                                               formats.shortDateFormat, formats.longTimeFormat});
+    const QList<ds::Variant> args = desk.breakdownArguments();
+    const QByteArray request =
+        frameOf(ds::CallRequest{1000, QStringLiteral("GetSiglaComp"), args, {}});
+    const QByteArray reply = answerTo(server.port(), hello, request);
+    ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
+    RawClient bare(floor.port());
+
+    {
+        const QSqlDatabase db =
+            appserver::openDatabase(*appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + file),
+                                    QStringLiteral("cursor"));
+        appserver::ProgrammeStore store(db);
+        const appserver::FlightKey key{args[0].toString(), args[1].toString(),
+                                       args[2].toString(), args[3].toString(),
+                                       args[4].toString(), desk.currentTakeOff()};
+        const auto query = [&] { store.classes(key); };
+        const auto move = [&] { desk.moveDown(); };
+        const auto floorAndQuery = [&] {
+            bare.exchange(request);
+            query();
+        };
+        sampleSideBySide(2, 100, move, floorAndQuery);
+        const SideBySide samples = sampleSideBySide(10, 200, move, floorAndQuery);
+        const SideBySide floorOnly = sampleSideBySide(
+            10, 200, [&] { bare.exchange(request); }, query);
+        const Percentiles m = percentilesOf(samples.measured);
+        const Percentiles b = percentilesOf(samples.baseline);
+        const Percentiles pingPong = percentilesOf(floorOnly.measured);
+        const Percentiles q = percentilesOf(floorOnly.baseline);
+        const QString cursor = QStringLiteral("cursor");
+        reportRatio(cursor, flights, QStringLiteral("p50_us_vs_pingpong+query"), m.p50, b.p50);
+        reportRatio(cursor, flights, QStringLiteral("p99_us_vs_pingpong+query"), m.p99, b.p99);
+        reportRatio(cursor, flights, QStringLiteral("p50_us_vs_pingpong"), m.p50, pingPong.p50);
+        reportRatio(cursor, flights, QStringLiteral("p99_us_vs_pingpong"), m.p99, pingPong.p99);
+        reportValue(cursor, flights, QStringLiteral("query_p50_us"), q.p50);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cursor"));
+}
+
+} // namespace
+
+void runCursorBench(const QStringList& sqliteFiles) {
+    for (const QString& file : sqliteFiles) {
+        measure(file);
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,30 @@
+#include "emptymodule.h"
+
+#include "methodresult.h"
+
+#include "datasnap/wire_error.h"
+
+namespace bench {
+
+namespace {
+
+class EmptyModule : public appserver::RemoteDataModule {
+public:
+    ds::Variant invoke(const QString& method, QList<ds::Variant>&, const QList<int>&) override {
+        if (method != kEmptyMethod) {
+            throw appserver::CallRefused(ds::ErrorClass::UnknownMethod, method);
+        }
+        return appserver::success();
+    }
+};
+
+} // namespace
+
+appserver::ModuleRegistry benchModules() {
+    appserver::ModuleRegistry registry = appserver::standardModules();
+    registry.add(kEmptyModule,
+                 [](const appserver::ModuleContext&) { return std::make_unique<EmptyModule>(); });
+    return registry;
+}
+
+} // namespace bench

@@ -1,0 +1,47 @@
+#pragma once
+// The desk's side of the flights list and its breakdown, wired as the screen wires them:
+// a connection to the server, the flights set filled by GetVooProgServ, and an
+// after-scroll that asks GetSiglaComp for the current flight and fills the breakdown set.
+// Each set has the grid model a view would read; "filled" means the cells a grid shows
+// on screen have been read from it.
+#include "benchdata.h"
+
+#include "datasnap/clientdataset.h"
+#include "datasnap/datasource.h"
+#include "datasnap/socketconnection.h"
+
+namespace bench {
+
+class FlightsFixture {
+public:
+    FlightsFixture(quint16 port, const Programme& programme);
+
+    // The flight list call, the set and its visible cells (and, from the first row's
+    // after-scroll, its breakdown).
+    void loadFlights();
+    // One row down, wrapping to the first after the last: one breakdown call.
+    void moveDown();
+
+    int flightRows() const { return flights_.RecordCount(); }
+    // The GetSiglaComp arguments of the current flight.
+    QList<ds::Variant> breakdownArguments() const;
+    QDateTime currentTakeOff() const;
+
+private:
+    void loadBreakdown();
+
+    ds::TSocketConnection connection_;
+    Programme programme_;
+    ds::TClientDataSet flights_;
+    ds::TClientDataSet classes_;
+    ds::DataSetModel flightsModel_;
+    ds::DataSetModel classesModel_;
+};
+
+// Reads the cells a grid of that model shows in its first rows, as painting does.
+void readVisibleCells(const QAbstractItemModel& model);
+
+// The payload of a result array that succeeded; std::runtime_error otherwise.
+ds::Variant payloadOf(const ds::Variant& result);
+
+} // namespace bench

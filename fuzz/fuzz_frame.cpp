@@ -1,0 +1,31 @@
+// Feeds the frame reader arbitrary bytes in arbitrary pieces. The first input byte picks
+// the piece size, so items split across reads and several per read are both reached; a
+// small limit puts the size check within reach of short inputs.
+#include "datasnap/frame.h"
+#include "datasnap/wire_error.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+constexpr qint64 kFuzzFrameLimit = 4096;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const qsizetype piece = qsizetype(data[0]) + 1;
+    const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    ds::FrameReader reader(kFuzzFrameLimit);
+    try {
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            reader.feed(stream.mid(at, piece));
+            while (reader.next()) {
+            }
+        }
+    } catch (const ds::WireError&) {
+        // A refused stream is the expected answer to hostile bytes.
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+// Writes the fuzz seed corpora from one session with the real application server on a
+// demo database: every method with its usual arguments, the argument-less repeats, a
+// delta, a cancellation and its refusal, and the errors for calls it does not take. Each
+// message is filed as the bytes our codec puts on the wire.
+//
+// Usage: fuzz_seedgen CORPUS_DIR   (the server binary is fixed when this is configured)
+#include "corpuswriter.h"
+#include "serverprocess.h"
+#include "wireclient.h"
+
+#include "datasnap/datapacket.h"
+#include "datasnap/frame.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+// A client whose every message, sent or received, goes to the corpus.
+class RecordingDesk {
+public:
+    explicit RecordingDesk(CorpusWriter& corpus) : corpus_(corpus) {}
+
+    bool open(quint16 port) {
+        const ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+                              QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")};
+        if (!client_.connectTo(port)) {
+            return false;
+        }
+        send(hello);
+        return record(client_.receive()).has_value();
+    }
+
+    ds::Variant call(const QString& method, const QList<ds::Variant>& args,
+                     const QList<int>& byRef = {}) {
+        send(ds::CallRequest{nextId_++, method, args, byRef});
+        const std::optional<ds::Message> answer = record(client_.receive());
+        const auto* result = answer ? std::get_if<ds::CallResult>(&*answer) : nullptr;
+        return result ? result->value : ds::Variant();
+    }
+
+    QByteArray stream() const { return stream_; }
+
+private:
+    void send(const ds::Message& message) {
+        stream_ += ds::EncodeFrame(ds::EncodeMessage(message));
+        corpus_.addMessage(message);
+        client_.send(message);
+    }
+    std::optional<ds::Message> record(std::optional<ds::Message> message) {
+        if (message) {
+            corpus_.addMessage(*message);
+        }
+        return message;
+    }
+
+    CorpusWriter& corpus_;
+    WireClient client_;
+    QByteArray stream_;
+    qint64 nextId_ = 1;
+};
+
+// The packet inside a method's result array [status, message, payload].
+ds::DataPacket payloadOf(const ds::Variant& result) {
+    if (result.type() != ds::Variant::Type::Array || result.arrayElements().size() != 3 ||
+        result.arrayElements().at(2).type() != ds::Variant::Type::Packet) {
+        return {};
+    }
+    return result.arrayElements().at(2).toPacket();
+}
+
+QString text(const ds::DataPacket& packet, const QString& field) {
+    return packet.rows.first().values.at(packet.indexOf(field)).toString();
+}
+
+bool runSession(RecordingDesk& desk) {
+    const QString branch = QStringLiteral("GRU");
+    const ds::DataPacket pending = payloadOf(desk.call("GetProgServico", {branch, "ATL", "", "T"}));
+    if (pending.rows.isEmpty()) {
+        return false;
+    }
+    const QString number = text(pending, "NRPROGSERV");
+    desk.call("GetProgServico", {branch, "ATL", number, ""});
+    const ds::DataPacket flights =
+        payloadOf(desk.call("GetVooProgServ", {branch, "", number}, {1}));
+    desk.call("GetVooProgServ", {});
+    if (flights.rows.isEmpty()) {
+        return false;
+    }
+    const QString company = text(flights, "CDCIA");
+    const QDateTime takeOff =
+        flights.rows.first().values.at(flights.indexOf("DTDECOLVOO")).toDateTime();
+    desk.call("GetSiglaComp",
+              {branch, company, number, text(flights, "NRVOO"), text(flights, "CDTRECHO"),
+               takeOff.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))});
+    desk.call("GetSiglaComp", {});
+
+    ds::DataPacket delta{flights.fields, {}, true};
+    const ds::PacketRow& first = flights.rows.first();
+    delta.rows.append(ds::PacketRow{ds::RowState::Deleted, first.values, first.values});
+    desk.call("SetVooProgServ", {delta});
+    desk.call("SetVooProgServ", {branch, company, number});
+    desk.call("SetVooProgServ", {branch, company, number});
+
+    desk.call("GetNothing", {});
+    desk.call("GetSiglaComp", {branch, company});
+    desk.call("GetProgServico", {1, ds::Variant::Array(0, {"GRU"}), ds::Variant(), true});
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (app.arguments().size() != 2) {
+        err << "uso: fuzz_seedgen PASTA_DO_CORPUS\n";
+        return 2;
+    }
+    QTemporaryDir dir;
+    ServerProcess server;
+    if (!server.start(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("seed.db")),
+                      {QStringLiteral("--seed-demo=4")})) {
+        err << "o servidor não iniciou: " << server.failure() << '\n';
+        return 1;
+    }
+    CorpusWriter corpus{QDir(app.arguments().at(1))};
+    RecordingDesk desk(corpus);
+    if (!desk.open(server.port()) || !runSession(desk)) {
+        err << "a sessão com o servidor falhou\n" << server.log() << '\n';
+        return 1;
+    }
+    corpus.addStream(desk.stream());
+    QTextStream(stdout) << corpus.written() << " sementes novas\n";
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "host/localcacherefresh.h"
+
+#include "host/dtmdbgeral.h"
+#include "host/error.h"
+
+#include "datasnap/datapacket.h"
+#include "datasnap/socketconnection.h"
+#include "velmora/environment.h"
+#include "velmora/localcache.h"
+#include "velmora/services.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <exception>
+
+namespace host {
+
+namespace {
+
+struct CachedTable {
+    QString name;
+    QStringList columns;
+    QString clear;
+    QString insert;
+};
+
+// Parents first; clearing runs backwards so a local schema with foreign keys accepts it.
+const QList<CachedTable>& cachedTables() {
+    static const QList<CachedTable> tables{
+        {QStringLiteral("FILIAL"),
+         {QStringLiteral("CDFILIAL"), QStringLiteral("NMFILIAL")},
+         QStringLiteral("DELETE FROM FILIAL"),
+         QStringLiteral("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, ?)")},
+        {QStringLiteral("COMPANHIA"),
+         {QStringLiteral("CDCIA"), QStringLiteral("SGCIA"), QStringLiteral("NMCIA")},
+         QStringLiteral("DELETE FROM COMPANHIA"),
+         QStringLiteral("INSERT INTO COMPANHIA (CDCIA, SGCIA, NMCIA) VALUES (?, ?, ?)")},
+        {QStringLiteral("CIAFILI"),
+         {QStringLiteral("CDCIA"), QStringLiteral("CDFILIAL")},
+         QStringLiteral("DELETE FROM CIAFILI"),
+         QStringLiteral("INSERT INTO CIAFILI (CDCIA, CDFILIAL) VALUES (?, ?)")},
+    };
+    return tables;
+}
+
+const QString cacheModule = QStringLiteral("MAC.rdmCacheLocal");
+const QString tableMethod = QStringLiteral("GetTabelaLocal");
+
+Error failure(const QString& reason) {
+    return Error(QStringLiteral("Não foi possível atualizar o cache local: %1").arg(reason));
+}
+
+// The rows of one table as the values its insert binds, in the insert's column order.
+QList<QVariantList> rowsOf(const CachedTable& table, const ds::DataPacket& packet) {
+    QList<qsizetype> positions;
+    for (const QString& column : table.columns) {
+        const int position = packet.indexOf(column);
+        if (position < 0) {
+            throw ds::Error(
+                QStringLiteral("a tabela %1 chegou sem o campo %2.").arg(table.name, column));
+        }
+        positions.append(position);
+    }
+    QList<QVariantList> rows;
+    for (const ds::PacketRow& row : packet.rows) {
+        QVariantList values;
+        for (const qsizetype position : positions) {
+            const ds::Variant& cell = row.values.at(position);
+            values.append(cell.isNull() ? QVariant() : QVariant(cell.toString()));
+        }
+        rows.append(values);
+    }
+    return rows;
+}
+
+// Every table's rows, read before anything local changes.
+QList<QList<QVariantList>> fetchAll() {
+    const velmora::Environment& environment = velmora::CurrentEnvironment();
+    ds::TSocketConnection connection;
+    connection.SetHost(environment.serverHost);
+    connection.SetPort(environment.serverPort);
+    connection.SetServerName(cacheModule);
+    QList<QList<QVariantList>> fetched;
+    try {
+        for (const CachedTable& table : cachedTables()) {
+            const ds::Variant payload = velmora::CheckResultServ(
+                connection.AppServer().Call(tableMethod, {table.name}), false, 0);
+            fetched.append(rowsOf(table, payload.toPacket()));
+        }
+    } catch (const std::exception& e) {
+        throw failure(QString::fromUtf8(e.what()));
+    }
+    return fetched;
+}
+
+// Prepares the statement once and runs it with each row's values.
+void runEach(QSqlDatabase& database, const QString& statement, const QList<QVariantList>& rows) {
+    QSqlQuery query(database);
+    if (!query.prepare(statement)) {
+        throw failure(query.lastError().text());
+    }
+    for (const QVariantList& values : rows) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            query.bindValue(int(i), values[i]);
+        }
+        if (!query.exec()) {
+            throw failure(query.lastError().text());
+        }
+    }
+}
+
+void replaceAll(QSqlDatabase& database, const QList<QList<QVariantList>>& fetched) {
+    const QList<CachedTable>& tables = cachedTables();
+    if (!database.transaction()) {
+        throw failure(database.lastError().text());
+    }
+    try {
+        for (auto t = tables.crbegin(); t != tables.crend(); ++t) {
+            runEach(database, t->clear, {{}});
+        }
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            runEach(database, tables.at(t).insert, fetched.at(t));
+        }
+        if (!database.commit()) {
+            throw failure(database.lastError().text());
+        }
+    } catch (const Error&) {
+        database.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+void RefreshLocalTables(QSqlDatabase database) {
+    if (!database.isOpen()) {
+        throw failure(QStringLiteral("o banco de dados local não está aberto."));
+    }
+    replaceAll(database, fetchAll());
+}
+
+LocalCacheRegistration::LocalCacheRegistration(const TdtmDBGeral& dataModule) {
+    velmora::RegisterLocalCache(QLatin1String(kLocalTablesCache),
+                                [&dataModule] { RefreshLocalTables(dataModule.Database()); });
+}
+
+LocalCacheRegistration::~LocalCacheRegistration() {
+    velmora::UnregisterLocalCache(QLatin1String(kLocalTablesCache));
+}
+
+} // namespace host

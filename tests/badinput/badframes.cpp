@@ -1,0 +1,30 @@
+#include "badframes.h"
+
+#include "datasnap/frame.h"
+
+#include <QtEndian>
+
+QByteArray header(quint32 length) {
+    QByteArray bytes(ds::kFrameHeaderBytes, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+QByteArray frameOf(const QByteArray& payload) {
+    return header(quint32(payload.size())) + payload;
+}
+
+QByteArray messageFrame(const ds::Message& message) {
+    return frameOf(ds::EncodeMessage(message).toCbor());
+}
+
+QByteArray editedFrame(const ds::Message& message, const std::function<void(QCborMap&)>& edit) {
+    QCborMap map = ds::EncodeMessage(message).toMap();
+    edit(map);
+    return frameOf(map.toCborValue().toCbor());
+}
+
+const ds::Hello& deskHello() {
+    static const ds::Hello hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"};
+    return hello;
+}

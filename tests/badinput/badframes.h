@@ -1,0 +1,17 @@
+#pragma once
+// Bytes a well-behaved desk never sends: bare headers, payloads of any kind, and protocol
+// messages with one key or type changed after encoding.
+#include "datasnap/message.h"
+
+#include <QByteArray>
+#include <QCborMap>
+
+#include <functional>
+
+QByteArray header(quint32 length);
+QByteArray frameOf(const QByteArray& payload);
+QByteArray messageFrame(const ds::Message& message);
+// The message's CBOR map after `edit`, framed.
+QByteArray editedFrame(const ds::Message& message, const std::function<void(QCborMap&)>& edit);
+
+const ds::Hello& deskHello();

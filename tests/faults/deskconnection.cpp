@@ -1,0 +1,26 @@
+#include "deskconnection.h"
+
+#include "methodanswer.h"
+
+#include "datasnap/error.h"
+#include "datasnap/formats.h"
+#include "datasnap/socketconnection.h"
+
+QString openingFailure(quint16 port) {
+    // The formats the call's take-off text is written in, whatever the machine's locale.
+    ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
+                                     QLatin1Char(',')};
+    ds::TSocketConnection connection;
+    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetHost(QStringLiteral("127.0.0.1"));
+    connection.SetPort(port);
+    try {
+        connection.SetConnected(true);
+        const MethodAnswer answer = answerOf(connection.AppServer().Call(
+            QStringLiteral("GetSiglaComp"),
+            {"0001", "C001", "0000000001", "1001", "01", "02/03/2026 06:15:00"}));
+        return answer.succeeded() ? QString() : QStringLiteral("not served: ") + answer.message;
+    } catch (const ds::Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+}

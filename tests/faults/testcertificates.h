@@ -1,0 +1,24 @@
+#pragma once
+// Certificates made at test time with the openssl command: an authority, a server
+// certificate it signed for 127.0.0.1 (with its key), and a second authority that signed
+// nothing of ours. Nothing is stored in the repository.
+#include <QString>
+#include <QTemporaryDir>
+
+class TestCertificates {
+public:
+    // false (with the reason in failure()) when openssl is missing or fails.
+    bool make();
+    QString failure() const { return failure_; }
+
+    QString authority() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+    QString otherAuthority() const { return dir_.filePath(QStringLiteral("other-ca.pem")); }
+    QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
+    QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
+
+private:
+    bool openssl(const QStringList& arguments);
+
+    QTemporaryDir dir_;
+    QString failure_;
+};

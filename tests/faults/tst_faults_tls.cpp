@@ -1,0 +1,146 @@
+// TLS between desk and server, on loopback with certificates made at test time: a desk
+// that trusts the server's authority is served; one that trusts another authority, a plain
+// desk at a TLS server and a TLS desk at a plain server all fail with a clear message; the
+// key never shows in the server's log; bad TLS settings stop the server at start-up.
+#include "deskconnection.h"
+#include "deskdatabase.h"
+#include "serverprocess.h"
+#include "testcertificates.h"
+
+#include "datasnap/socketconnection.h"
+#include "host/settings.h"
+#include "velmora/environment.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_FaultsTls : public QObject {
+    Q_OBJECT
+
+    DeskDatabase db_;
+    TestCertificates certificates_;
+
+    QStringList serverTls() const {
+        return {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
+                certificates_.serverKey()};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!QSslSocket::supportsSsl()) {
+            QSKIP("Qt has no TLS backend here");
+        }
+        QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
+    }
+
+    void cleanup() { ds::SetTlsCaFile({}); }
+
+    void onlyADeskTrustingTheServersAuthorityGetsIn_data() {
+        QTest::addColumn<bool>("serverTls");
+        QTest::addColumn<QString>("deskAuthority"); // "ca", "other" or "" for plain TCP
+        QTest::addColumn<QString>("failure");       // "" when served
+        const QString secure = QStringLiteral("falha na conexão segura (TLS)");
+        QTest::newRow("trusted authority") << true << "ca" << QString();
+        QTest::newRow("another authority") << true << "other" << secure;
+        QTest::newRow("plain desk, TLS server")
+            << true << QString() << QStringLiteral("Não foi possível conectar");
+        QTest::newRow("TLS desk, plain server") << false << "ca" << secure;
+        QTest::newRow("plain both") << false << QString() << QString();
+    }
+
+    void onlyADeskTrustingTheServersAuthorityGetsIn() {
+        QFETCH(bool, serverTls);
+        QFETCH(QString, deskAuthority);
+        QFETCH(QString, failure);
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), serverTls ? this->serverTls() : QStringList{}),
+                 qPrintable(server.failure()));
+        ds::SetTlsCaFile(deskAuthority == QLatin1String("ca")      ? certificates_.authority()
+                         : deskAuthority == QLatin1String("other") ? certificates_.otherAuthority()
+                                                                   : QString());
+        const QString shown = openingFailure(server.port());
+        if (failure.isEmpty()) {
+            QCOMPARE(shown, QString());
+        } else {
+            QVERIFY2(shown.startsWith(QStringLiteral("Não foi possível conectar ao servidor de "
+                                                     "aplicação em 127.0.0.1:")),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains(failure), qPrintable(shown));
+        }
+        QCOMPARE(server.stop(), 0);
+        QFile key(certificates_.serverKey());
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        const QList<QByteArray> keyLines = key.readAll().split('\n');
+        QVERIFY(!server.log().contains(QString::fromLatin1(keyLines.at(1))));
+    }
+
+    // The host's settings, through the operator's environment, to the connection.
+    void theDeskTrustsTheAuthorityOfItsSettings_data() {
+        QTest::addColumn<QString>("iniAuthority");
+        QTest::addColumn<QString>("environmentAuthority");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("INI file") << "ca" << QString() << true;
+        QTest::newRow("environment wins") << "other"
+                                          << "ca" << true;
+        QTest::newRow("environment, another authority") << QString() << "other" << false;
+    }
+
+    void theDeskTrustsTheAuthorityOfItsSettings() {
+        QFETCH(QString, iniAuthority);
+        QFETCH(QString, environmentAuthority);
+        QFETCH(bool, served);
+        const auto file = [this](const QString& which) {
+            return which == QLatin1String("ca")      ? certificates_.authority()
+                   : which == QLatin1String("other") ? certificates_.otherAuthority()
+                                                     : QString();
+        };
+        QTemporaryDir dir;
+        const QString iniFile = dir.filePath(QStringLiteral("mac-host.ini"));
+        QSettings(iniFile, QSettings::IniFormat)
+            .setValue(QStringLiteral("tlsCa"), file(iniAuthority));
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("MAC_TLS_CA"), file(environmentAuthority));
+        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
+        QCommandLineParser parser;
+        host::DefineOptions(parser, defaults);
+        QVERIFY(parser.parse({QStringLiteral("mac-host")}));
+        const host::HostSettings settings = host::ResolveSettings(parser, environment, defaults);
+
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), serverTls()), qPrintable(server.failure()));
+        velmora::Environment desk;
+        desk.tlsCaFile = settings.tlsCaFile;
+        velmora::SetEnvironment(desk);
+        const QString shown = openingFailure(server.port());
+        QVERIFY2(shown.isEmpty() == served, qPrintable(shown));
+        velmora::SetEnvironment({});
+    }
+
+    void badTlsSettingsStopTheServer_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("certificate without key")
+            << QStringList{"--tls-cert", "CERT"} << QStringLiteral("vão juntos");
+        QTest::newRow("certificate unreadable")
+            << QStringList{"--tls-cert", "/nonexistent.pem", "--tls-key", "KEY"}
+            << QStringLiteral("certificado TLS ilegível");
+        QTest::newRow("key is no key") << QStringList{"--tls-cert", "CERT", "--tls-key", "CERT"}
+                                       << QStringLiteral("chave TLS ilegível");
+    }
+
+    void badTlsSettingsStopTheServer() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        arguments.replaceInStrings(QStringLiteral("CERT"), certificates_.serverCertificate());
+        arguments.replaceInStrings(QStringLiteral("KEY"), certificates_.serverKey());
+        QString output;
+        QCOMPARE(runServerCommand(QStringList{"--db", db_.url()} + arguments, &output), 2);
+        QVERIFY2(output.contains(message), qPrintable(output));
+    }
+};
+
+QTEST_MAIN(tst_FaultsTls)
+#include "tst_faults_tls.moc"
