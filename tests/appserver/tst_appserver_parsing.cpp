@@ -1,6 +1,7 @@
 // Reading what desks and operators type: take-off texts in a desk's formats and the
 // database URLs of the command line.
 #include "databaseurl.h"
+#include "storeddatetime.h"
 #include "takeofftext.h"
 
 #include <QTest>
@@ -11,6 +12,33 @@ class TestAppServerParsing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void storedDateTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("afternoon") << "2025-03-10 14:35:00"
+                                   << QDateTime(QDate(2025, 3, 10), QTime(14, 35));
+        QTest::newRow("midnight") << "2025-03-11 00:00:00"
+                                  << QDateTime(QDate(2025, 3, 11), QTime(0, 0));
+        QTest::newRow("last second of a leap day")
+            << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+        QTest::newRow("no such day") << "2025-02-29 10:00:00" << QDateTime();
+        QTest::newRow("hour 24") << "2025-03-10 24:00:00" << QDateTime();
+        QTest::newRow("letter in a digit") << "2025-03-1x 10:00:00" << QDateTime();
+        QTest::newRow("non-ASCII digit") << QStringLiteral("2025-03-1\u0663 10:00:00") << QDateTime();
+        QTest::newRow("T separator") << "2025-03-10T10:00:00" << QDateTime();
+        QTest::newRow("short") << "2025-03-10 10:00" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void storedDateTimes() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const QDateTime read = appserver::fromStored(text);
+        QCOMPARE(read, expected);
+        if (expected.isValid()) {
+            QCOMPARE(appserver::toStored(read), text);
+        }
+    }
+
     void takeOff_data() {
         QTest::addColumn<QString>("shortDate");
         QTest::addColumn<QString>("longTime");

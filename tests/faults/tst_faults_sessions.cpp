@@ -3,9 +3,9 @@
 // past which a new desk is told why it is refused while the others go on being served.
 #include "deskconnection.h"
 #include "deskdatabase.h"
-#include "killedclient.h"
 #include "methodanswer.h"
 #include "serverprocess.h"
+#include "silentclient.h"
 #include "wireclient.h"
 
 #include <QDeadlineTimer>

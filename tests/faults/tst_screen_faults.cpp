@@ -162,7 +162,10 @@ private Q_SLOTS:
         qInfo("error shown after %lld ms (call timeout %d ms)", clock.elapsed(), callTimeoutMs);
 
         QCOMPARE(d.f.messages().size(), 1);
-        QVERIFY2(d.f.messages().first().contains(message), qPrintable(d.f.messages().first()));
+        // The server's log, should another fault than the one made here have come first.
+        QVERIFY2(d.f.messages().first().contains(message),
+                 qPrintable(d.f.messages().first() + QStringLiteral("\nserver log:\n") +
+                            d.server->log()));
         if (fault == Fault::Stopped || fault == Fault::KilledMidCall) {
             QVERIFY(busyWhileWaiting > 0);
         }

@@ -1,4 +1,4 @@
-#include "killedclient.h"
+#include "silentclient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
