@@ -3,7 +3,10 @@
 #include "calllog.h"
 #include "storageerror.h"
 
+#include "datasnap/datapacket.h"
 #include "datasnap/wire_error.h"
+
+#include <algorithm>
 
 namespace appserver {
 
@@ -14,10 +17,41 @@ ds::CallError errorFor(const ds::CallRequest& call, const char* errorClass,
     return ds::CallError{call.id, QString::fromLatin1(errorClass), message};
 }
 
+bool holdsNul(const ds::Variant& value) {
+    switch (value.type()) {
+    case ds::Variant::Type::String:
+        return value.toString().contains(QChar(0));
+    case ds::Variant::Type::Array:
+        return std::any_of(value.arrayElements().begin(), value.arrayElements().end(), holdsNul);
+    case ds::Variant::Type::Packet:
+        for (const ds::PacketRow& row : value.toPacket().rows) {
+            if (std::any_of(row.values.begin(), row.values.end(), holdsNul) ||
+                std::any_of(row.original.begin(), row.original.end(), holdsNul)) {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// No code or name holds a NUL character, and some databases refuse it outright: such a
+// text is a bad argument, not a database failure.
+void refuseNulTexts(const ds::CallRequest& call) {
+    if (std::any_of(call.args.begin(), call.args.end(), holdsNul)) {
+        throw CallRefused(ds::ErrorClass::ArgumentType,
+                          QStringLiteral("%1: um texto dos argumentos contém o caractere nulo, "
+                                         "que nenhum código admite.")
+                              .arg(call.method));
+    }
+}
+
 } // namespace
 
 ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) {
     try {
+        refuseNulTexts(call);
         QList<ds::Variant> arguments = call.args;
         ds::CallResult result;
         result.id = call.id;

@@ -171,18 +171,19 @@ void addCallRows() {
 
 // Hostile text in every argument of every method, and in every key field of a delta:
 // plain text to the server, which finds nothing by it and changes nothing.
-void addTextRows(const QString& kind, const QString& text) {
+void addTextRows(const QString& kind, const QString& text, const QString& inArguments,
+                 const QString& inDelta) {
     for (const Method& method : methods()) {
         for (int position = 0; position < method.valid.size(); ++position) {
             Args args = method.valid;
             args[position] = text;
             addRow(QStringLiteral("%1 in %2 argument %3").arg(kind, method.name).arg(position),
-                   callFrame(method.name, args), true, nothingFound, false);
+                   callFrame(method.name, args), true, inArguments, false);
         }
     }
     for (int field = 0; field < 5; ++field) {
         addRow(QStringLiteral("%1 in delta key field %2").arg(kind).arg(field),
-               callFrame("SetVooProgServ", {flightDeletion(field, text)}), true, refusal, false);
+               callFrame("SetVooProgServ", {flightDeletion(field, text)}), true, inDelta, false);
     }
 }
 
@@ -196,12 +197,14 @@ void addHostileTextRows() {
         {"single-character wildcard", "_"},
         {"double quote", "\"PROGSERV\""},
         {"backslash", "\\'"},
-        {nulText, QString(QChar(0)) + "GRU"},
         {"oversize string", QString(30000, 'G')},
     };
     for (const auto& [kind, text] : texts) {
-        addTextRows(QString::fromUtf8(kind), text);
+        addTextRows(QString::fromUtf8(kind), text, nothingFound, refusal);
     }
+    // No code holds a NUL, and PostgreSQL refuses one in text: a bad argument everywhere.
+    addTextRows(QString::fromLatin1(nulText), QString(QChar(0)) + "GRU",
+                QStringLiteral("EArgumentType"), QStringLiteral("EArgumentType"));
 }
 
 bool served(WireClient& desk) {
@@ -286,14 +289,6 @@ private Q_SLOTS:
             answer = bad.receive(messageTimeoutMs * 5);
         }
         const QString wrong = mismatch(answer, expected, closes);
-        QFETCH_GLOBAL(QString, backend);
-        // A known fault, left to the server's owners: texts that reach PostgreSQL with a NUL
-        // are reported as a database failure instead of being refused.
-        if (backend == QLatin1String("postgresql") && errorClassOf(answer) == "EDatabase" &&
-            QLatin1String(QTest::currentDataTag()).startsWith(QLatin1String(nulText))) {
-            QEXPECT_FAIL("", "PostgreSQL refuses NUL in text and the server answers EDatabase",
-                         Continue);
-        }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         if (closes) {
             QVERIFY(bad.waitClosed());
