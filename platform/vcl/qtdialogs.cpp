@@ -88,15 +88,15 @@ int QtDialogs::MessageDlg(const MessageRequest& request) {
     std::map<QAbstractButton*, int> results;
     QAbstractButton* escape = nullptr;
     int escapeResult = mrNone;
-    for (const ButtonSpec& spec : buttonSpecs) {
-        if (!offered.testFlag(spec.button)) {
+    for (const ButtonSpec& choice : buttonSpecs) {
+        if (!offered.testFlag(choice.button)) {
             continue;
         }
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.text), spec.role);
-        results[button] = spec.result;
-        if (escapeRank(spec.result) >= escapeRank(escapeResult)) {
+        QPushButton* button = box.addButton(QString::fromUtf8(choice.text), choice.role);
+        results[button] = choice.result;
+        if (escapeRank(choice.result) >= escapeRank(escapeResult)) {
             escape = button;
-            escapeResult = spec.result;
+            escapeResult = choice.result;
         }
     }
     box.setEscapeButton(escape);
