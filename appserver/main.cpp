@@ -1,8 +1,8 @@
 #include "appserver.h"
+#include "datasnap/timezone.h"
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
-#include "timezonefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,7 +39,7 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
 } // namespace
 
 int main(int argc, char** argv) {
-    appserver::loadTimeZoneOnce();
+    ds::LoadTimeZoneOnce();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
     const auto parsed = appserver::parseSettings(QCoreApplication::arguments());

@@ -1,4 +1,5 @@
 // mac-host: the back office's host application.
+#include "datasnap/timezone.h"
 #include "host/error.h"
 #include "host/screenmodules.h"
 #include "host/settings.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // module created are destroyed with the application object and run the module's code
     // until then.
     host::ScreenModules modules;
+    // Before Qt starts any thread: the desk converts every take-off it shows.
+    ds::LoadTimeZoneOnce();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

@@ -1,9 +1,9 @@
 #include "servemode.h"
 
 #include "appserver.h"
+#include "datasnap/timezone.h"
 #include "emptymodule.h"
 #include "terminationsignals.h"
-#include "timezonefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,7 +11,7 @@
 namespace bench {
 
 int runServeMode(const QString& sqliteFile, int workers) {
-    appserver::loadTimeZoneOnce(); // as mac-appserver's main does
+    ds::LoadTimeZoneOnce(); // as mac-appserver's main does
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
     settings.database = *appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + sqliteFile);

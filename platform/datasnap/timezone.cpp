@@ -1,14 +1,14 @@
-#include "timezonefile.h"
+#include "datasnap/timezone.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace appserver {
+namespace ds {
 
-void loadTimeZoneOnce() {
+void LoadTimeZoneOnce() {
     if (!qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
     }
 }
 
-} // namespace appserver
+} // namespace ds
