@@ -4,6 +4,7 @@
 // it was and another desk is served while and after the bad one is handled.
 #include "backends.h"
 #include "badframes.h"
+#include "flightdeletion.h"
 #include "methodanswer.h"
 #include "wireclient.h"
 
@@ -39,20 +40,10 @@ const QList<Method>& methods() {
 
 // A delta deleting the fixture's first flight, with one key field replaced.
 ds::DataPacket flightDeletion(int replacedField, const QString& text) {
-    using ds::FieldType;
-    ds::DataPacket delta{{{"CDFILIAL", FieldType::String, 4},
-                          {"CDCIA", FieldType::String, 4},
-                          {"NRPROGSERV", FieldType::String, 10},
-                          {"NRVOO", FieldType::String, 5},
-                          {"CDTRECHO", FieldType::String, 4},
-                          {"DTDECOLVOO", FieldType::DateTime, 0}},
-                         {},
-                         true};
     QList<ds::Variant> key{"GRU",  "0101", "0000000001",
                            "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
     key[replacedField] = text;
-    delta.rows.append({ds::RowState::Deleted, key, key});
-    return delta;
+    return flightDeletionDelta({key});
 }
 
 QByteArray callFrame(const QString& method, const Args& args, const QList<int>& byRef = {}) {

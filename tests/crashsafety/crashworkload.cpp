@@ -1,6 +1,7 @@
 #include "crashworkload.h"
 
 #include "boundquery.h"
+#include "flightdeletion.h"
 #include "methodanswer.h"
 
 #include "datasnap/datapacket.h"
@@ -11,25 +12,14 @@ namespace {
 
 const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The flight key fields by name, as the server looks them up in a delta.
+// The whole programme's flights, deleted in one delta.
 ds::Variant deletionOf(const Programme& programme) {
-    using ds::FieldType;
-    ds::DataPacket delta{{{"CDFILIAL", FieldType::String, 4},
-                          {"CDCIA", FieldType::String, 4},
-                          {"NRPROGSERV", FieldType::String, 10},
-                          {"NRVOO", FieldType::String, 5},
-                          {"CDTRECHO", FieldType::String, 4},
-                          {"DTDECOLVOO", FieldType::DateTime, 0}},
-                         {},
-                         true};
+    QList<QList<ds::Variant>> keys;
     for (const FlightRecord& flight : programme.flights) {
-        const QList<ds::Variant> key{
-            programme.branch, programme.company,
-            programme.number, flight.flight,
-            flight.leg,       QDateTime::fromString(flight.takeOff, storedFormat)};
-        delta.rows.append({ds::RowState::Deleted, key, key});
+        keys.append({programme.branch, programme.company, programme.number, flight.flight,
+                     flight.leg, QDateTime::fromString(flight.takeOff, storedFormat)});
     }
-    return delta;
+    return flightDeletionDelta(keys);
 }
 
 } // namespace
