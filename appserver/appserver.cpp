@@ -14,7 +14,7 @@ AppServer::~AppServer() {
 
 void AppServer::start() {
     for (int i = 0; i < settings_.workers; ++i) {
-        workers_.push_back(std::make_unique<Worker>(i + 1, registry_, settings_.limits));
+        workers_.push_back(makeWorker(i + 1, registry_, settings_.limits));
         workers_.back()->start(settings_.database);
     }
     // Many desks connect at once when a shift starts.

@@ -20,7 +20,7 @@ const QString listFlag = QStringLiteral("T");
 } // namespace
 
 CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats)
-    : store_(std::move(database)), formats_(std::move(formats)) {}
+    : store_(std::move(database)), takeOff_(std::move(formats)) {}
 
 ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
                                       const QList<int>& byRef) {
@@ -104,7 +104,7 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
     FlightKey flight{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
                      stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
                      stringArgument(method, arguments, 4), {}};
-    flight.takeOff = parseTakeOff(stringArgument(method, arguments, 5), formats_);
+    flight.takeOff = takeOff_.read(stringArgument(method, arguments, 5));
     if (!flight.takeOff.isValid()) {
         return refusal(QStringLiteral("Data de decolagem do vôo inválida."));
     }

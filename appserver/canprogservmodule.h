@@ -46,7 +46,7 @@ private:
     ds::Variant deleteFlights(const QString& method, const ds::Variant& delta);
 
     ProgrammeStore store_;
-    DeskFormats formats_;
+    TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
     std::optional<FlightKey> lastFlight_;
 };

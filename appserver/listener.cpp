@@ -44,11 +44,11 @@ void Listener::refuse(qintptr socketDescriptor) {
         return;
     }
     qCInfo(lcServer) << "conexão recusada: limite de" << maxConnections_ << "conexões";
-    socket->write(ds::EncodeFrame(ds::EncodeMessage(ds::CallError{
+    socket->write(ds::EncodeMessageFrame(ds::CallError{
         std::nullopt, QStringLiteral("EServerBusy"),
         QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; tente novamente "
                        "em instantes.")
-            .arg(maxConnections_)})));
+            .arg(maxConnections_)}));
     socket->disconnectFromHost();
     QTimer::singleShot(refusalGraceMs, socket, &QTcpSocket::abort);
 }

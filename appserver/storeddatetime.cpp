@@ -33,8 +33,29 @@ QString toStored(const QDateTime& value) {
     }
     const QDate date = value.date();
     const QTime time = value.time();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                             time.hour(), time.minute(), time.second());
+    // By hand too, for the same reason: this runs for every flight key bound to a query.
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        return {};
+    }
+    char16_t text[19];
+    const auto put = [&](qsizetype at, int number, int width) {
+        for (qsizetype i = at + width - 1; i >= at; --i, number /= 10) {
+            text[i] = char16_t(u'0' + number % 10);
+        }
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 QDateTime fromStored(const QString& text) {

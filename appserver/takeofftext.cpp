@@ -1,30 +1,170 @@
 #include "takeofftext.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace appserver {
 
 namespace {
 
-QDate inThisCentury(const QDate& date, const QString& format) {
-    if (!date.isValid() || format.contains(QLatin1String("yyyy"))) {
-        return date;
+using Piece = TakeOffReader::Piece;
+
+struct Token {
+    QLatin1StringView text;
+    char field;
+};
+
+// Longest first, so "yyyy" is not read as two "yy".
+constexpr std::array kTokens{
+    Token{QLatin1StringView("yyyy"), 'y'}, Token{QLatin1StringView("yy"), 'Y'},
+    Token{QLatin1StringView("dd"), 'd'},   Token{QLatin1StringView("MM"), 'M'},
+    Token{QLatin1StringView("HH"), 'H'},   Token{QLatin1StringView("mm"), 'm'},
+    Token{QLatin1StringView("ss"), 's'}};
+
+int widthOf(char field) {
+    return field == 'y' ? 4 : 2;
+}
+
+// Nothing when the format holds anything but the allowed fixed-width fields, each once,
+// and plain punctuation: names, 12-hour clocks, variable widths and quoted text are Qt's.
+TakeOffReader::Compiled compile(const QString& format, QLatin1StringView allowed) {
+    QList<Piece> pieces;
+    QString seen;
+    for (qsizetype at = 0; at < format.size();) {
+        const QStringView rest = QStringView(format).mid(at);
+        const auto token = std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) {
+            return rest.startsWith(t.text) &&
+                   (rest.size() == t.text.size() || rest[t.text.size()] != t.text.back());
+        });
+        if (token != kTokens.end()) {
+            const QChar kind = QLatin1Char(token->field == 'Y' ? 'y' : token->field);
+            if (!allowed.contains(kind) || seen.contains(kind)) {
+                return std::nullopt;
+            }
+            seen += kind;
+            pieces.append(Piece{token->field, {}});
+            at += token->text.size();
+            continue;
+        }
+        const QChar c = format[at];
+        if (c.isLetterOrNumber() || c == QLatin1Char('\'')) {
+            return std::nullopt;
+        }
+        pieces.append(Piece{0, c});
+        ++at;
     }
-    // Qt reads "yy" as 19yy.
-    return date.addYears(100);
+    return pieces;
+}
+
+// Qt reads "yy" as 19yy.
+QDate inThisCentury(const QDate& date, bool twoDigitYear) {
+    return date.isValid() && twoDigitYear ? date.addYears(100) : date;
+}
+
+bool hasTwoDigitYear(const QString& format) {
+    return !format.contains(QLatin1String("yyyy"));
+}
+
+// Nothing unless the text is exactly the pieces with ASCII digits in every field and
+// the values make a real date and time.
+std::optional<QDateTime> readCompiled(const QList<Piece>& pieces, const QString& text) {
+    int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
+    bool twoDigitYear = false;
+    qsizetype at = 0;
+    for (const Piece& piece : pieces) {
+        if (!piece.field) {
+            if (at >= text.size() || text[at] != piece.literal) {
+                return std::nullopt;
+            }
+            ++at;
+            continue;
+        }
+        const int width = widthOf(piece.field);
+        if (at + width > text.size()) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (int i = 0; i < width; ++i) {
+            const char16_t digit = text[at + i].unicode();
+            if (digit < u'0' || digit > u'9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (digit - u'0');
+        }
+        at += width;
+        switch (piece.field) {
+        case 'd':
+            day = value;
+            break;
+        case 'M':
+            month = value;
+            break;
+        case 'y':
+            year = value;
+            break;
+        case 'Y':
+            year = 1900 + value;
+            twoDigitYear = true;
+            break;
+        case 'H':
+            hour = value;
+            break;
+        case 'm':
+            minute = value;
+            break;
+        default:
+            second = value;
+            break;
+        }
+    }
+    // Qt validates the day in 19yy before the century is moved (29/02/00 is refused);
+    // reading alike keeps every format's answer the same.
+    const QDate date = inThisCentury(QDate(year, month, day), twoDigitYear);
+    const QTime time(hour, minute, second);
+    if (at != text.size() || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    QDateTime moment(date, time);
+    // A local time the clocks skip is left to Qt's rules.
+    if (moment.time() != time) {
+        return std::nullopt;
+    }
+    return moment;
 }
 
 } // namespace
 
-QDateTime parseTakeOff(const QString& text, const DeskFormats& formats) {
-    const QDate dateOnly = QDate::fromString(text, formats.shortDate);
-    if (dateOnly.isValid()) {
-        return QDateTime(inThisCentury(dateOnly, formats.shortDate), QTime(0, 0));
+TakeOffReader::TakeOffReader(DeskFormats formats)
+    : formats_(std::move(formats)),
+      fullFormat_(formats_.shortDate + QLatin1Char(' ') + formats_.longTime),
+      date_(compile(formats_.shortDate, QLatin1StringView("dMy"))),
+      full_(compile(fullFormat_, QLatin1StringView("dMyHms"))) {}
+
+QDateTime TakeOffReader::read(const QString& text) const {
+    if (date_) {
+        if (auto moment = readCompiled(*date_, text)) {
+            return *moment;
+        }
     }
-    const QDateTime full =
-        QDateTime::fromString(text, formats.shortDate + QLatin1Char(' ') + formats.longTime);
+    if (full_) {
+        if (auto moment = readCompiled(*full_, text)) {
+            return *moment;
+        }
+    }
+    return readWithQt(text);
+}
+
+QDateTime TakeOffReader::readWithQt(const QString& text) const {
+    const QDate dateOnly = QDate::fromString(text, formats_.shortDate);
+    if (dateOnly.isValid()) {
+        return QDateTime(inThisCentury(dateOnly, hasTwoDigitYear(formats_.shortDate)), QTime(0, 0));
+    }
+    const QDateTime full = QDateTime::fromString(text, fullFormat_);
     if (!full.isValid()) {
         return {};
     }
-    return QDateTime(inThisCentury(full.date(), formats.shortDate), full.time());
+    return QDateTime(inThisCentury(full.date(), hasTwoDigitYear(formats_.shortDate)), full.time());
 }
 
 } // namespace appserver

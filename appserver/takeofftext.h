@@ -1,9 +1,15 @@
 #pragma once
 // Reads a take-off date-time as a desk writes it: its short date format, then a blank and
 // its long time format, the time left out at exactly midnight. The formats are the ones
-// the desk announced when it connected (Qt date-time format texts).
+// the desk announced when it connected (Qt date-time format texts). The reader is made
+// once per connection: fixed-width numeric formats (the usual ones) are compiled then and
+// read by hand, since Qt's format parser cost more than the query a take-off is for; any
+// text the compiled form does not take goes to Qt's parser, which has the last word.
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace appserver {
 
@@ -12,8 +18,28 @@ struct DeskFormats {
     QString longTime;
 };
 
-// An invalid QDateTime when the text fits neither form. A two-digit year is taken as
-// 2000-2099, since the flights are all in this century.
-QDateTime parseTakeOff(const QString& text, const DeskFormats& formats);
+class TakeOffReader {
+public:
+    explicit TakeOffReader(DeskFormats formats);
+
+    // An invalid QDateTime when the text fits neither form. A two-digit year is taken as
+    // 2000-2099, since the flights are all in this century.
+    QDateTime read(const QString& text) const;
+
+    // A format as fixed-width digit fields and literal characters.
+    struct Piece {
+        char field = 0; // 'd', 'M', 'y' (4 digits), 'Y' (2 digits), 'H', 'm', 's'; 0: literal
+        QChar literal;
+    };
+    using Compiled = std::optional<QList<Piece>>;
+
+private:
+    QDateTime readWithQt(const QString& text) const;
+
+    DeskFormats formats_;
+    QString fullFormat_;
+    Compiled date_;
+    Compiled full_;
+};
 
 } // namespace appserver

@@ -1,72 +1,16 @@
 #include "worker.h"
 
-#include "session.h"
-#include "storageerror.h"
+#include "eventloopworker.h"
+#include "pollworker.h"
 
 namespace appserver {
 
-Worker::Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
-    : registry_(registry), limits_(limits),
-      connectionName_(QStringLiteral("mac-appserver-worker-%1").arg(index)) {
-    thread_.setObjectName(connectionName_);
-}
-
-Worker::~Worker() {
-    stop();
-}
-
-void Worker::start(const DatabaseUrl& url) {
-    moveToThread(&thread_);
-    thread_.start();
-    QString failure;
-    QMetaObject::invokeMethod(
-        this, [this, &url, &failure] { openDatabase(url, &failure); },
-        Qt::BlockingQueuedConnection);
-    if (!failure.isEmpty()) {
-        stop();
-        throw StorageError(failure);
+std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
+                                   const SessionLimits& limits) {
+    if (limits.tls) {
+        return std::make_unique<EventLoopWorker>(index, registry, limits);
     }
-}
-
-void Worker::openDatabase(const DatabaseUrl& url, QString* failure) {
-    try {
-        database_ = appserver::openDatabase(url, connectionName_);
-    } catch (const StorageError& error) {
-        *failure = QString::fromUtf8(error.what());
-    }
-}
-
-void Worker::stop() {
-    if (!thread_.isRunning()) {
-        return;
-    }
-    QMetaObject::invokeMethod(this, &Worker::closeAll, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-}
-
-void Worker::closeAll() {
-    const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(sessions);
-    if (database_.isValid()) {
-        database_.close();
-        database_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
-    }
-}
-
-void Worker::adopt(qintptr socketDescriptor) {
-    sessions_.ref();
-    QMetaObject::invokeMethod(
-        this, [this, socketDescriptor] { createSession(socketDescriptor); }, Qt::QueuedConnection);
-}
-
-void Worker::createSession(qintptr socketDescriptor) {
-    auto* session = new Session(socketDescriptor, {&registry_, database_, limits_}, this);
-    connect(session, &Session::finished, this, [this, session] {
-        sessions_.deref();
-        session->deleteLater();
-    });
+    return std::make_unique<PollWorker>(index, registry, limits);
 }
 
 } // namespace appserver

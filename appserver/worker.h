@@ -1,44 +1,38 @@
 #pragma once
-// A worker thread: its own event loop, its own database connection and the sessions of
-// the connections handed to it. Calls of one worker's sessions run one at a time; the
-// workers run side by side, each with its own connection to the database.
+// A worker thread: its own database connection and the sessions of the connections
+// handed to it. Calls of one worker's sessions run one at a time; the workers run side by
+// side, each with its own connection to the database. Plain TCP is served by a poll loop
+// of the worker's own (pollworker.h), TLS by a Qt event loop (eventloopworker.h), since
+// only Qt's socket speaks TLS.
 #include "databaseurl.h"
 #include "moduleregistry.h"
 #include "sessionlimits.h"
 
 #include <QAtomicInt>
-#include <QObject>
-#include <QThread>
+
+#include <memory>
 
 namespace appserver {
 
-class Worker : public QObject {
-    Q_OBJECT
+class Worker {
 public:
-    Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
-    ~Worker() override;
+    virtual ~Worker() = default;
 
     // Starts the thread and opens its database connection there; throws StorageError
     // when the database cannot be opened.
-    void start(const DatabaseUrl& url);
+    virtual void start(const DatabaseUrl& url) = 0;
     // Ends every session, closes the connection and joins the thread.
-    void stop();
+    virtual void stop() = 0;
 
     // Thread-safe: gives a freshly accepted socket to this worker.
-    void adopt(qintptr socketDescriptor);
+    virtual void adopt(qintptr socketDescriptor) = 0;
     int sessionCount() const { return sessions_.loadRelaxed(); }
 
-private:
-    void openDatabase(const DatabaseUrl& url, QString* failure);
-    void createSession(qintptr socketDescriptor);
-    void closeAll();
-
-    const ModuleRegistry& registry_;
-    SessionLimits limits_;
-    QString connectionName_;
-    QSqlDatabase database_;
-    QThread thread_;
+protected:
     QAtomicInt sessions_;
 };
+
+std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
+                                   const SessionLimits& limits);
 
 } // namespace appserver

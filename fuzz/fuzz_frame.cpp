@@ -1,7 +1,9 @@
-// Feeds the frame reader arbitrary bytes in arbitrary pieces. The first input byte picks
-// the piece size, so items split across reads and several per read are both reached; a
-// small limit puts the size check within reach of short inputs.
+// Feeds the frame reader arbitrary bytes in arbitrary pieces and decodes each payload as a
+// message, as a connection does. The first input byte picks the piece size, so frames
+// split across reads and several per read are both reached; a small limit puts the size
+// check within reach of short inputs.
 #include "datasnap/frame.h"
+#include "datasnap/message.h"
 #include "datasnap/wire_error.h"
 
 #include <cstddef>
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         for (qsizetype at = 0; at < stream.size(); at += piece) {
             reader.feed(stream.mid(at, piece));
-            while (reader.next()) {
+            while (const auto payload = reader.next()) {
+                (void)ds::DecodeMessage(*payload);
             }
         }
     } catch (const ds::WireError&) {

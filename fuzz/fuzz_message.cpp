@@ -1,4 +1,4 @@
-// Decodes arbitrary CBOR as a protocol message (hello, call, result, error).
+// Decodes arbitrary bytes as a protocol message (hello, call, result, error).
 #include "datasnap/message.h"
 #include "roundtrip.h"
 

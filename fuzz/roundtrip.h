@@ -1,11 +1,11 @@
 #pragma once
-// The round-trip check both CBOR decoders are fuzzed with: arbitrary bytes parsed as CBOR,
-// decoded, and — when the decoder accepts them — encoded and decoded again, which must give
-// the same bytes, or the two ends would read one item differently.
+// The round-trip check both CBOR decoders are fuzzed with: arbitrary bytes decoded and —
+// when the decoder accepts them — encoded and decoded again, which must give the same
+// bytes, or the two ends would read one item differently.
 #include "datasnap/error.h"
 
 #include <QByteArray>
-#include <QCborValue>
+#include <QByteArrayView>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,20 +13,15 @@
 
 template <class Decode, class Encode>
 int FuzzRoundTrip(const uint8_t* data, size_t size, Decode decode, Encode encode) {
-    QCborParserError parseError;
-    const QCborValue item = QCborValue::fromCbor(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), &parseError);
-    if (parseError.error != QCborError::NoError) {
-        return 0;
-    }
-    decltype(decode(item)) decoded;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    decltype(decode(bytes)) decoded;
     try {
-        decoded = decode(item);
+        decoded = decode(bytes);
     } catch (const ds::Error&) {
         return 0;
     }
-    const QByteArray once = encode(decoded).toCbor();
-    const QByteArray twice = encode(decode(QCborValue::fromCbor(once))).toCbor();
+    const QByteArray once = encode(decoded);
+    const QByteArray twice = encode(decode(once));
     if (once != twice) {
         std::abort();
     }

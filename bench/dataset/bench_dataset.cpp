@@ -1,10 +1,11 @@
-// Decoding a flights packet from bytes versus assigning the decoded packet to a client
-// data set. Run with --benchmark_repetitions=N to get medians.
+// Decoding and encoding a flights packet, an empty call's messages both ways, and assigning
+// the decoded packet to a client data set. Run with --benchmark_repetitions=N to get
+// medians. The zone is loaded once, as the desk and the server do.
 #include "datasnap/cbor.h"
 #include "datasnap/clientdataset.h"
 #include "datasnap/datapacket.h"
-
-#include <QCborValue>
+#include "datasnap/message.h"
+#include "datasnap/timezone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,20 +58,50 @@ ds::DataPacket flights() {
     return packet;
 }
 
+const ds::Variant& packet() {
+    static const ds::Variant value(flights());
+    return value;
+}
+
 const QByteArray& encoded() {
-    static const QByteArray bytes = ds::ToCbor(flights()).toCbor();
+    static const QByteArray bytes = ds::EncodeValue(packet());
     return bytes;
 }
 
 void decodePacket(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ds::FromCbor(QCborValue::fromCbor(encoded())));
+        benchmark::DoNotOptimize(ds::DecodeValue(encoded()));
     }
     state.SetBytesProcessed(state.iterations() * encoded().size());
 }
 
+void encodePacket(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ds::EncodeValue(packet()));
+    }
+    state.SetBytesProcessed(state.iterations() * encoded().size());
+}
+
+// The call-overhead benchmark's call and its answer: each side encodes one and decodes the
+// other.
+void emptyCallMessages(benchmark::State& state) {
+    const ds::CallRequest call{1000, QStringLiteral("Vazio"), {QStringLiteral("0001")}, {0}};
+    const ds::CallResult result{
+        1000,
+        ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), ds::Variant()}),
+        {{0, QStringLiteral("0001")}}};
+    for (auto _ : state) {
+        for (const ds::Message& message : {ds::Message(call), ds::Message(result)}) {
+            const QByteArray frame = ds::EncodeMessageFrame(message);
+            benchmark::DoNotOptimize(
+                ds::DecodeMessage(QByteArrayView(frame).sliced(ds::kFrameHeaderBytes)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 void assignPacket(benchmark::State& state) {
-    const ds::Variant packet = ds::FromCbor(QCborValue::fromCbor(encoded()));
+    const ds::Variant packet = ds::DecodeValue(encoded());
     ds::TClientDataSet set;
     QList<ds::FieldDef> fields;
     for (const Column& column : kColumns) {
@@ -89,5 +120,17 @@ void assignPacket(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(decodePacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodePacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyCallMessages)->Unit(benchmark::kMicrosecond);
 BENCHMARK(assignPacket)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    ds::LoadTimeZoneOnce();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

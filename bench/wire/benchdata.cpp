@@ -1,5 +1,7 @@
 #include "benchdata.h"
 
+#include "storeddatetime.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,14 +16,8 @@ namespace {
 
 class Connection {
 public:
-    explicit Connection(const QString& file) : name_(QStringLiteral("bench-data")) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-            db.setDatabaseName(file);
-            if (!db.open()) {
-                throw std::runtime_error("cannot open " + file.toStdString());
-            }
-        }
+    explicit Connection(const QString& database) : name_(QStringLiteral("bench-data")) {
+        appserver::openDatabase(databaseOf(database), name_);
     }
     ~Connection() { QSqlDatabase::removeDatabase(name_); }
 
@@ -51,22 +47,33 @@ int countFlights(Connection& c, const Programme& p) {
 
 } // namespace
 
-Programme largestProgramme(const QString& sqliteFile) {
-    Connection c(sqliteFile);
+appserver::DatabaseUrl databaseOf(const QString& argument) {
+    auto url = appserver::parseDatabaseUrl(argument);
+    if (!url) {
+        url = appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + argument);
+    }
+    if (!url) {
+        throw std::runtime_error("not a database URL or a SQLite file: " + argument.toStdString());
+    }
+    return *url;
+}
+
+Programme largestProgramme(const QString& database) {
+    Connection c(database);
     QSqlQuery q = c.run(QStringLiteral(
         "SELECT P.CDFILIAL, P.CDCIA, P.NRPROGSERV, COUNT(*) AS N FROM PROGSERV P"
         " JOIN VOOPROGSERV V ON V.CDFILIAL = P.CDFILIAL AND V.NRPROGSERV = P.NRPROGSERV"
         " WHERE P.IDSITUACAO = 'P' AND P.NRPROGSERV NOT LIKE '99%'"
         " GROUP BY P.CDFILIAL, P.CDCIA, P.NRPROGSERV ORDER BY N DESC LIMIT 1"));
     if (!q.next()) {
-        throw std::runtime_error("no pending programme in " + sqliteFile.toStdString());
+        throw std::runtime_error("no pending programme in " + database.toStdString());
     }
     return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
             q.value(3).toInt()};
 }
 
-Programme programmeWithFlights(const QString& sqliteFile, const Programme& source, int flights) {
-    Connection c(sqliteFile);
+Programme programmeWithFlights(const QString& database, const Programme& source, int flights) {
+    Connection c(database);
     Programme copy = source;
     copy.number = QStringLiteral("99%1").arg(flights, 8, 10, QLatin1Char('0'));
     copy.flights = flights;
@@ -109,8 +116,8 @@ Programme programmeWithFlights(const QString& sqliteFile, const Programme& sourc
     return copy;
 }
 
-FlightRef firstFlight(const QString& sqliteFile, const Programme& programme) {
-    Connection c(sqliteFile);
+FlightRef firstFlight(const QString& database, const Programme& programme) {
+    Connection c(database);
     QSqlQuery q = c.run(QStringLiteral("SELECT NRVOO, CDTRECHO, DTDECOLVOO FROM VOOPROGSERV"
                                        " WHERE CDFILIAL = ? AND NRPROGSERV = ?"
                                        " ORDER BY DTDECOLVOO, NRVOO, CDTRECHO LIMIT 1"),
@@ -118,16 +125,16 @@ FlightRef firstFlight(const QString& sqliteFile, const Programme& programme) {
     if (!q.next()) {
         throw std::runtime_error("programme without flights");
     }
-    const QDateTime takeOff =
-        QDateTime::fromString(q.value(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stored = q.value(2).toString();
+    const QDateTime takeOff = appserver::fromStored(stored);
     const QString text = takeOff.time() == QTime(0, 0)
                              ? takeOff.toString(QStringLiteral("dd/MM/yyyy"))
                              : takeOff.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    return {q.value(0).toString(), q.value(1).toString(), text};
+    return {q.value(0).toString(), q.value(1).toString(), text, stored};
 }
 
-int flightCount(const QString& sqliteFile) {
-    Connection c(sqliteFile);
+int flightCount(const QString& database) {
+    Connection c(database);
     QSqlQuery q = c.run(QStringLiteral("SELECT COUNT(*) FROM VOOPROGSERV"));
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -1,62 +1,113 @@
 #include "echoserver.h"
 
+#include "rawclient.h"
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextStream>
-#include <QThread>
 #include <QtEndian>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace bench {
 
 namespace {
 
-class EchoWorker : public QObject {
+// The server's plain-TCP thread model without its work: a poll loop per worker thread,
+// sockets handed over by the accepting thread through a queue and a wake-up descriptor.
+class EchoWorker {
 public:
-    explicit EchoWorker(const QByteArray& reply) : reply_(reply) {
-        moveToThread(&thread_);
-        thread_.start();
-    }
-    ~EchoWorker() override {
-        thread_.quit();
-        thread_.wait();
+    explicit EchoWorker(const QByteArray& reply)
+        : reply_(reply), poll_(::epoll_create1(EPOLL_CLOEXEC)),
+          wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = wake_;
+        ::epoll_ctl(poll_, EPOLL_CTL_ADD, wake_, &event);
+        thread_ = std::thread([this] { serve(); });
+        thread_.detach(); // lives as long as the peer process
     }
 
     int connections() const { return connections_; }
 
     void adopt(qintptr descriptor) {
         ++connections_;
-        QMetaObject::invokeMethod(this, [this, descriptor] { serve(descriptor); });
+        {
+            const std::lock_guard lock(mutex_);
+            adopted_.push_back(static_cast<int>(descriptor));
+        }
+        const quint64 one = 1;
+        (void)!::write(wake_, &one, sizeof one);
     }
 
 private:
-    void serve(qintptr descriptor) {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            while (buffer->size() >= 4) {
-                const qsizetype frame = 4 + qFromBigEndian<quint32>(buffer->constData());
-                if (buffer->size() < frame) {
-                    break;
+    void serve() {
+        std::unordered_map<int, QByteArray> buffers;
+        epoll_event events[64];
+        char chunk[64 * 1024];
+        for (;;) {
+            const int ready = ::epoll_wait(poll_, events, 64, -1);
+            for (int i = 0; i < ready; ++i) {
+                const int fd = events[i].data.fd;
+                if (fd == wake_) {
+                    takeAdopted();
+                    continue;
                 }
-                buffer->remove(0, frame);
-                socket->write(reply_);
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n <= 0) {
+                    ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
+                    ::close(fd);
+                    buffers.erase(fd);
+                    continue;
+                }
+                QByteArray& buffer = buffers[fd];
+                buffer.append(chunk, n);
+                while (buffer.size() >= 4) {
+                    const qsizetype frame = 4 + qFromBigEndian<quint32>(buffer.constData());
+                    if (buffer.size() < frame) {
+                        break;
+                    }
+                    buffer.remove(0, frame);
+                    (void)!::send(fd, reply_.constData(), std::size_t(reply_.size()), MSG_NOSIGNAL);
+                }
             }
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void takeAdopted() {
+        quint64 count = 0;
+        (void)!::read(wake_, &count, sizeof count);
+        std::vector<int> adopted;
+        {
+            const std::lock_guard lock(mutex_);
+            adopted.swap(adopted_);
+        }
+        for (int fd : adopted) {
+            disableNagle(fd);
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.fd = fd;
+            ::epoll_ctl(poll_, EPOLL_CTL_ADD, fd, &event);
+        }
     }
 
     QByteArray reply_;
-    QThread thread_;
+    int poll_;
+    int wake_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<int> adopted_;
     int connections_ = 0; // touched by the accepting thread only
 };
 

@@ -1,14 +1,18 @@
 // bench_wire MODE ARGS: the benchmark driver and its peers (see CMakeLists.txt).
 //   call DB | cursor DB... | programme DB | throughput DB | memory DB   benchmarks
-//   serve DB [WORKERS] | pingpong REPLYHEX | echo REPLYHEX [WORKERS]     peers
+//   throughput-pg POSTGRES_URL                                           benchmark
+//   serve DB|URL [WORKERS] | pingpong REPLYHEX | echo REPLYHEX [WORKERS] peers
 #include "callbench.h"
 #include "cursorbench.h"
 #include "echoserver.h"
 #include "memorybench.h"
+#include "pgthroughputbench.h"
 #include "pingpongpeer.h"
 #include "programmebench.h"
 #include "servemode.h"
 #include "throughputbench.h"
+
+#include "datasnap/timezone.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,11 +41,14 @@ int run(const QStringList& args) {
         bench::runProgrammeBench(args.value(1));
     } else if (mode == QLatin1String("throughput")) {
         bench::runThroughputBench(args.value(1));
+    } else if (mode == QLatin1String("throughput-pg")) {
+        bench::runPgThroughputBench(args.value(1));
     } else if (mode == QLatin1String("memory")) {
         bench::runMemoryBench(args.value(1));
     } else {
         QTextStream(stderr) << "uso: bench_wire call|cursor|programme|throughput|memory BANCO..."
-                            << Qt::endl;
+                            << Qt::endl
+                            << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
         return 2;
     }
     return 0;
@@ -50,6 +57,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ds::LoadTimeZoneOnce(); // both sides, as mac-host and mac-appserver do
     QCoreApplication application(argc, argv);
     try {
         return run(QCoreApplication::arguments().mid(1));

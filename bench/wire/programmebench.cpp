@@ -46,7 +46,7 @@ void runProgrammeBench(const QString& sqliteFile) {
             const auto call = [&] { desk.loadFlights(); };
             const auto local = [&] {
                 store.pendingFlights(programme.branch, programme.number);
-                ds::DecodeMessage(QCborValue::fromCbor(answer.mid(ds::kFrameHeaderBytes)));
+                ds::DecodeMessage(QByteArrayView(answer).sliced(ds::kFrameHeaderBytes));
             };
             const int perRound = std::max(2, 2000 / programme.flights);
             sampleSideBySide(1, perRound, call, local);

@@ -16,7 +16,7 @@
 namespace bench {
 
 QByteArray frameOf(const ds::Message& message) {
-    return ds::EncodeFrame(ds::EncodeMessage(message));
+    return ds::EncodeMessageFrame(message);
 }
 
 QByteArray answerTo(quint16 port, const QByteArray& hello, const QByteArray& request) {

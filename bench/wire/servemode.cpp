@@ -1,7 +1,7 @@
 #include "servemode.h"
 
 #include "appserver.h"
-#include "datasnap/timezone.h"
+#include "benchdata.h"
 #include "emptymodule.h"
 #include "terminationsignals.h"
 
@@ -10,11 +10,10 @@
 
 namespace bench {
 
-int runServeMode(const QString& sqliteFile, int workers) {
-    ds::LoadTimeZoneOnce(); // as mac-appserver's main does
+int runServeMode(const QString& database, int workers) {
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
-    settings.database = *appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + sqliteFile);
+    settings.database = databaseOf(database);
     settings.workers = workers;
     appserver::AppServer server(settings, registry);
     server.start();

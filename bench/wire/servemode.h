@@ -5,7 +5,8 @@
 
 namespace bench {
 
-// Prints the "listening on" line and serves until SIGTERM.
-int runServeMode(const QString& sqliteFile, int workers);
+// Prints the "listening on" line and serves until SIGTERM. `database` is a database URL
+// (sqlite:FILE, postgresql://...) or, short for sqlite:FILE, a SQLite file's path.
+int runServeMode(const QString& database, int workers);
 
 } // namespace bench

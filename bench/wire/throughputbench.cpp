@@ -1,6 +1,5 @@
 #include "throughputbench.h"
 
-#include "benchdata.h"
 #include "childprocess.h"
 #include "emptymodule.h"
 #include "rawclient.h"
@@ -11,25 +10,34 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
-#include <vector>
 
 namespace bench {
 
 namespace {
 
 constexpr auto kRoundTime = std::chrono::milliseconds(1500);
-constexpr int kRounds = 3;
 
-struct Workload {
-    QString name;
-    QByteArray hello;
-    QByteArray request;
-};
+} // namespace
 
-// Calls per second that `clients` connections get through together in one round.
-double callsPerSecond(quint16 port, const Workload& work, int clients) {
+Workload emptyCallWorkload() {
+    return {QStringLiteral("vazio"), frameOf(ds::Hello{kEmptyModule, {}, {}}),
+            frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
+}
+
+Workload breakdownWorkload(const Programme& programme, const FlightRef& flight) {
+    return {QStringLiteral("detalhamento"),
+            frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+                              QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")}),
+            frameOf(ds::CallRequest{1000,
+                                    QStringLiteral("GetSiglaComp"),
+                                    {programme.branch, programme.company, programme.number,
+                                     flight.flight, flight.leg, flight.takeOff},
+                                    {}})};
+}
+
+double callsPerSecond(quint16 port, const Workload& work, int clients,
+                      std::chrono::milliseconds roundTime) {
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
@@ -50,12 +58,12 @@ double callsPerSecond(quint16 port, const Workload& work, int clients) {
         });
     }
     go = true;
-    std::this_thread::sleep_for(kRoundTime);
+    std::this_thread::sleep_for(roundTime);
     stop = true;
     for (auto& thread : threads) {
         thread.join();
     }
-    return calls / std::chrono::duration<double>(kRoundTime).count();
+    return calls / std::chrono::duration<double>(roundTime).count();
 }
 
 double median(std::vector<double> values) {
@@ -63,41 +71,28 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void measure(quint16 serverPort, const Workload& work) {
+void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work) {
     const QByteArray reply = answerTo(serverPort, work.hello, work.request);
     ChildProcess echo({QStringLiteral("echo"), QString::fromLatin1(reply.toHex())});
-    for (int clients : {1, 16, 64}) {
+    for (int clients : kThroughputClients) {
         std::vector<double> server;
         std::vector<double> floor;
-        for (int round = 0; round < kRounds; ++round) {
-            server.push_back(callsPerSecond(serverPort, work, clients));
-            floor.push_back(callsPerSecond(echo.port(), work, clients));
+        for (int round = 0; round < kThroughputRounds; ++round) {
+            server.push_back(callsPerSecond(serverPort, work, clients, kRoundTime));
+            floor.push_back(callsPerSecond(echo.port(), work, clients, kRoundTime));
         }
-        reportRatio(QStringLiteral("throughput"),
-                    QStringLiteral("%1-%2").arg(work.name).arg(clients),
+        reportRatio(bench, QStringLiteral("%1-%2").arg(work.name).arg(clients),
                     QStringLiteral("calls_per_s"), median(server), median(floor));
     }
 }
 
-} // namespace
-
 void runThroughputBench(const QString& sqliteFile) {
     const Programme programme = largestProgramme(sqliteFile);
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
-    const Workload empty{QStringLiteral("vazio"), frameOf(ds::Hello{kEmptyModule, {}, {}}),
-                         frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
-    measure(server.port(), empty);
-    const FlightRef first = firstFlight(sqliteFile, programme);
-    const Workload breakdown{
-        QStringLiteral("detalhamento"),
-        frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
-                          QStringLiteral("HH:mm:ss")}),
-        frameOf(ds::CallRequest{1000,
-                                QStringLiteral("GetSiglaComp"),
-                                {programme.branch, programme.company, programme.number,
-                                 first.flight, first.leg, first.takeOff},
-                                {}})};
-    measure(server.port(), breakdown);
+    const QString bench = QStringLiteral("throughput");
+    measureAgainstEcho(bench, server.port(), emptyCallWorkload());
+    measureAgainstEcho(bench, server.port(),
+                       breakdownWorkload(programme, firstFlight(sqliteFile, programme)));
 }
 
 } // namespace bench

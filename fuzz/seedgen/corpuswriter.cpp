@@ -7,9 +7,9 @@
 #include <QFile>
 
 void CorpusWriter::addMessage(const ds::Message& message) {
-    const QCborValue item = ds::EncodeMessage(message);
-    write(QStringLiteral("frame"), ds::EncodeFrame(item));
-    write(QStringLiteral("message"), item.toCbor());
+    const QByteArray payload = ds::EncodeMessage(message);
+    write(QStringLiteral("frame"), ds::EncodeFrame(payload));
+    write(QStringLiteral("message"), payload);
     if (const auto* call = std::get_if<ds::CallRequest>(&message)) {
         for (const ds::Variant& arg : call->args) {
             addValue(arg);
@@ -23,7 +23,7 @@ void CorpusWriter::addMessage(const ds::Message& message) {
 }
 
 void CorpusWriter::addValue(const ds::Variant& value) {
-    write(QStringLiteral("value"), ds::ToCbor(value).toCbor());
+    write(QStringLiteral("value"), ds::EncodeValue(value));
     if (value.type() == ds::Variant::Type::Array) {
         for (const ds::Variant& element : value.arrayElements()) {
             addValue(element);

@@ -44,7 +44,7 @@ public:
 
 private:
     void send(const ds::Message& message) {
-        stream_ += ds::EncodeFrame(ds::EncodeMessage(message));
+        stream_ += ds::EncodeMessageFrame(message);
         corpus_.addMessage(message);
         client_.send(message);
     }

@@ -1,48 +1,64 @@
 #include "datasnap/cbor.h"
 
+#include "cbor_stream.h"
 #include "datasnap/datapacket.h"
 #include "fieldvalue.h"
 
-#include <QCborArray>
-#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QtNumeric>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace ds {
 
 namespace {
 
-const QString kLow = QStringLiteral("low");
-const QString kItems = QStringLiteral("items");
-const QString kFields = QStringLiteral("fields");
-const QString kRows = QStringLiteral("rows");
-const QString kDelta = QStringLiteral("delta");
+constexpr QLatin1StringView kLow("low");
+constexpr QLatin1StringView kItems("items");
+constexpr QLatin1StringView kFields("fields");
+constexpr QLatin1StringView kRows("rows");
+constexpr QLatin1StringView kDelta("delta");
 
-constexpr std::array<std::pair<FieldType, const char*>, 6> kFieldTypeNames{{
-    {FieldType::String, "string"},
-    {FieldType::Integer, "integer"},
-    {FieldType::Float, "float"},
-    {FieldType::DateTime, "datetime"},
-    {FieldType::Boolean, "boolean"},
-    {FieldType::Bytes, "bytes"},
+constexpr std::array<std::pair<FieldType, QLatin1StringView>, 6> kFieldTypeNames{{
+    {FieldType::String, QLatin1StringView("string")},
+    {FieldType::Integer, QLatin1StringView("integer")},
+    {FieldType::Float, QLatin1StringView("float")},
+    {FieldType::DateTime, QLatin1StringView("datetime")},
+    {FieldType::Boolean, QLatin1StringView("boolean")},
+    {FieldType::Bytes, QLatin1StringView("bytes")},
 }};
 
-constexpr std::array<std::pair<RowState, const char*>, 4> kRowStateNames{{
-    {RowState::Unmodified, "unmodified"},
-    {RowState::Inserted, "inserted"},
-    {RowState::Modified, "modified"},
-    {RowState::Deleted, "deleted"},
+constexpr std::array<std::pair<RowState, QLatin1StringView>, 4> kRowStateNames{{
+    {RowState::Unmodified, QLatin1StringView("unmodified")},
+    {RowState::Inserted, QLatin1StringView("inserted")},
+    {RowState::Modified, QLatin1StringView("modified")},
+    {RowState::Deleted, QLatin1StringView("deleted")},
 }};
 
 template <typename Enum, std::size_t N>
-QString nameOf(const std::array<std::pair<Enum, const char*>, N>& names, Enum value) {
+QLatin1StringView nameOf(const std::array<std::pair<Enum, QLatin1StringView>, N>& names,
+                         Enum value) {
     for (const auto& [candidate, name] : names) {
         if (candidate == value) {
-            return QString::fromLatin1(name);
+            return name;
         }
     }
     return {};
+}
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> named(const std::array<std::pair<Enum, QLatin1StringView>, N>& names,
+                          const QString& text) {
+    for (const auto& [value, name] : names) {
+        if (text == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
 }
 
 [[noreturn]] void malformed(const QString& what) {
@@ -53,20 +69,30 @@ bool hasOriginal(RowState state) {
     return state == RowState::Modified || state == RowState::Deleted;
 }
 
-QCborArray encodeValues(const QList<Variant>& values) {
-    QCborArray array;
+// ---- Writing
+
+void writeValues(QCborStreamWriter& writer, const QList<Variant>& values) {
+    writer.startArray(quint64(values.size()));
     for (const Variant& value : values) {
-        array.append(ToCbor(value));
+        WriteValue(writer, value);
     }
-    return array;
+    writer.endArray();
 }
 
-QCborValue encodePacket(const DataPacket& packet) {
-    QCborArray fields;
+void writePacket(QCborStreamWriter& writer, const DataPacket& packet) {
+    writer.startMap(3);
+    writer.append(kFields);
+    writer.startArray(quint64(packet.fields.size()));
     for (const FieldDesc& field : packet.fields) {
-        fields.append(QCborArray{field.name, nameOf(kFieldTypeNames, field.type), field.size});
+        writer.startArray(3);
+        writer.append(field.name);
+        writer.append(nameOf(kFieldTypeNames, field.type));
+        writer.append(qint64(field.size));
+        writer.endArray();
     }
-    QCborArray rows;
+    writer.endArray();
+    writer.append(kRows);
+    writer.startArray(quint64(packet.rows.size()));
     for (const PacketRow& row : packet.rows) {
         const bool consistent =
             row.values.size() == packet.fields.size() &&
@@ -78,231 +104,662 @@ QCborValue encodePacket(const DataPacket& packet) {
                                        "aos campos ou ao tipo do pacote."));
         }
         if (!packet.delta) {
-            rows.append(encodeValues(row.values));
+            writeValues(writer, row.values);
             continue;
         }
-        QCborArray entry{nameOf(kRowStateNames, row.state), encodeValues(row.values)};
+        writer.startArray(hasOriginal(row.state) ? 3 : 2);
+        writer.append(nameOf(kRowStateNames, row.state));
+        writeValues(writer, row.values);
         if (hasOriginal(row.state)) {
-            entry.append(encodeValues(row.original));
+            writeValues(writer, row.original);
         }
-        rows.append(entry);
+        writer.endArray();
     }
-    return QCborMap{{kFields, fields}, {kRows, rows}, {kDelta, packet.delta}};
+    writer.endArray();
+    writer.append(kDelta);
+    writer.append(packet.delta);
+    writer.endMap();
 }
 
-Variant decode(const QCborValue& item, int depth);
+// ---- Reading
+//
+// Keys may come in any order. A packet's rows need its fields (their types) and its delta
+// flag (their shape), and our own encoder writes the flag after the rows: rows read before
+// the fields are fitted to them at the end, and a row read before the flag takes the shape
+// its items show (a text followed by a list can only be a delta row), checked against the
+// flag at the end.
 
-Variant decodeDateTime(const QCborValue& item) {
-    const QDateTime moment = item.toDateTime();
+const QString kRowWidth = QStringLiteral("linha com número de valores diferente do de campos");
+const QString kNoState = QStringLiteral("linha de alterações sem estado");
+const QString kBadState = QStringLiteral("linha de alterações com estado inválido");
+
+qsizetype reserveFor(QCborStreamReader& reader) {
+    return reader.isLengthKnown()
+               ? qsizetype(std::min<quint64>(reader.length(), quint64(kMaxReserve)))
+               : 0;
+}
+
+Variant readValue(QCborStreamReader& reader, int depth);
+
+// How a value reads an integer outside qint64's range: as the nearest float.
+double wideInteger(QCborStreamReader& reader) {
+    return reader.isUnsignedInteger() ? double(reader.toUnsignedInteger())
+                                      : -double(quint64(reader.toNegativeInteger()));
+}
+
+[[noreturn]] void unknownTag(QCborTag tag) {
+    malformed(QStringLiteral("etiqueta %1 desconhecida ou com conteúdo inválido")
+                  .arg(static_cast<quint64>(tag)));
+}
+
+Variant readDateText(QCborStreamReader& reader) {
+    QString text = ReadText(reader);
+    // Date texts are ASCII; other bytes are read one character each, never matching.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
+        text = QString::fromLatin1(text.toUtf8());
+    }
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    // A moment past the year 9999 has no text form to travel in.
+    if (!moment.isValid() || moment.date().year() < 0 || moment.date().year() > 9999) {
+        unknownTag(QCborTag(QCborKnownTags::DateTimeString));
+    }
+    return moment.toLocalTime();
+}
+
+// Seconds since the epoch, as an integer or a float, rounded to milliseconds; the instant
+// must have a text form, as if the sender had written tag 0.
+Variant readEpochSeconds(QCborStreamReader& reader) {
+    qint64 msecs = 0;
+    bool ok = false;
+    if (const std::optional<qint64> seconds = IntegerOf(reader)) {
+        ok = !qMulOverflow(*seconds, qint64(1000), &msecs);
+    } else if (reader.isInteger() || reader.isFloat16() || reader.isFloat() || reader.isDouble()) {
+        const double number = reader.isInteger()   ? wideInteger(reader)
+                              : reader.isFloat16() ? double(reader.toFloat16())
+                              : reader.isFloat()   ? double(reader.toFloat())
+                                                   : reader.toDouble();
+        const double rounded = std::round(number * 1000);
+        ok = rounded >= -0x1p63 && rounded < 0x1p63;
+        if (ok) {
+            msecs = qint64(rounded);
+        }
+    } else {
+        unknownTag(QCborTag(QCborKnownTags::UnixTime_t));
+    }
+    Advance(reader);
+    const QString text =
+        ok ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(Qt::ISODateWithMs) : QString();
+    if (text.isEmpty()) {
+        unknownTag(QCborTag(QCborKnownTags::UnixTime_t));
+    }
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid()) {
         malformed(QStringLiteral("data e hora inválida"));
     }
     return moment.toLocalTime();
 }
 
-Variant decodeArray(const QCborMap& map, int depth) {
-    const QCborValue low = map.value(kLow);
-    const QCborValue items = map.value(kItems);
-    if (map.size() != 2 || !low.isInteger() || !items.isArray()) {
-        malformed(QStringLiteral("vetor sem limite inferior inteiro ou sem elementos"));
+Variant readTagged(QCborStreamReader& reader) {
+    const QCborTag tag = reader.toTag();
+    Advance(reader);
+    if (tag == QCborTag(QCborKnownTags::DateTimeString) && reader.isString()) {
+        return readDateText(reader);
     }
-    const qint64 lowBound = low.toInteger();
-    const QCborArray elements = items.toArray();
-    if (elements.size() > kMaxArrayElements) {
-        malformed(QStringLiteral("vetor com mais de %1 elementos").arg(kMaxArrayElements));
+    if (tag == QCborTag(QCborKnownTags::UnixTime_t)) {
+        return readEpochSeconds(reader);
     }
-    if (lowBound < std::numeric_limits<int>::min() || lowBound > std::numeric_limits<int>::max()) {
-        malformed(QStringLiteral("limite inferior de vetor fora do intervalo"));
-    }
-    QList<Variant> values;
-    values.reserve(elements.size());
-    for (const QCborValue& element : elements) {
-        values.append(decode(element, depth));
-    }
-    return Variant::Array(static_cast<int>(lowBound), std::move(values));
+    unknownTag(tag);
 }
 
-QList<FieldDesc> decodeFields(const QCborValue& item) {
-    if (!item.isArray()) {
+// Anything but an array or a map.
+Variant readScalar(QCborStreamReader& reader) {
+    Variant value;
+    switch (reader.type()) {
+    case QCborStreamReader::UnsignedInteger:
+    case QCborStreamReader::NegativeInteger:
+        if (const std::optional<qint64> integer = IntegerOf(reader)) {
+            value = *integer;
+        } else {
+            value = wideInteger(reader);
+        }
+        break;
+    case QCborStreamReader::Float16:
+        value = double(reader.toFloat16());
+        break;
+    case QCborStreamReader::Float:
+        value = double(reader.toFloat());
+        break;
+    case QCborStreamReader::Double:
+        value = reader.toDouble();
+        break;
+    case QCborStreamReader::SimpleType:
+        switch (reader.toSimpleType()) {
+        case QCborSimpleType::False:
+            value = false;
+            break;
+        case QCborSimpleType::True:
+            value = true;
+            break;
+        case QCborSimpleType::Null:
+            break;
+        default:
+            malformed(QStringLiteral("tipo CBOR não aceito (%1)")
+                          .arg(0x100 + int(reader.toSimpleType())));
+        }
+        break;
+    case QCborStreamReader::String:
+        return ReadText(reader);
+    case QCborStreamReader::ByteArray: {
+        QByteArray bytes;
+        auto chunk = reader.readByteArray();
+        while (chunk.status == QCborStreamReader::Ok) {
+            bytes += chunk.data;
+            chunk = reader.readByteArray();
+        }
+        if (chunk.status == QCborStreamReader::Error) {
+            CheckCbor(reader);
+            malformed(QStringLiteral("cadeia de bytes inválida"));
+        }
+        return Variant::Bytes(bytes);
+    }
+    case QCborStreamReader::Tag:
+        return readTagged(reader);
+    case QCborStreamReader::Array:
+        // A bare array is no value: it appears only inside arrays and packets.
+        malformed(QStringLiteral("tipo CBOR não aceito (%1)").arg(0x80));
+    default:
+        CheckCbor(reader);
+        malformed(QStringLiteral("item CBOR incompleto"));
+    }
+    Advance(reader);
+    return value;
+}
+
+Variant readArrayMap(QCborStreamReader& reader, int depth, QString key) {
+    const auto refuse = [] {
+        malformed(QStringLiteral("vetor sem limite inferior inteiro ou sem elementos"));
+    };
+    std::optional<qint64> low;
+    bool haveItems = false;
+    QList<Variant> items;
+    while (true) {
+        if (key == kLow && !low) {
+            low = IntegerOf(reader);
+            if (!low) {
+                refuse();
+            }
+            Advance(reader);
+            if (*low < std::numeric_limits<int>::min() || *low > std::numeric_limits<int>::max()) {
+                malformed(QStringLiteral("limite inferior de vetor fora do intervalo"));
+            }
+        } else if (key == kItems && !haveItems && reader.isArray()) {
+            haveItems = true;
+            if (reader.isLengthKnown() && reader.length() > quint64(kMaxArrayElements)) {
+                malformed(QStringLiteral("vetor com mais de %1 elementos").arg(kMaxArrayElements));
+            }
+            items.reserve(reserveFor(reader));
+            EnterContainer(reader);
+            while (reader.hasNext()) {
+                if (items.size() == kMaxArrayElements) {
+                    malformed(
+                        QStringLiteral("vetor com mais de %1 elementos").arg(kMaxArrayElements));
+                }
+                items.append(readValue(reader, depth));
+            }
+            LeaveContainer(reader);
+        } else {
+            refuse();
+        }
+        if (!reader.hasNext()) {
+            break;
+        }
+        if (!reader.isString()) {
+            refuse();
+        }
+        key = ReadText(reader);
+    }
+    LeaveContainer(reader);
+    if (!haveItems) {
+        malformed(QStringLiteral("mapa que não é vetor nem pacote"));
+    }
+    if (!low) {
+        refuse();
+    }
+    return Variant::Array(static_cast<int>(*low), std::move(items));
+}
+
+FieldDesc readField(QCborStreamReader& reader, const QList<FieldDesc>& earlier) {
+    const auto invalid = [] { malformed(QStringLiteral("descrição de campo inválida")); };
+    if (!reader.isArray() || (reader.isLengthKnown() && reader.length() != 3)) {
+        invalid();
+    }
+    EnterContainer(reader);
+    if (!reader.hasNext() || !reader.isString()) {
+        invalid();
+    }
+    FieldDesc field{ReadText(reader), FieldType::String, 0};
+    if (!reader.hasNext() || !reader.isString()) {
+        invalid();
+    }
+    const std::optional<FieldType> type = named(kFieldTypeNames, ReadText(reader));
+    const std::optional<qint64> size = reader.hasNext() ? IntegerOf(reader) : std::nullopt;
+    if (!size || *size < 0 || *size > std::numeric_limits<int>::max()) {
+        invalid();
+    }
+    Advance(reader);
+    if (reader.hasNext()) {
+        invalid();
+    }
+    LeaveContainer(reader);
+    if (!type || field.name.isEmpty()) {
+        malformed(QStringLiteral("campo '%1' com nome ou tipo inválido").arg(field.name));
+    }
+    field.type = *type;
+    field.size = static_cast<int>(*size);
+    for (const FieldDesc& other : earlier) {
+        if (other.name.compare(field.name, Qt::CaseInsensitive) == 0) {
+            malformed(QStringLiteral("campo '%1' repetido").arg(field.name));
+        }
+    }
+    return field;
+}
+
+QList<FieldDesc> readFields(QCborStreamReader& reader) {
+    const QString tooMany = QStringLiteral("pacote com mais de %1 campos").arg(kMaxPacketFields);
+    if (!reader.isArray()) {
         malformed(QStringLiteral("campos do pacote não são uma lista"));
     }
-    const QCborArray list = item.toArray();
-    if (list.size() > kMaxPacketFields) {
-        malformed(QStringLiteral("pacote com mais de %1 campos").arg(kMaxPacketFields));
+    if (reader.isLengthKnown() && reader.length() > quint64(kMaxPacketFields)) {
+        malformed(tooMany);
     }
-    QList<FieldDesc> result;
-    result.reserve(list.size());
-    for (const QCborValue& entry : list) {
-        const QCborArray desc = entry.toArray();
-        if (!entry.isArray() || desc.size() != 3 || !desc.at(0).isString() ||
-            !desc.at(1).isString() || !desc.at(2).isInteger() || desc.at(2).toInteger() < 0 ||
-            desc.at(2).toInteger() > std::numeric_limits<int>::max()) {
-            malformed(QStringLiteral("descrição de campo inválida"));
+    QList<FieldDesc> fields;
+    fields.reserve(reserveFor(reader));
+    EnterContainer(reader);
+    while (reader.hasNext()) {
+        if (fields.size() == kMaxPacketFields) {
+            malformed(tooMany);
         }
-        FieldDesc field{desc.at(0).toString(), FieldType::String,
-                        static_cast<int>(desc.at(2).toInteger())};
-        bool known = false;
-        for (const auto& [type, name] : kFieldTypeNames) {
-            if (desc.at(1).toString() == QLatin1String(name)) {
-                field.type = type;
-                known = true;
-            }
-        }
-        if (!known || field.name.isEmpty()) {
-            malformed(QStringLiteral("campo '%1' com nome ou tipo inválido").arg(field.name));
-        }
-        for (const FieldDesc& earlier : result) {
-            if (earlier.name.compare(field.name, Qt::CaseInsensitive) == 0) {
-                malformed(QStringLiteral("campo '%1' repetido").arg(field.name));
-            }
-        }
-        result.append(field);
+        fields.append(readField(reader, fields));
     }
-    return result;
+    LeaveContainer(reader);
+    return fields;
 }
 
-QList<Variant> decodeValues(const QCborValue& item, const QList<FieldDesc>& fields, int depth) {
-    const QCborArray cells = item.toArray();
-    if (!item.isArray() || cells.size() != fields.size()) {
-        malformed(QStringLiteral("linha com número de valores diferente do de campos"));
+Variant fitted(Variant value, const FieldDesc& field) {
+    try {
+        return FitValue(value, field.type, field.name);
+    } catch (const Error& error) {
+        malformed(QString::fromUtf8(error.what()));
     }
-    QList<Variant> values;
-    values.reserve(cells.size());
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QCborValue& cell = cells.at(i);
-        if (cell.isArray() || cell.isMap()) {
-            malformed(QStringLiteral("campo '%1' com valor composto").arg(fields.at(i).name));
-        }
-        try {
-            values.append(FitValue(decode(cell, depth), fields.at(i).type, fields.at(i).name));
-        } catch (const Error& error) {
-            malformed(QString::fromUtf8(error.what()));
-        }
-    }
-    return values;
 }
 
-PacketRow decodeDeltaRow(const QCborValue& item, const QList<FieldDesc>& fields, int depth) {
-    const QCborArray entry = item.toArray();
-    if (!item.isArray() || entry.isEmpty() || !entry.at(0).isString()) {
-        malformed(QStringLiteral("linha de alterações sem estado"));
+// The row's values so far grow to one per field, fitted when the fields are known.
+class RowReader {
+public:
+    RowReader(QCborStreamReader& reader, const QList<FieldDesc>* fields)
+        : reader_(reader), fields_(fields) {}
+
+    // The rest of the entered list the reader is in, cells only.
+    void cellsInto(QList<Variant>& values) {
+        while (reader_.hasNext()) {
+            if (full(values)) {
+                malformed(kRowWidth);
+            }
+            if (reader_.isArray() || reader_.isMap()) {
+                malformed(
+                    QStringLiteral("campo '%1' com valor composto").arg(nameAt(values.size())));
+            }
+            append(values, readScalar(reader_));
+        }
+        if (fields_ && values.size() != fields_->size()) {
+            malformed(kRowWidth);
+        }
     }
+
+    void append(QList<Variant>& values, Variant value) {
+        if (full(values)) {
+            malformed(kRowWidth);
+        }
+        values.append(fields_ ? fitted(std::move(value), fields_->at(values.size()))
+                              : std::move(value));
+    }
+
+    // A list of one value per field.
+    QList<Variant> cellList() {
+        if (!reader_.isArray() || (reader_.isLengthKnown() && !widthFits(reader_.length()))) {
+            malformed(kRowWidth);
+        }
+        QList<Variant> values;
+        values.reserve(reserveFor(reader_));
+        EnterContainer(reader_);
+        cellsInto(values);
+        LeaveContainer(reader_);
+        return values;
+    }
+
+    bool widthFits(quint64 count) const {
+        return fields_ ? count == quint64(fields_->size()) : count <= quint64(kMaxPacketFields);
+    }
+
+    // The rest of a delta row whose state text has been read.
+    void deltaRest(PacketRow& row, const QString& stateText, std::optional<quint64> count) {
+        const std::optional<RowState> state = named(kRowStateNames, stateText);
+        if (!state || (count && *count != (hasOriginal(*state) ? 3u : 2u))) {
+            malformed(kBadState);
+        }
+        row.state = *state;
+        if (!reader_.hasNext()) {
+            malformed(kBadState);
+        }
+        row.values = cellList();
+        if (hasOriginal(row.state)) {
+            if (!reader_.hasNext()) {
+                malformed(kBadState);
+            }
+            row.original = cellList();
+        }
+        if (reader_.hasNext()) {
+            malformed(kBadState);
+        }
+    }
+
+private:
+    bool full(const QList<Variant>& values) const {
+        return values.size() == (fields_ ? fields_->size() : kMaxPacketFields);
+    }
+
+    QString nameAt(qsizetype index) const {
+        return fields_ ? fields_->at(index).name : QString::number(index + 1);
+    }
+
+    QCborStreamReader& reader_;
+    const QList<FieldDesc>* fields_;
+};
+
+struct RowShapes {
+    qsizetype plain = 0;
+    qsizetype delta = 0;
+};
+
+PacketRow readRow(QCborStreamReader& reader, const QList<FieldDesc>* fields,
+                  std::optional<bool> delta, RowShapes& shapes) {
+    if (!reader.isArray()) {
+        malformed(delta.value_or(false) ? kNoState : kRowWidth);
+    }
+    const std::optional<quint64> count =
+        reader.isLengthKnown() ? std::optional<quint64>(reader.length()) : std::nullopt;
+    RowReader cells(reader, fields);
     PacketRow row;
-    bool known = false;
-    for (const auto& [state, name] : kRowStateNames) {
-        if (entry.at(0).toString() == QLatin1String(name)) {
-            row.state = state;
-            known = true;
+    EnterContainer(reader);
+    if (delta.value_or(false)) {
+        if (!reader.hasNext() || !reader.isString()) {
+            malformed(kNoState);
         }
+        cells.deltaRest(row, ReadText(reader), count);
+        LeaveContainer(reader);
+        return row;
     }
-    if (!known || entry.size() != (hasOriginal(row.state) ? 3 : 2)) {
-        malformed(QStringLiteral("linha de alterações com estado inválido"));
+    std::optional<QString> first;
+    if (!delta) {
+        if (reader.hasNext() && reader.isArray()) {
+            malformed(QStringLiteral("linha sem estado de alterações ou com valor composto"));
+        }
+        if (reader.hasNext() && reader.isString()) {
+            first = ReadText(reader);
+            if (reader.hasNext() && reader.isArray()) {
+                ++shapes.delta;
+                cells.deltaRest(row, *first, count);
+                LeaveContainer(reader);
+                return row;
+            }
+        }
+        ++shapes.plain;
     }
-    row.values = decodeValues(entry.at(1), fields, depth);
-    if (hasOriginal(row.state)) {
-        row.original = decodeValues(entry.at(2), fields, depth);
+    if (count && !cells.widthFits(*count)) {
+        malformed(kRowWidth);
     }
+    row.values.reserve(fields ? fields->size()
+                              : qsizetype(std::min<quint64>(count.value_or(0), kMaxReserve)));
+    if (first) {
+        cells.append(row.values, *first);
+    }
+    cells.cellsInto(row.values);
+    LeaveContainer(reader);
     return row;
 }
 
-Variant decodePacket(const QCborMap& map, int depth) {
-    const QCborValue rows = map.value(kRows);
-    const QCborValue delta = map.value(kDelta);
-    if (map.size() != 3 || !rows.isArray() || !delta.isBool()) {
-        malformed(QStringLiteral("pacote sem linhas ou sem indicação de alterações"));
+QList<PacketRow> readRows(QCborStreamReader& reader, const QList<FieldDesc>* fields,
+                          std::optional<bool> delta, RowShapes& shapes) {
+    const QString tooMany = QStringLiteral("pacote com mais de %1 linhas").arg(kMaxPacketRows);
+    if (reader.isLengthKnown() && reader.length() > quint64(kMaxPacketRows)) {
+        malformed(tooMany);
     }
-    DataPacket result;
-    result.fields = decodeFields(map.value(kFields));
-    result.delta = delta.toBool();
-    const QCborArray list = rows.toArray();
-    if (list.size() > kMaxPacketRows) {
-        malformed(QStringLiteral("pacote com mais de %1 linhas").arg(kMaxPacketRows));
+    QList<PacketRow> rows;
+    rows.reserve(reserveFor(reader));
+    EnterContainer(reader);
+    while (reader.hasNext()) {
+        if (rows.size() == kMaxPacketRows) {
+            malformed(tooMany);
+        }
+        rows.append(readRow(reader, fields, delta, shapes));
     }
-    result.rows.reserve(list.size());
-    for (const QCborValue& row : list) {
-        result.rows.append(
-            result.delta
-                ? decodeDeltaRow(row, result.fields, depth)
-                : PacketRow{RowState::Unmodified, decodeValues(row, result.fields, depth), {}});
-    }
-    return result;
+    LeaveContainer(reader);
+    return rows;
 }
 
-Variant decode(const QCborValue& item, int depth) {
-    switch (item.type()) {
-    case QCborValue::Null:
-        return {};
-    case QCborValue::False:
-    case QCborValue::True:
-        return item.toBool();
-    case QCborValue::Integer:
-        return item.toInteger();
-    case QCborValue::Double:
-        return item.toDouble();
-    case QCborValue::String:
-        return item.toString();
-    case QCborValue::ByteArray:
-        return Variant::Bytes(item.toByteArray());
-    case QCborValue::DateTime:
-        return decodeDateTime(item);
-    case QCborValue::Map: {
-        if (depth >= kMaxCborNesting) {
-            malformed(QStringLiteral("aninhamento acima de %1 níveis").arg(kMaxCborNesting));
+void fitLater(QList<Variant>& values, const QList<FieldDesc>& fields) {
+    if (values.size() != fields.size()) {
+        malformed(kRowWidth);
+    }
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        values[i] = fitted(values[i], fields.at(i));
+    }
+}
+
+Variant readPacketMap(QCborStreamReader& reader, QString key) {
+    const auto refuse = [] {
+        malformed(QStringLiteral("pacote sem linhas ou sem indicação de alterações"));
+    };
+    std::optional<QList<FieldDesc>> fields;
+    std::optional<bool> delta;
+    std::optional<QList<PacketRow>> rows;
+    bool rowsFitted = false;
+    RowShapes shapes;
+    while (true) {
+        if (key == kFields && !fields) {
+            fields = readFields(reader);
+        } else if (key == kDelta && !delta && reader.isBool()) {
+            delta = reader.toBool();
+            Advance(reader);
+        } else if (key == kRows && !rows && reader.isArray()) {
+            rowsFitted = fields.has_value();
+            rows = readRows(reader, fields ? &*fields : nullptr, delta, shapes);
+        } else {
+            refuse();
         }
-        const QCborMap map = item.toMap();
-        if (map.contains(kItems)) {
-            return decodeArray(map, depth + 1);
+        if (!reader.hasNext()) {
+            break;
         }
-        if (map.contains(kFields)) {
-            return decodePacket(map, depth + 1);
+        if (!reader.isString()) {
+            refuse();
         }
+        key = ReadText(reader);
+    }
+    LeaveContainer(reader);
+    if (!fields) {
         malformed(QStringLiteral("mapa que não é vetor nem pacote"));
     }
-    case QCborValue::Tag:
-        malformed(QStringLiteral("etiqueta %1 desconhecida ou com conteúdo inválido")
-                      .arg(static_cast<quint64>(item.tag())));
-    default:
-        malformed(QStringLiteral("tipo CBOR não aceito (%1)").arg(static_cast<int>(item.type())));
+    if (!rows || !delta) {
+        refuse();
     }
+    if (*delta && shapes.plain > 0) {
+        malformed(kNoState);
+    }
+    if (!*delta && shapes.delta > 0) {
+        malformed(QStringLiteral("linha com valor composto"));
+    }
+    if (!rowsFitted) {
+        for (PacketRow& row : *rows) {
+            fitLater(row.values, *fields);
+            if (hasOriginal(row.state)) {
+                fitLater(row.original, *fields);
+            }
+        }
+    }
+    return DataPacket{std::move(*fields), std::move(*rows), *delta};
+}
+
+Variant readMap(QCborStreamReader& reader, int depth) {
+    if (depth >= kMaxCborNesting) {
+        malformed(QStringLiteral("aninhamento acima de %1 níveis").arg(kMaxCborNesting));
+    }
+    EnterContainer(reader);
+    // The first key tells an array from a packet; the rest must belong to the same.
+    QString key = reader.hasNext() && reader.isString() ? ReadText(reader) : QString();
+    if (key == kLow || key == kItems) {
+        return readArrayMap(reader, depth + 1, key);
+    }
+    if (key == kFields || key == kRows || key == kDelta) {
+        return readPacketMap(reader, key);
+    }
+    CheckCbor(reader);
+    malformed(QStringLiteral("mapa que não é vetor nem pacote"));
+}
+
+Variant readValue(QCborStreamReader& reader, int depth) {
+    if (reader.isMap()) {
+        return readMap(reader, depth);
+    }
+    return readScalar(reader);
 }
 
 } // namespace
 
-QCborValue ToCbor(const Variant& value) {
+void CheckCbor(QCborStreamReader& reader) {
+    if (reader.lastError() != QCborError::NoError) {
+        malformed(QStringLiteral("CBOR inválido (%1)").arg(reader.lastError().toString()));
+    }
+}
+
+QString ReadText(QCborStreamReader& reader) {
+    QString text;
+    auto chunk = reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        if (text.isEmpty()) {
+            text = std::move(chunk.data);
+        } else {
+            text += chunk.data;
+        }
+        chunk = reader.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error) {
+        CheckCbor(reader);
+        malformed(QStringLiteral("CBOR inválido (texto)"));
+    }
+    return text;
+}
+
+void Advance(QCborStreamReader& reader) {
+    if (!reader.next()) {
+        CheckCbor(reader);
+    }
+}
+
+void EnterContainer(QCborStreamReader& reader) {
+    if (!reader.enterContainer()) {
+        CheckCbor(reader);
+    }
+}
+
+void LeaveContainer(QCborStreamReader& reader) {
+    if (!reader.leaveContainer()) {
+        CheckCbor(reader);
+        malformed(QStringLiteral("CBOR inválido (lista ou mapa)"));
+    }
+}
+
+std::optional<qint64> IntegerOf(QCborStreamReader& reader) {
+    if (reader.isUnsignedInteger()) {
+        const quint64 value = reader.toUnsignedInteger();
+        return qint64(value) < 0 ? std::nullopt : std::optional<qint64>(qint64(value));
+    }
+    if (reader.isNegativeInteger()) {
+        // -1 - argument; the argument 2^64 - 1 wraps to 0 here as it always has.
+        const quint64 magnitude = quint64(reader.toNegativeInteger());
+        if (magnitude != 0 && qint64(magnitude - 1) < 0) {
+            return std::nullopt;
+        }
+        return reader.toInteger();
+    }
+    return std::nullopt;
+}
+
+void WriteValue(QCborStreamWriter& writer, const Variant& value) {
     switch (value.type()) {
     case Variant::Type::Null:
-        return QCborValue(nullptr);
+        writer.append(nullptr);
+        return;
     case Variant::Type::Boolean:
-        return value.toBool();
+        writer.append(value.toBool());
+        return;
     case Variant::Type::Integer:
-        return value.toInt();
-    case Variant::Type::Float:
-        return value.toFloat();
+        writer.append(value.toInt());
+        return;
+    case Variant::Type::Float: {
+        // Every NaN travels as the one quiet NaN.
+        const double number = value.toFloat();
+        writer.append(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
+        return;
+    }
     case Variant::Type::String:
-        return value.toString();
+        writer.append(value.toString());
+        return;
     case Variant::Type::Bytes:
-        return value.toBytes();
+        writer.append(value.toBytes());
+        return;
     case Variant::Type::DateTime: {
         // Qt writes local times without their offset; the other side needs the instant.
         const QDateTime moment = value.toDateTime();
         if (moment.date().year() < 1 || moment.date().year() > 9999) {
             throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
         }
-        return QCborValue(
-            QCborKnownTags::DateTimeString,
-            moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODateWithMs));
+        writer.append(QCborKnownTags::DateTimeString);
+        writer.append(moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODateWithMs));
+        return;
     }
     case Variant::Type::Array:
-        return QCborMap{{kLow, value.arrayLowBound()},
-                        {kItems, encodeValues(value.arrayElements())}};
+        writer.startMap(2);
+        writer.append(kLow);
+        writer.append(qint64(value.arrayLowBound()));
+        writer.append(kItems);
+        writeValues(writer, value.arrayElements());
+        writer.endMap();
+        return;
     case Variant::Type::Packet:
-        return encodePacket(value.toPacket());
+        writePacket(writer, value.toPacket());
+        return;
     }
-    return {};
 }
 
-Variant FromCbor(const QCborValue& value) {
-    return decode(value, 0);
+Variant ReadValue(QCborStreamReader& reader) {
+    return readValue(reader, 0);
+}
+
+QByteArray EncodeValue(const Variant& value) {
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    WriteValue(writer, value);
+    return bytes;
+}
+
+Variant DecodeValue(QByteArrayView bytes) {
+    QCborStreamReader reader(bytes.data(), bytes.size());
+    Variant value = ReadValue(reader);
+    CheckCbor(reader);
+    if (reader.currentOffset() != bytes.size()) {
+        malformed(QStringLiteral("bytes a mais depois do item CBOR"));
+    }
+    return value;
 }
 
 } // namespace ds

@@ -2,7 +2,6 @@
 
 #include "datasnap/wire_error.h"
 
-#include <QCborStreamReader>
 #include <QtEndian>
 
 namespace ds {
@@ -15,58 +14,60 @@ namespace {
         QStringLiteral("A mensagem de %1 bytes passa do limite de %2 bytes.").arg(size).arg(limit));
 }
 
-[[noreturn]] void malformed(const QString& why) {
-    throw WireError(QString::fromLatin1(ErrorClass::Protocol),
-                    QStringLiteral("Mensagem malformada: %1.").arg(why));
-}
-
-QCborValue decodeItem(const QByteArray& payload) {
-    QCborStreamReader reader(payload);
-    QCborValue item = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError) {
-        malformed(QStringLiteral("CBOR inválido (%1)").arg(reader.lastError().toString()));
-    }
-    if (reader.currentOffset() != payload.size()) {
-        malformed(QStringLiteral("bytes a mais depois do item CBOR"));
-    }
-    return item;
-}
-
 } // namespace
 
-QByteArray EncodeFrame(const QCborValue& item, qint64 maxFrameBytes) {
-    const QByteArray payload = item.toCbor();
-    if (payload.size() > maxFrameBytes) {
-        tooLarge(payload.size(), maxFrameBytes);
+void SealFrame(QByteArray& frame, qint64 maxFrameBytes) {
+    const qint64 length = frame.size() - kFrameHeaderBytes;
+    if (length > maxFrameBytes) {
+        tooLarge(length, maxFrameBytes);
     }
-    QByteArray frame(kFrameHeaderBytes, Qt::Uninitialized);
-    qToBigEndian(static_cast<quint32>(payload.size()), frame.data());
-    return frame + payload;
+    qToBigEndian(static_cast<quint32>(length), frame.data());
+}
+
+QByteArray EncodeFrame(QByteArrayView payload, qint64 maxFrameBytes) {
+    QByteArray frame;
+    frame.reserve(kFrameHeaderBytes + payload.size());
+    frame.resize(kFrameHeaderBytes);
+    frame.append(payload);
+    SealFrame(frame, maxFrameBytes);
+    return frame;
 }
 
 FrameReader::FrameReader(qint64 maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
 
-void FrameReader::feed(const QByteArray& bytes) {
+void FrameReader::feed(QByteArrayView bytes) {
+    // Dropping what was handed out only once it is at least as much as what stays keeps
+    // the copying linear in the bytes fed, however many frames one read brings.
+    if (consumed_ > 0 && consumed_ >= buffer_.size() - consumed_) {
+        buffer_.remove(0, consumed_);
+        consumed_ = 0;
+    }
     buffer_.append(bytes);
 }
 
-std::optional<QCborValue> FrameReader::next() {
-    if (buffer_.size() < kFrameHeaderBytes) {
+std::optional<QByteArray> FrameReader::next() {
+    const qsizetype available = buffer_.size() - consumed_;
+    if (available < kFrameHeaderBytes) {
         return std::nullopt;
     }
-    const qint64 length = qFromBigEndian<quint32>(buffer_.constData());
+    const qint64 length = qFromBigEndian<quint32>(buffer_.constData() + consumed_);
     if (length > maxFrameBytes_) {
         tooLarge(length, maxFrameBytes_);
     }
     if (length == 0) {
-        malformed(QStringLiteral("quadro vazio"));
+        throw WireError(QString::fromLatin1(ErrorClass::Protocol),
+                        QStringLiteral("Mensagem malformada: quadro vazio."));
     }
-    if (buffer_.size() - kFrameHeaderBytes < length) {
+    if (available - kFrameHeaderBytes < length) {
         return std::nullopt;
     }
-    const QByteArray payload = buffer_.mid(kFrameHeaderBytes, length);
-    buffer_.remove(0, kFrameHeaderBytes + length);
-    return decodeItem(payload);
+    QByteArray payload = buffer_.mid(consumed_ + kFrameHeaderBytes, length);
+    consumed_ += kFrameHeaderBytes + length;
+    if (consumed_ == buffer_.size()) {
+        buffer_.clear();
+        consumed_ = 0;
+    }
+    return payload;
 }
 
 } // namespace ds

@@ -1,13 +1,13 @@
 #include "datasnap/message.h"
 
-#include "datasnap/cbor.h"
+#include "cbor_stream.h"
 #include "datasnap/wire_error.h"
 
-#include <QCborArray>
-#include <QCborMap>
+#include <QBuffer>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 
-#include <algorithm>
-#include <initializer_list>
+#include <array>
 
 namespace ds {
 
@@ -18,271 +18,440 @@ namespace {
                     QStringLiteral("Mensagem malformada: %1.").arg(why));
 }
 
-QString quoted(QLatin1StringView key) {
-    return QStringLiteral("\"%1\"").arg(key);
+// Every key a message may hold; which of them a message of each type must or may hold is
+// checked once its whole map is read, since "type" may come anywhere in it.
+enum Key {
+    kType,
+    kVersion,
+    kModule,
+    kShortDate,
+    kLongTime,
+    kToken,
+    kId,
+    kMethod,
+    kArgs,
+    kByRef,
+    kValue,
+    kRefs,
+    kClass,
+    kMessage,
+    kKeyCount
+};
+
+constexpr std::array<QLatin1StringView, kKeyCount> kKeyNames{
+    QLatin1StringView("type"),
+    QLatin1StringView("version"),
+    QLatin1StringView("module"),
+    QLatin1StringView("shortDateFormat"),
+    QLatin1StringView("longTimeFormat"),
+    QLatin1StringView("token"),
+    QLatin1StringView("id"),
+    QLatin1StringView("method"),
+    QLatin1StringView("args"),
+    QLatin1StringView("byRef"),
+    QLatin1StringView("value"),
+    QLatin1StringView("refs"),
+    QLatin1StringView("class"),
+    QLatin1StringView("message"),
+};
+
+constexpr unsigned bit(Key key) {
+    return 1u << key;
 }
 
-// The keys of one message map, each at most once and no other accepted; all required but
-// the optional ones.
-class Fields {
+struct MessageType {
+    QLatin1StringView name;
+    unsigned required;
+    unsigned optional;
+};
+
+enum TypeIndex { kHello, kWelcome, kCall, kResult, kError };
+
+constexpr std::array<MessageType, 5> kTypes{{
+    {QLatin1StringView("hello"),
+     bit(kType) | bit(kVersion) | bit(kModule) | bit(kShortDate) | bit(kLongTime), bit(kToken)},
+    {QLatin1StringView("welcome"), bit(kType) | bit(kVersion), 0},
+    {QLatin1StringView("call"), bit(kType) | bit(kId) | bit(kMethod) | bit(kArgs) | bit(kByRef), 0},
+    {QLatin1StringView("result"), bit(kType) | bit(kId) | bit(kValue) | bit(kRefs), 0},
+    {QLatin1StringView("error"), bit(kType) | bit(kId) | bit(kClass) | bit(kMessage), 0},
+}};
+
+QString quoted(Key key) {
+    return QStringLiteral("\"%1\"").arg(kKeyNames[key]);
+}
+
+qint64 unsignedInteger(QCborStreamReader& reader, Key key) {
+    const std::optional<qint64> value = IntegerOf(reader);
+    if (!value || *value < 0) {
+        malformed(QStringLiteral("%1 deve ser um inteiro sem sinal").arg(quoted(key)));
+    }
+    Advance(reader);
+    return *value;
+}
+
+QString text(QCborStreamReader& reader, Key key, int minLength, int maxLength) {
+    if (!reader.isString()) {
+        malformed(QStringLiteral("%1 deve ser texto").arg(quoted(key)));
+    }
+    QString text = ReadText(reader);
+    if (text.size() < minLength || text.size() > maxLength) {
+        malformed(QStringLiteral("%1 deve ter de %2 a %3 caracteres")
+                      .arg(quoted(key))
+                      .arg(minLength)
+                      .arg(maxLength));
+    }
+    return text;
+}
+
+// Enters the list or map under key, refusing more than kMaxArguments entries whether its
+// head counts them or not; `more` then says whether another entry follows.
+class Entries {
 public:
-    Fields(const QCborMap& map, std::initializer_list<QLatin1StringView> keys,
-           std::initializer_list<QLatin1StringView> optional = {}) {
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!it.key().isString()) {
-                malformed(QStringLiteral("chave que não é texto"));
-            }
-            const QString key = it.key().toString();
-            if (std::find(keys.begin(), keys.end(), key) == keys.end() &&
-                std::find(optional.begin(), optional.end(), key) == optional.end()) {
-                malformed(QStringLiteral("chave desconhecida"));
-            }
-            if (values_.contains(key)) {
-                malformed(QStringLiteral("chave \"%1\" repetida").arg(key));
-            }
-            values_.insert(key, it.value());
+    Entries(QCborStreamReader& reader, Key key) : reader_(reader), key_(key) {
+        if (reader.isLengthKnown() && reader.length() > quint64(kMaxArguments)) {
+            tooMany();
         }
-        for (QLatin1StringView key : keys) {
-            if (!values_.contains(key)) {
-                malformed(QStringLiteral("falta a chave %1").arg(quoted(key)));
-            }
-        }
+        EnterContainer(reader);
     }
 
-    QCborValue value(QLatin1StringView key) const { return values_.value(key); }
-    bool has(QLatin1StringView key) const { return values_.contains(key); }
-
-    QString text(QLatin1StringView key, int minLength, int maxLength) const {
-        const QCborValue item = value(key);
-        if (!item.isString()) {
-            malformed(QStringLiteral("%1 deve ser texto").arg(quoted(key)));
+    bool more() {
+        if (!reader_.hasNext()) {
+            LeaveContainer(reader_);
+            return false;
         }
-        const QString text = item.toString();
-        if (text.size() < minLength || text.size() > maxLength) {
-            malformed(QStringLiteral("%1 deve ter de %2 a %3 caracteres")
-                          .arg(quoted(key))
-                          .arg(minLength)
-                          .arg(maxLength));
+        if (++count_ > kMaxArguments) {
+            tooMany();
         }
-        return text;
-    }
-
-    qint64 unsignedInteger(QLatin1StringView key) const { return asUnsigned(value(key), key); }
-
-    std::optional<qint64> nullableUnsigned(QLatin1StringView key) const {
-        const QCborValue item = value(key);
-        if (item.isNull()) {
-            return std::nullopt;
-        }
-        return asUnsigned(item, key);
-    }
-
-    QCborArray array(QLatin1StringView key, int maxCount) const {
-        const QCborValue item = value(key);
-        if (!item.isArray()) {
-            malformed(QStringLiteral("%1 deve ser uma lista").arg(quoted(key)));
-        }
-        const QCborArray array = item.toArray();
-        if (array.size() > maxCount) {
-            malformed(QStringLiteral("%1 passa de %2 elementos").arg(quoted(key)).arg(maxCount));
-        }
-        return array;
-    }
-
-    QCborMap map(QLatin1StringView key) const {
-        const QCborValue item = value(key);
-        if (!item.isMap()) {
-            malformed(QStringLiteral("%1 deve ser um mapa").arg(quoted(key)));
-        }
-        return item.toMap();
-    }
-
-    static qint64 asUnsigned(const QCborValue& item, QLatin1StringView key) {
-        if (!item.isInteger() || item.toInteger() < 0) {
-            malformed(QStringLiteral("%1 deve ser um inteiro sem sinal").arg(quoted(key)));
-        }
-        return item.toInteger();
+        return true;
     }
 
 private:
-    QMap<QString, QCborValue> values_;
+    [[noreturn]] void tooMany() const {
+        malformed(QStringLiteral("%1 passa de %2 elementos").arg(quoted(key_)).arg(kMaxArguments));
+    }
+
+    QCborStreamReader& reader_;
+    Key key_;
+    int count_ = 0;
 };
 
-Variant decodeValue(const QCborValue& item) {
-    try {
-        return FromCbor(item);
-    } catch (const WireError&) {
-        throw;
-    } catch (const Error& e) {
-        throw WireError(QString::fromLatin1(ErrorClass::Protocol), QString::fromUtf8(e.what()));
+// What a message map held, each key read as the type of its value asks.
+struct Parts {
+    unsigned seen = 0;
+    QString type;
+    qint64 version = 0;
+    QString module;
+    QString shortDate;
+    QString longTime;
+    QString token;
+    std::optional<qint64> id;
+    QString method;
+    QList<Variant> args;
+    QList<qint64> byRef;
+    Variant value;
+    QMap<int, Variant> refs;
+    QString errorClass;
+    QString message;
+
+    void read(QCborStreamReader& reader, Key key);
+    Message decoded() const;
+};
+
+void Parts::read(QCborStreamReader& reader, Key key) {
+    switch (key) {
+    case kType:
+        if (!reader.isString()) {
+            malformed(QStringLiteral("falta o tipo da mensagem"));
+        }
+        type = ReadText(reader);
+        return;
+    case kVersion:
+        version = unsignedInteger(reader, key);
+        return;
+    case kModule:
+        module = text(reader, key, 1, kMaxModuleNameLength);
+        return;
+    case kShortDate:
+        shortDate = text(reader, key, 0, kMaxFormatLength);
+        return;
+    case kLongTime:
+        longTime = text(reader, key, 0, kMaxFormatLength);
+        return;
+    case kToken:
+        token = text(reader, key, 1, kMaxTokenLength);
+        return;
+    case kId:
+        if (reader.isNull()) {
+            Advance(reader);
+        } else {
+            id = unsignedInteger(reader, key);
+        }
+        return;
+    case kMethod:
+        method = text(reader, key, 1, kMaxMethodNameLength);
+        return;
+    case kArgs: {
+        if (!reader.isArray()) {
+            malformed(QStringLiteral("%1 deve ser uma lista").arg(quoted(key)));
+        }
+        Entries entries(reader, key);
+        while (entries.more()) {
+            args.append(ReadValue(reader));
+        }
+        return;
+    }
+    case kByRef: {
+        if (!reader.isArray()) {
+            malformed(QStringLiteral("%1 deve ser uma lista").arg(quoted(key)));
+        }
+        Entries entries(reader, key);
+        while (entries.more()) {
+            byRef.append(unsignedInteger(reader, key));
+        }
+        return;
+    }
+    case kValue:
+        value = ReadValue(reader);
+        return;
+    case kRefs: {
+        if (!reader.isMap()) {
+            malformed(QStringLiteral("%1 deve ser um mapa").arg(quoted(key)));
+        }
+        Entries entries(reader, key);
+        while (entries.more()) {
+            const qint64 index = unsignedInteger(reader, key);
+            if (index >= kMaxArguments || refs.contains(static_cast<int>(index))) {
+                malformed(QStringLiteral("posição inválida ou repetida em \"refs\""));
+            }
+            refs.insert(static_cast<int>(index), ReadValue(reader));
+        }
+        return;
+    }
+    case kClass:
+        errorClass = text(reader, key, 1, kMaxErrorClassLength);
+        return;
+    case kMessage:
+        message = text(reader, key, 0, kMaxErrorMessageLength);
+        return;
+    case kKeyCount:
+        break;
     }
 }
 
-constexpr QLatin1StringView kType("type");
-constexpr QLatin1StringView kVersion("version");
-constexpr QLatin1StringView kModule("module");
-constexpr QLatin1StringView kShortDate("shortDateFormat");
-constexpr QLatin1StringView kLongTime("longTimeFormat");
-constexpr QLatin1StringView kToken("token");
-constexpr QLatin1StringView kId("id");
-constexpr QLatin1StringView kMethod("method");
-constexpr QLatin1StringView kArgs("args");
-constexpr QLatin1StringView kByRef("byRef");
-constexpr QLatin1StringView kValue("value");
-constexpr QLatin1StringView kRefs("refs");
-constexpr QLatin1StringView kClass("class");
-constexpr QLatin1StringView kMessage("message");
-
-void checkVersion(const Fields& fields) {
-    if (fields.unsignedInteger(kVersion) != kProtocolVersion) {
+Message Parts::decoded() const {
+    if (!(seen & bit(kType))) {
+        malformed(QStringLiteral("falta o tipo da mensagem"));
+    }
+    qsizetype typeIndex = 0;
+    while (typeIndex < qsizetype(kTypes.size()) && type != kTypes[typeIndex].name) {
+        ++typeIndex;
+    }
+    if (typeIndex == qsizetype(kTypes.size())) {
+        malformed(QStringLiteral("tipo de mensagem desconhecido"));
+    }
+    const MessageType& kind = kTypes[typeIndex];
+    if (seen & ~(kind.required | kind.optional)) {
+        malformed(QStringLiteral("chave desconhecida"));
+    }
+    for (int key = 0; key < kKeyCount; ++key) {
+        if ((kind.required & bit(Key(key))) && !(seen & bit(Key(key)))) {
+            malformed(QStringLiteral("falta a chave %1").arg(quoted(Key(key))));
+        }
+    }
+    if ((typeIndex == kHello || typeIndex == kWelcome) && version != kProtocolVersion) {
         malformed(QStringLiteral("versão de protocolo não suportada"));
     }
-}
-
-Message decodeHello(const QCborMap& map) {
-    const Fields fields(map, {kType, kVersion, kModule, kShortDate, kLongTime}, {kToken});
-    checkVersion(fields);
-    return Hello{fields.text(kModule, 1, kMaxModuleNameLength),
-                 fields.text(kShortDate, 0, kMaxFormatLength),
-                 fields.text(kLongTime, 0, kMaxFormatLength),
-                 fields.has(kToken) ? fields.text(kToken, 1, kMaxTokenLength) : QString()};
-}
-
-Message decodeWelcome(const QCborMap& map) {
-    checkVersion(Fields(map, {kType, kVersion}));
-    return Welcome{};
-}
-
-Message decodeCall(const QCborMap& map) {
-    const Fields fields(map, {kType, kId, kMethod, kArgs, kByRef});
-    CallRequest call;
-    call.id = fields.unsignedInteger(kId);
-    call.method = fields.text(kMethod, 1, kMaxMethodNameLength);
-    for (const QCborValue& arg : fields.array(kArgs, kMaxArguments)) {
-        call.args.append(decodeValue(arg));
+    if ((typeIndex == kCall || typeIndex == kResult) && !id) {
+        malformed(QStringLiteral("%1 deve ser um inteiro sem sinal").arg(quoted(kId)));
     }
-    for (const QCborValue& position : fields.array(kByRef, kMaxArguments)) {
-        const qint64 index = Fields::asUnsigned(position, kByRef);
-        if (index >= call.args.size() || (!call.byRef.isEmpty() && index <= call.byRef.last())) {
-            malformed(QStringLiteral("\"byRef\" deve listar posições de argumentos em ordem "
-                                     "crescente, sem repetir"));
+    switch (typeIndex) {
+    case kHello:
+        return Hello{module, shortDate, longTime, token};
+    case kWelcome:
+        return Welcome{};
+    case kCall: {
+        CallRequest call{*id, method, args, {}};
+        for (qint64 index : byRef) {
+            if (index >= args.size() || (!call.byRef.isEmpty() && index <= call.byRef.last())) {
+                malformed(QStringLiteral("\"byRef\" deve listar posições de argumentos em ordem "
+                                         "crescente, sem repetir"));
+            }
+            call.byRef.append(static_cast<int>(index));
         }
-        call.byRef.append(static_cast<int>(index));
+        return call;
     }
-    return call;
+    case kResult:
+        return CallResult{*id, value, refs};
+    default:
+        return CallError{id, errorClass, message};
+    }
 }
 
-Message decodeResult(const QCborMap& map) {
-    const Fields fields(map, {kType, kId, kValue, kRefs});
-    CallResult result;
-    result.id = fields.unsignedInteger(kId);
-    result.value = decodeValue(fields.value(kValue));
-    const QCborMap refs = fields.map(kRefs);
-    if (refs.size() > kMaxArguments) {
-        malformed(QStringLiteral("\"refs\" passa de %1 elementos").arg(kMaxArguments));
+Message readMessage(QCborStreamReader& reader) {
+    if (!reader.isMap()) {
+        CheckCbor(reader);
+        malformed(QStringLiteral("a mensagem deve ser um mapa"));
     }
-    for (auto it = refs.cbegin(); it != refs.cend(); ++it) {
-        const qint64 index = Fields::asUnsigned(it.key(), kRefs);
-        if (index >= kMaxArguments || result.refs.contains(static_cast<int>(index))) {
-            malformed(QStringLiteral("posição inválida ou repetida em \"refs\""));
+    EnterContainer(reader);
+    Parts parts;
+    while (reader.hasNext()) {
+        if (!reader.isString()) {
+            malformed(QStringLiteral("chave que não é texto"));
         }
-        result.refs.insert(static_cast<int>(index), decodeValue(it.value()));
+        const QString name = ReadText(reader);
+        int key = 0;
+        while (key < kKeyCount && name != kKeyNames[key]) {
+            ++key;
+        }
+        if (key == kKeyCount) {
+            malformed(QStringLiteral("chave desconhecida"));
+        }
+        if (parts.seen & bit(Key(key))) {
+            malformed(QStringLiteral("chave \"%1\" repetida").arg(name));
+        }
+        parts.seen |= bit(Key(key));
+        parts.read(reader, Key(key));
     }
-    return result;
+    LeaveContainer(reader);
+    return parts.decoded();
 }
 
-Message decodeError(const QCborMap& map) {
-    const Fields fields(map, {kType, kId, kClass, kMessage});
-    return CallError{fields.nullableUnsigned(kId), fields.text(kClass, 1, kMaxErrorClassLength),
-                     fields.text(kMessage, 0, kMaxErrorMessageLength)};
+// ---- Writing
+
+void writeKey(QCborStreamWriter& writer, Key key) {
+    writer.append(kKeyNames[key]);
 }
 
-QCborArray encodeArgs(const QList<Variant>& args) {
-    QCborArray array;
-    for (const Variant& arg : args) {
-        array.append(ToCbor(arg));
-    }
-    return array;
+void writeType(QCborStreamWriter& writer, TypeIndex type) {
+    writeKey(writer, kType);
+    writer.append(kTypes[type].name);
 }
 
-QCborValue encode(const Hello& hello) {
-    QCborMap map{{kType, QStringLiteral("hello")},
-                 {kVersion, kProtocolVersion},
-                 {kModule, hello.module},
-                 {kShortDate, hello.shortDateFormat},
-                 {kLongTime, hello.longTimeFormat}};
+void write(QCborStreamWriter& writer, const Hello& hello) {
+    writer.startMap(hello.token.isEmpty() ? 5 : 6);
+    writeType(writer, kHello);
+    writeKey(writer, kVersion);
+    writer.append(kProtocolVersion);
+    writeKey(writer, kModule);
+    writer.append(hello.module);
+    writeKey(writer, kShortDate);
+    writer.append(hello.shortDateFormat);
+    writeKey(writer, kLongTime);
+    writer.append(hello.longTimeFormat);
     if (!hello.token.isEmpty()) {
-        map.insert(kToken, hello.token);
+        writeKey(writer, kToken);
+        writer.append(hello.token);
     }
-    return map;
+    writer.endMap();
 }
 
-QCborValue encode(const Welcome&) {
-    return QCborMap{{kType, QStringLiteral("welcome")}, {kVersion, kProtocolVersion}};
+void write(QCborStreamWriter& writer, const Welcome&) {
+    writer.startMap(2);
+    writeType(writer, kWelcome);
+    writeKey(writer, kVersion);
+    writer.append(kProtocolVersion);
+    writer.endMap();
 }
 
-QCborValue encode(const CallRequest& call) {
-    QCborArray byRef;
+void write(QCborStreamWriter& writer, const CallRequest& call) {
+    writer.startMap(5);
+    writeType(writer, kCall);
+    writeKey(writer, kId);
+    writer.append(call.id);
+    writeKey(writer, kMethod);
+    writer.append(call.method);
+    writeKey(writer, kArgs);
+    writer.startArray(quint64(call.args.size()));
+    for (const Variant& arg : call.args) {
+        WriteValue(writer, arg);
+    }
+    writer.endArray();
+    writeKey(writer, kByRef);
+    writer.startArray(quint64(call.byRef.size()));
     for (int index : call.byRef) {
-        byRef.append(index);
+        writer.append(qint64(index));
     }
-    return QCborMap{{kType, QStringLiteral("call")},
-                    {kId, call.id},
-                    {kMethod, call.method},
-                    {kArgs, encodeArgs(call.args)},
-                    {kByRef, byRef}};
+    writer.endArray();
+    writer.endMap();
 }
 
-QCborValue encode(const CallResult& result) {
-    QCborMap refs;
+void write(QCborStreamWriter& writer, const CallResult& result) {
+    writer.startMap(4);
+    writeType(writer, kResult);
+    writeKey(writer, kId);
+    writer.append(result.id);
+    writeKey(writer, kValue);
+    WriteValue(writer, result.value);
+    writeKey(writer, kRefs);
+    writer.startMap(quint64(result.refs.size()));
     for (auto it = result.refs.cbegin(); it != result.refs.cend(); ++it) {
-        refs.insert(it.key(), ToCbor(it.value()));
+        writer.append(qint64(it.key()));
+        WriteValue(writer, it.value());
     }
-    return QCborMap{{kType, QStringLiteral("result")},
-                    {kId, result.id},
-                    {kValue, ToCbor(result.value)},
-                    {kRefs, refs}};
+    writer.endMap();
+    writer.endMap();
 }
 
-QCborValue encode(const CallError& error) {
-    return QCborMap{{kType, QStringLiteral("error")},
-                    {kId, error.id ? QCborValue(*error.id) : QCborValue(nullptr)},
-                    {kClass, error.errorClass},
-                    {kMessage, error.message}};
+void write(QCborStreamWriter& writer, const CallError& error) {
+    writer.startMap(4);
+    writeType(writer, kError);
+    writeKey(writer, kId);
+    if (error.id) {
+        writer.append(*error.id);
+    } else {
+        writer.append(nullptr);
+    }
+    writeKey(writer, kClass);
+    writer.append(error.errorClass);
+    writeKey(writer, kMessage);
+    writer.append(error.message);
+    writer.endMap();
+}
+
+void writeMessage(QCborStreamWriter& writer, const Message& message) {
+    std::visit([&writer](const auto& typed) { write(writer, typed); }, message);
 }
 
 } // namespace
 
-QCborValue EncodeMessage(const Message& message) {
-    return std::visit([](const auto& typed) { return encode(typed); }, message);
+QByteArray EncodeMessage(const Message& message) {
+    QByteArray payload;
+    QCborStreamWriter writer(&payload);
+    writeMessage(writer, message);
+    return payload;
 }
 
-Message DecodeMessage(const QCborValue& item) {
-    if (!item.isMap()) {
-        malformed(QStringLiteral("a mensagem deve ser um mapa"));
+QByteArray EncodeMessageFrame(const Message& message, qint64 maxFrameBytes) {
+    QByteArray frame(kFrameHeaderBytes, '\0');
+    {
+        // The payload goes right after the header's place, in the same buffer.
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        writeMessage(writer, message);
     }
-    const QCborMap map = item.toMap();
-    const QCborValue type = map.value(kType);
-    if (!type.isString()) {
-        malformed(QStringLiteral("falta o tipo da mensagem"));
+    SealFrame(frame, maxFrameBytes);
+    return frame;
+}
+
+Message DecodeMessage(QByteArrayView payload) {
+    QCborStreamReader reader(payload.data(), payload.size());
+    try {
+        Message message = readMessage(reader);
+        CheckCbor(reader);
+        if (reader.currentOffset() != payload.size()) {
+            malformed(QStringLiteral("bytes a mais depois do item CBOR"));
+        }
+        return message;
+    } catch (const WireError&) {
+        throw;
+    } catch (const Error& e) {
+        if (reader.lastError() != QCborError::NoError) {
+            malformed(QStringLiteral("CBOR inválido (%1)").arg(reader.lastError().toString()));
+        }
+        // A value inside was malformed.
+        throw WireError(QString::fromLatin1(ErrorClass::Protocol), QString::fromUtf8(e.what()));
     }
-    const QString name = type.toString();
-    if (name == QLatin1StringView("hello")) {
-        return decodeHello(map);
-    }
-    if (name == QLatin1StringView("welcome")) {
-        return decodeWelcome(map);
-    }
-    if (name == QLatin1StringView("call")) {
-        return decodeCall(map);
-    }
-    if (name == QLatin1StringView("result")) {
-        return decodeResult(map);
-    }
-    if (name == QLatin1StringView("error")) {
-        return decodeError(map);
-    }
-    malformed(QStringLiteral("tipo de mensagem desconhecido"));
 }
 
 } // namespace ds

@@ -1,12 +1,14 @@
 #pragma once
 // The messages of the application-server protocol as typed values, with their CBOR form.
 // Both ends use these: the client's connection and the server's dispatcher. Decoding
-// treats the item as hostile: every key, type, count and length is checked, and anything
+// treats the payload as hostile: every key, type, count and length is checked, and anything
 // off is a WireError EProtocol naming what was wrong. docs/protocol.md is the reference.
 #include "datasnap/export.h"
+#include "datasnap/frame.h"
 #include "datasnap/variant.h"
 
-#include <QCborValue>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -62,8 +64,14 @@ struct CallError {
 
 using Message = std::variant<Hello, Welcome, CallRequest, CallResult, CallError>;
 
-// ds::Error when a value inside cannot be encoded (an inconsistent packet).
-DS_EXPORT QCborValue EncodeMessage(const Message& message);
-DS_EXPORT Message DecodeMessage(const QCborValue& item);
+// The payload bytes. ds::Error when a value inside cannot be encoded (an inconsistent packet).
+DS_EXPORT QByteArray EncodeMessage(const Message& message);
+// The whole frame, header and payload written into one buffer; also WireError
+// EFrameTooLarge when the payload would pass maxFrameBytes.
+DS_EXPORT QByteArray EncodeMessageFrame(const Message& message,
+                                        qint64 maxFrameBytes = kDefaultMaxFrameBytes);
+// WireError EProtocol for a payload that is not exactly one well-formed CBOR item holding a
+// valid message, or whose values do not decode.
+DS_EXPORT Message DecodeMessage(QByteArrayView payload);
 
 } // namespace ds

@@ -9,7 +9,11 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace ds {
 
@@ -74,7 +78,7 @@ void SetTlsCaFile(const QString& caFile) {
 }
 
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QSslSocket(this)), proxy_(*this),
+    : QObject(parent), socket_(new QTcpSocket(this)), proxy_(*this),
       connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
 
@@ -101,17 +105,18 @@ void TSocketConnection::open() {
         failOpen(QStringLiteral("porta inválida"));
     }
     const QDeadlineTimer deadline(connectTimeoutMs_);
-    if (tlsCaFile().isEmpty()) {
-        socket_->connectToHost(host_, static_cast<quint16>(port_));
-    } else {
+    useSocketKind(!tlsCaFile().isEmpty());
+    if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
         const QList<QSslCertificate> authorities = QSslCertificate::fromPath(tlsCaFile());
         if (authorities.isEmpty()) {
             failOpen(QStringLiteral("certificado de autoridade ilegível: %1").arg(tlsCaFile()));
         }
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(authorities);
-        socket_->setSslConfiguration(configuration);
-        socket_->connectToHostEncrypted(host_, static_cast<quint16>(port_));
+        secure->setSslConfiguration(configuration);
+        secure->connectToHostEncrypted(host_, static_cast<quint16>(port_));
+    } else {
+        socket_->connectToHost(host_, static_cast<quint16>(port_));
     }
     const bool settled = WaitForSocket(
         *socket_,
@@ -131,9 +136,8 @@ void TSocketConnection::open() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const FormatSettings& formats = FormatSettings::Current();
-    socket_->write(EncodeFrame(EncodeMessage(
-        Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat, accessToken()})));
-    socket_->flush();
+    send(EncodeMessageFrame(
+        Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat, accessToken()}));
     Message answer;
     try {
         switch (receive(deadline, answer)) {
@@ -166,28 +170,88 @@ void TSocketConnection::failOpen(const QString& reason) {
                     .arg(host_, QString::number(port_), withoutFullStop(reason)));
 }
 
+void TSocketConnection::useSocketKind(bool secure) {
+    // A TLS socket relays plain traffic through a second socket and buffer: only TLS pays it.
+    if (secure != (qobject_cast<QSslSocket*>(socket_) != nullptr)) {
+        delete socket_;
+        socket_ = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    }
+}
+
 void TSocketConnection::abortConnection() {
     welcomed_ = false;
     socket_->abort();
     reader_ = FrameReader();
 }
 
+bool TSocketConnection::plain() const {
+    return !qobject_cast<QSslSocket*>(socket_) &&
+           socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TSocketConnection::send(const QByteArray& frame) {
+    qsizetype sent = 0;
+    // Straight to the kernel when nothing waits before it: the socket's own buffer and
+    // notifiers cost more than the exchange itself. What the kernel does not take now, and
+    // any error, is the socket's to deal with.
+    if (plain() && socket_->bytesToWrite() == 0) {
+        const int descriptor = static_cast<int>(socket_->socketDescriptor());
+        while (sent < frame.size()) {
+            const ssize_t n =
+                ::send(descriptor, frame.constData() + sent,
+                       static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += n;
+            } else if (n < 0 && errno != EINTR) {
+                break;
+            }
+        }
+    }
+    if (sent < frame.size()) {
+        socket_->write(frame.constData() + sent, frame.size() - sent);
+        socket_->flush(); // on the wire before waiting, not on the wait's first turn
+    }
+}
+
+bool TSocketConnection::readDirectly(QDeadlineTimer until) {
+    const int descriptor = static_cast<int>(socket_->socketDescriptor());
+    pollfd ready{descriptor, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(until.remainingTime())) != 1 ||
+        !(ready.revents & POLLIN)) {
+        return false;
+    }
+    char chunk[64 * 1024];
+    const ssize_t n = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n <= 0) {
+        return false; // the end of the stream stays for the socket to find in the loop
+    }
+    reader_.feed(QByteArray(chunk, n));
+    return true;
+}
+
 TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
+    std::optional<QByteArray> payload;
+    const auto arrived = [&] {
+        reader_.feed(socket_->readAll());
+        payload = reader_.next();
+        return payload || socket_->state() != QAbstractSocket::ConnectedState;
+    };
+    bool settled = arrived();
     // Most answers come back within a fraction of a millisecond: waiting that long on the
-    // socket itself spares the event loop's set-up and wake-ups; a longer wait goes on in
-    // the loop, which keeps the window painting. A window frame is far longer than this.
-    socket_->waitForReadyRead(std::min<qint64>(kQuickAnswerMs, deadline.remainingTime()));
-    std::optional<QCborValue> item;
-    const bool settled = WaitForSocket(
-        *socket_,
-        [&] {
-            reader_.feed(socket_->readAll());
-            item = reader_.next();
-            return item || socket_->state() != QAbstractSocket::ConnectedState;
-        },
-        deadline);
-    if (item) {
-        message = DecodeMessage(*item);
+    // descriptor itself spares the event loop's set-up and wake-ups; a longer wait goes on
+    // in the loop, which keeps the window painting. A window frame is far longer than this.
+    if (!settled && plain()) {
+        const QDeadlineTimer quick(std::min<qint64>(kQuickAnswerMs, deadline.remainingTime()));
+        while (!payload && !quick.hasExpired() && readDirectly(quick)) {
+            payload = reader_.next();
+        }
+        settled = payload.has_value();
+    }
+    if (!settled) {
+        settled = WaitForSocket(*socket_, arrived, deadline);
+    }
+    if (payload) {
+        message = DecodeMessage(*payload);
         return Wait::Received;
     }
     return settled ? Wait::Closed : Wait::TimedOut;
@@ -206,8 +270,7 @@ TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
         open();
     }
     request.id = nextId_++;
-    socket_->write(EncodeFrame(EncodeMessage(request)));
-    socket_->flush(); // on the wire before waiting, not on the wait's first turn
+    send(EncodeMessageFrame(request));
     Message message;
     try {
         switch (receive(QDeadlineTimer(callTimeoutMs_), message)) {

@@ -17,7 +17,7 @@
 #include <functional>
 #include <variant>
 
-class QSslSocket;
+class QTcpSocket;
 
 namespace ds {
 
@@ -63,15 +63,22 @@ private:
     enum class Wait { Received, Closed, TimedOut };
 
     void open();
+    void useSocketKind(bool secure);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();
+    // Plain TCP, connected: the bytes may bypass the socket object (never those of TLS).
+    bool plain() const;
+    void send(const QByteArray& frame);
+    // Waits until `until` for bytes on the descriptor and feeds them to the reader; false
+    // when none came or the stream ended.
+    bool readDirectly(QDeadlineTimer until);
     Wait receive(QDeadlineTimer deadline, Message& message);
     // One call on the wire, opening first when closed; the answer has the call's id and,
     // for a result, exactly the by-reference values the call asked for.
     Answer transact(CallRequest request);
     Answer checkedAnswer(const CallRequest& request, const Message& message);
 
-    QSslSocket* socket_;
+    QTcpSocket* socket_; // a QSslSocket when the connection uses TLS
     FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

@@ -23,7 +23,7 @@ QByteArray header(quint32 length) {
 }
 
 QByteArray messageFrame(const ds::Message& message) {
-    return ds::EncodeFrame(ds::EncodeMessage(message));
+    return ds::EncodeMessageFrame(message);
 }
 
 const QByteArray hello =

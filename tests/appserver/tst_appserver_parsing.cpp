@@ -15,8 +15,8 @@ private Q_SLOTS:
     void storedDateTimes_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("afternoon") << "2025-03-10 14:35:00"
-                                   << QDateTime(QDate(2025, 3, 10), QTime(14, 35));
+        QTest::newRow("afternoon")
+            << "2025-03-10 14:35:00" << QDateTime(QDate(2025, 3, 10), QTime(14, 35));
         QTest::newRow("midnight") << "2025-03-11 00:00:00"
                                   << QDateTime(QDate(2025, 3, 11), QTime(0, 0));
         QTest::newRow("last second of a leap day")
@@ -24,7 +24,8 @@ private Q_SLOTS:
         QTest::newRow("no such day") << "2025-02-29 10:00:00" << QDateTime();
         QTest::newRow("hour 24") << "2025-03-10 24:00:00" << QDateTime();
         QTest::newRow("letter in a digit") << "2025-03-1x 10:00:00" << QDateTime();
-        QTest::newRow("non-ASCII digit") << QStringLiteral("2025-03-1\u0663 10:00:00") << QDateTime();
+        QTest::newRow("non-ASCII digit")
+            << QStringLiteral("2025-03-1\u0663 10:00:00") << QDateTime();
         QTest::newRow("T separator") << "2025-03-10T10:00:00" << QDateTime();
         QTest::newRow("short") << "2025-03-10 10:00" << QDateTime();
         QTest::newRow("empty") << "" << QDateTime();
@@ -37,6 +38,13 @@ private Q_SLOTS:
         if (expected.isValid()) {
             QCOMPARE(appserver::toStored(read), text);
         }
+    }
+
+    // A key with its year cut to four digits would find another year's flight.
+    void storedYearsBeyondFourDigitsAreRefused() {
+        QCOMPARE(appserver::toStored(QDateTime(QDate(12025, 3, 10), QTime(14, 35))), QString());
+        QCOMPARE(appserver::toStored(QDateTime(QDate(25, 3, 10), QTime(14, 35))),
+                 QStringLiteral("0025-03-10 14:35:00"));
     }
 
     void takeOff_data() {
@@ -82,7 +90,63 @@ private Q_SLOTS:
         QFETCH(QString, longTime);
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        QCOMPARE(appserver::parseTakeOff(text, {shortDate, longTime}), expected);
+        QCOMPARE(appserver::TakeOffReader({shortDate, longTime}).read(text), expected);
+    }
+
+    // The hand-read formats must answer exactly as Qt's parser does, whatever is typed.
+    void takeOffAsQtReadsIt_data() {
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QString>("longTime");
+        QTest::addColumn<QString>("text");
+        const QStringList texts{"10/03/2025 14:35:07",
+                                "1/03/2025 14:35:07",
+                                "10/3/2025",
+                                "29/02/2024",
+                                "29/02/2025",
+                                "29/02/00",
+                                "29/02/04 23:59:59",
+                                "10/03/25 24:00:00",
+                                "10/03/2025 14:60:00",
+                                "10/03/2025  14:35:07",
+                                " 10/03/2025",
+                                "10-03-2025 14:35:07",
+                                "2025-03-10 14:35",
+                                "00/03/2025",
+                                "10/13/2025",
+                                QStringLiteral("1\u0660/03/2025"),
+                                "10/03/0000",
+                                "10/03/2025 14:35:07 ",
+                                ""};
+        const QList<std::pair<QString, QString>> formats{{"dd/MM/yyyy", "HH:mm:ss"},
+                                                         {"dd/MM/yy", "HH:mm:ss"},
+                                                         {"dd-MM-yyyy", "HH:mm"},
+                                                         {"yyyy-MM-dd", "HH:mm"},
+                                                         {"d/M/yyyy", "H:mm:ss"}};
+        for (const auto& [shortDate, longTime] : formats) {
+            for (const QString& text : texts) {
+                QTest::addRow("%s %s [%s]", qPrintable(shortDate), qPrintable(longTime),
+                              qPrintable(text))
+                    << shortDate << longTime << text;
+            }
+        }
+    }
+    void takeOffAsQtReadsIt() {
+        QFETCH(QString, shortDate);
+        QFETCH(QString, longTime);
+        QFETCH(QString, text);
+        const auto thisCentury = [&](const QDate& date) {
+            return shortDate.contains(QLatin1String("yyyy")) || !date.isValid()
+                       ? date
+                       : date.addYears(100);
+        };
+        QDateTime expected;
+        if (const QDate date = QDate::fromString(text, shortDate); date.isValid()) {
+            expected = QDateTime(thisCentury(date), QTime(0, 0));
+        } else if (const QDateTime full = QDateTime::fromString(text, shortDate + u' ' + longTime);
+                   full.isValid()) {
+            expected = QDateTime(thisCentury(full.date()), full.time());
+        }
+        QCOMPARE(appserver::TakeOffReader({shortDate, longTime}).read(text), expected);
     }
 
     void databaseUrl_data() {

@@ -9,11 +9,15 @@ bool WireClient::connectTo(quint16 port) {
 
 void WireClient::sendRaw(const QByteArray& bytes) {
     socket_.write(bytes);
-    socket_.waitForBytesWritten(10000);
+    // Each wait returns once some bytes went: all of them must be on the wire.
+    const QDeadlineTimer deadline(10000);
+    while (socket_.bytesToWrite() > 0 &&
+           socket_.waitForBytesWritten(int(deadline.remainingTime()))) {
+    }
 }
 
 void WireClient::send(const ds::Message& message) {
-    sendRaw(ds::EncodeFrame(ds::EncodeMessage(message)));
+    sendRaw(ds::EncodeMessageFrame(message));
 }
 
 std::optional<ds::Message> WireClient::receive(int timeoutMs) {
@@ -21,8 +25,8 @@ std::optional<ds::Message> WireClient::receive(int timeoutMs) {
     bool more = true;
     while (true) {
         reader_.feed(socket_.readAll());
-        if (std::optional<QCborValue> item = reader_.next()) {
-            return ds::DecodeMessage(*item);
+        if (std::optional<QByteArray> payload = reader_.next()) {
+            return ds::DecodeMessage(*payload);
         }
         if (!more) {
             return std::nullopt;

@@ -15,11 +15,11 @@ QByteArray frameOf(const QByteArray& payload) {
 }
 
 QByteArray messageFrame(const ds::Message& message) {
-    return frameOf(ds::EncodeMessage(message).toCbor());
+    return ds::EncodeMessageFrame(message);
 }
 
 QByteArray editedFrame(const ds::Message& message, const std::function<void(QCborMap&)>& edit) {
-    QCborMap map = ds::EncodeMessage(message).toMap();
+    QCborMap map = QCborValue::fromCbor(ds::EncodeMessage(message)).toMap();
     edit(map);
     return frameOf(map.toCborValue().toCbor());
 }

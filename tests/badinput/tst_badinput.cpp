@@ -70,7 +70,7 @@ void addFrameRows() {
     closed("payload that is no CBOR", frameOf("\xff\xfe\xfd"), "EProtocol");
     closed("truncated CBOR item", frameOf("hello"), "EProtocol");
     closed("two CBOR items in one frame",
-           frameOf(ds::EncodeMessage(deskHello()).toCbor() + QCborValue(1).toCbor()), "EProtocol");
+           frameOf(ds::EncodeMessage(deskHello()) + QCborValue(1).toCbor()), "EProtocol");
     closed("empty frame", header(0), "EProtocol");
     closed("CBOR that is no message", frameOf(QCborValue(42).toCbor()), "EProtocol");
     closed("half a header, then silence", header(100).left(2), "EProtocol");

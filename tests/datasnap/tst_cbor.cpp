@@ -3,10 +3,13 @@
 #include "datasnap/cbor.h"
 #include "datasnap/datapacket.h"
 
+#include "reorderedcbor.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 using namespace ds;
 
@@ -70,6 +73,18 @@ QCborValue withKey(QCborMap map, const QString& key, const QCborValue& value) {
     return map;
 }
 
+// A CBOR head of the given major type whose argument takes 8 bytes.
+QByteArray longHead(quint8 majorType, quint64 argument) {
+    QByteArray head(9, Qt::Uninitialized);
+    head[0] = static_cast<char>((majorType << 5) | 27);
+    qToBigEndian(argument, head.data() + 1);
+    return head;
+}
+
+QByteArray text(const char* utf8) {
+    return QCborValue(QString::fromUtf8(utf8)).toCbor();
+}
+
 } // namespace
 
 class CborTest : public QObject {
@@ -109,18 +124,54 @@ private Q_SLOTS:
 
     void roundTrip() {
         QFETCH(Variant, value);
-        const QByteArray bytes = ToCbor(value).toCbor();
+        const QByteArray bytes = EncodeValue(value);
         QCborParserError error;
-        const QCborValue parsed = QCborValue::fromCbor(bytes, &error);
+        QCborValue::fromCbor(bytes, &error);
         QCOMPARE(error.error, QCborError::NoError);
-        const Variant back = FromCbor(parsed);
+        const Variant back = DecodeValue(bytes);
         QCOMPARE(back.type(), value.type());
         QVERIFY(back == value);
+        // Another encoder may write the keys of arrays and packets in any order.
+        for (KeyOrder order : {KeyOrder::Reversed, KeyOrder::Rotated}) {
+            QVERIFY(DecodeValue(reordered(bytes, order)) == value);
+        }
+    }
+
+    // The bytes other implementations rely on (docs/protocol.md, section 4).
+    void documentedBytes_data() {
+        QTest::addColumn<Variant>("value");
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("null") << Variant() << QByteArray("f6");
+        QTest::newRow("negative integer") << Variant(-5) << QByteArray("24");
+        QTest::newRow("float as double") << Variant(1.5) << QByteArray("fb3ff8000000000000");
+        QTest::newRow("bytes") << Variant::Bytes("\x01") << QByteArray("4101");
+        QTest::newRow("utc date-time")
+            << Variant(QDateTime(QDate(2024, 3, 5), QTime(8, 30), Qt::UTC))
+            << QByteArray("c078") + QByteArray("18") +
+                   QByteArray("2024-03-05T08:30:00.000Z").toHex();
+        QTest::newRow("result array")
+            << Variant::Array(0, {Variant(0), Variant(""), Variant()})
+            << QByteArray("a2636c6f770065697465") + QByteArray("6d73") + QByteArray("830060f6");
+        DataPacket packet;
+        packet.fields = {{QStringLiteral("NRVOO"), FieldType::String, 5}};
+        packet.rows = {PacketRow{RowState::Unmodified, {Variant("1234")}, {}}};
+        QTest::newRow("packet")
+            << Variant(packet)
+            << QByteArray("a3666669656c64738183654e52564f4f66737472696e670564726f777381816431"
+                          "32333465") +
+                   QByteArray("64656c7461f4");
+    }
+
+    void documentedBytes() {
+        QFETCH(Variant, value);
+        QFETCH(QByteArray, hex);
+        QCOMPARE(EncodeValue(value).toHex(), hex);
     }
 
     // Local times travel with their offset, so the other side gets the same instant.
     void dateTimeCarriesItsOffset() {
-        const QCborValue encoded = ToCbor(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        const QCborValue encoded =
+            QCborValue::fromCbor(EncodeValue(QDateTime(QDate(2024, 3, 5), QTime(10, 0))));
         const QString text = encoded.taggedValue().toString();
         QVERIFY2(QRegularExpression(
                      QStringLiteral("^2024-03-05T\\d\\d:00:00\\.000(Z|[+-]\\d\\d:\\d\\d)$"))
@@ -143,12 +194,20 @@ private Q_SLOTS:
         QTest::newRow("date-time without offset is local")
             << QByteArray("c073") + QByteArray("2024-03-05T10:11:12").toHex()
             << Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+        QTest::newRow("text in chunks") << QByteArray("7f624869617dff") << Variant("Hi}");
+        QTest::newRow("bytes in chunks")
+            << QByteArray("5f4101420203ff") << Variant::Bytes(QByteArray("\x01\x02\x03"));
+        QTest::newRow("array of indefinite length")
+            << QByteArray("bf636c6f770165697465") + QByteArray("6d739f0102ff") + QByteArray("ff")
+            << Variant::Array(1, {Variant(1), Variant(2)});
+        QTest::newRow("integer past int64 is a float")
+            << QByteArray("1bffffffffffffffff") << Variant(18446744073709551615.0);
     }
 
     void acceptsOtherEncodings() {
         QFETCH(QByteArray, hex);
         QFETCH(Variant, value);
-        const Variant decoded = FromCbor(QCborValue::fromCbor(QByteArray::fromHex(hex)));
+        const Variant decoded = DecodeValue(QByteArray::fromHex(hex));
         QCOMPARE(decoded.type(), value.type());
         QVERIFY(decoded == value);
     }
@@ -256,15 +315,46 @@ private Q_SLOTS:
     void refusesMalformed() {
         QFETCH(QCborValue, input);
         QFETCH(QString, reason);
-        for (const QCborValue& received : {input, QCborValue::fromCbor(input.toCbor())}) {
-            try {
-                FromCbor(received);
-                QFAIL("accepted");
-            } catch (const Error& error) {
-                const QString message = QString::fromUtf8(error.what());
-                QVERIFY2(message.contains(reason), qPrintable(message));
-            }
+        try {
+            DecodeValue(input.toCbor());
+            QFAIL("accepted");
+        } catch (const Error& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(reason), qPrintable(message));
         }
+    }
+
+    // Bytes no tree can stand for: what is left after the item, counts no input could
+    // hold (refused before anything is reserved for them), CBOR that is not well-formed.
+    void refusesMalformedBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray low = text("low") + QCborValue(0).toCbor() + text("items");
+        const QByteArray fields = text("fields");
+        const QByteArray oneField =
+            QByteArray::fromHex("81") + fieldDesc("S", "string").toCborValue().toCbor();
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("a byte after the item") << QCborValue(1).toCbor() + QByteArray(1, '\0');
+        QTest::newRow("two items") << QCborValue(1).toCbor() + QCborValue(2).toCbor();
+        QTest::newRow("item cut short") << EncodeValue(Variant(deltaPacket())).chopped(1);
+        QTest::newRow("array items claiming 2^60")
+            << QByteArray::fromHex("a2") + low + longHead(4, quint64(1) << 60);
+        QTest::newRow("fields claiming 2^60")
+            << QByteArray::fromHex("a3") + fields + longHead(4, quint64(1) << 60);
+        QTest::newRow("rows claiming 2^60") << QByteArray::fromHex("a3") + fields + oneField +
+                                                   text("rows") + longHead(4, quint64(1) << 60);
+        QTest::newRow("row claiming 2^60 cells") << QByteArray::fromHex("a3") + fields + oneField +
+                                                        text("rows") + QByteArray::fromHex("81") +
+                                                        longHead(4, quint64(1) << 60);
+        QTest::newRow("map claiming 2^60 pairs") << longHead(5, quint64(1) << 60);
+        QTest::newRow("invalid UTF-8 text") << QByteArray("\x62\xc3\x28", 3);
+        QTest::newRow("character split across text chunks")
+            << QByteArray("\x7f\x61\xc3\x61\xa9\xff", 6);
+        QTest::newRow("break outside a container") << QByteArray(1, '\xff');
+    }
+
+    void refusesMalformedBytes() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY_THROWS_EXCEPTION(Error, DecodeValue(bytes));
     }
 
     void refusesToEncodeInconsistentPackets_data() {
@@ -282,7 +372,7 @@ private Q_SLOTS:
 
     void refusesToEncodeInconsistentPackets() {
         QFETCH(DataPacket, packet);
-        QVERIFY_THROWS_EXCEPTION(Error, ToCbor(Variant(packet)));
+        QVERIFY_THROWS_EXCEPTION(Error, EncodeValue(Variant(packet)));
     }
 };
 

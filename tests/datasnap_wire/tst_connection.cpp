@@ -54,7 +54,7 @@ QByteArray frameHeader(quint32 length) {
 }
 
 QByteArray frameOf(const ds::Message& message) {
-    return ds::EncodeFrame(ds::EncodeMessage(message));
+    return ds::EncodeMessageFrame(message);
 }
 
 // Input queued the way the platform queues a real keyboard or mouse, to be delivered by

@@ -1,8 +1,6 @@
 #include "datasnap/frame.h"
 #include "datasnap/wire_error.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QtEndian>
 #include <QtTest>
 
@@ -14,16 +12,14 @@ QByteArray header(quint32 length) {
     return bytes;
 }
 
-QByteArray framed(const QByteArray& payload) {
-    return header(payload.size()) + payload;
-}
-
-// A CBOR head of the given major type whose argument takes 8 bytes.
-QByteArray longHead(quint8 majorType, quint64 argument) {
-    QByteArray head(9, Qt::Uninitialized);
-    head[0] = static_cast<char>((majorType << 5) | 27);
-    qToBigEndian(argument, head.data() + 1);
-    return head;
+// Payloads of many sizes, so that reads of a fixed size end anywhere inside headers and
+// payloads, and one read often brings several frames.
+QList<QByteArray> manyPayloads() {
+    QList<QByteArray> payloads;
+    for (int i = 0; i < 600; ++i) {
+        payloads.append(QByteArray(1 + (i * 37) % 301, char('a' + i % 26)));
+    }
+    return payloads;
 }
 
 } // namespace
@@ -31,54 +27,52 @@ QByteArray longHead(quint8 majorType, quint64 argument) {
 class FrameTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void itemsSurviveAnySegmentation_data();
-    void itemsSurviveAnySegmentation();
+    void payloadsSurviveAnySegmentation_data();
+    void payloadsSurviveAnySegmentation();
     void partialFrameWaitsForTheRest();
     void lengthPastLimitRefusedFromHeaderAlone_data();
     void lengthPastLimitRefusedFromHeaderAlone();
-    void encoderRefusesPastLimit();
-    void badPayloadIsProtocolError_data();
-    void badPayloadIsProtocolError();
+    void emptyFrameIsProtocolError();
+    void encoderWritesHeaderAndRefusesPastLimit();
 };
 
-void FrameTest::itemsSurviveAnySegmentation_data() {
+void FrameTest::payloadsSurviveAnySegmentation_data() {
     QTest::addColumn<int>("chunk");
     QTest::newRow("byte by byte") << 1;
     QTest::newRow("splits inside headers") << 3;
+    QTest::newRow("odd reads") << 7;
+    QTest::newRow("reads of a socket's size") << 4096;
     QTest::newRow("all at once") << 0;
 }
 
-void FrameTest::itemsSurviveAnySegmentation() {
+void FrameTest::payloadsSurviveAnySegmentation() {
     QFETCH(int, chunk);
-    const QList<QCborValue> items{
-        QCborMap{{QStringLiteral("type"), QStringLiteral("welcome")}},
-        QCborArray{1, QStringLiteral("Programação"), QByteArray(300, 'x')},
-        QCborValue(42),
-    };
+    const QList<QByteArray> payloads = manyPayloads();
     QByteArray stream;
-    for (const QCborValue& item : items) {
-        stream += ds::EncodeFrame(item);
+    for (const QByteArray& payload : payloads) {
+        stream += ds::EncodeFrame(payload);
     }
     const int step = chunk > 0 ? chunk : stream.size();
 
     ds::FrameReader reader;
-    QList<QCborValue> received;
+    QList<QByteArray> received;
     for (int at = 0; at < stream.size(); at += step) {
-        reader.feed(stream.mid(at, step));
-        while (const auto item = reader.next()) {
-            received.append(*item);
+        reader.feed(
+            QByteArrayView(stream).sliced(at, std::min<qsizetype>(step, stream.size() - at)));
+        while (const auto payload = reader.next()) {
+            received.append(*payload);
         }
     }
-    QCOMPARE(received, items);
+    QCOMPARE(received, payloads);
 }
 
 void FrameTest::partialFrameWaitsForTheRest() {
-    const QByteArray frame = ds::EncodeFrame(QCborValue(QStringLiteral("abcdef")));
+    const QByteArray frame = ds::EncodeFrame("abcdef");
     ds::FrameReader reader;
-    reader.feed(frame.left(frame.size() - 1));
+    reader.feed(QByteArrayView(frame).chopped(1));
     QVERIFY(!reader.next().has_value());
-    reader.feed(frame.right(1));
-    QCOMPARE(reader.next().value_or(QCborValue()), QCborValue(QStringLiteral("abcdef")));
+    reader.feed(QByteArrayView(frame).last(1));
+    QCOMPARE(reader.next().value_or(QByteArray()), QByteArray("abcdef"));
     QVERIFY(!reader.next().has_value());
 }
 
@@ -108,38 +102,21 @@ void FrameTest::lengthPastLimitRefusedFromHeaderAlone() {
     QVERIFY(!atLimit.next().has_value());
 }
 
-void FrameTest::encoderRefusesPastLimit() {
-    const QCborValue item(QByteArray(2000, 'x'));
-    QVERIFY_THROWS_EXCEPTION(ds::WireError, ds::EncodeFrame(item, 1000));
-    QCOMPARE(ds::EncodeFrame(item, item.toCbor().size()).size(),
-             ds::kFrameHeaderBytes + item.toCbor().size());
-}
-
-void FrameTest::badPayloadIsProtocolError_data() {
-    QTest::addColumn<QByteArray>("frame");
-    const QByteArray two = QCborValue(1).toCbor() + QCborValue(2).toCbor();
-    QTest::newRow("empty frame") << header(0);
-    QTest::newRow("lone break byte") << framed(QByteArray(1, '\xff'));
-    QTest::newRow("reserved head") << framed(QByteArray(1, '\x1c'));
-    QTest::newRow("array missing an element") << framed(QByteArray("\x82\x01", 2));
-    QTest::newRow("two items in one frame") << framed(two);
-    QTest::newRow("text longer than the frame") << framed(longHead(3, 0x80000000u) + "abc");
-    QTest::newRow("array count beyond memory") << framed(longHead(4, quint64(1) << 40));
-    QTest::newRow("map count beyond memory") << framed(longHead(5, quint64(1) << 40));
-    QTest::newRow("arrays nested 100000 deep") << framed(QByteArray(100000, '\x81') + '\x00');
-    QTest::newRow("invalid UTF-8 text") << framed(QByteArray("\x62\xc3\x28", 3));
-}
-
-void FrameTest::badPayloadIsProtocolError() {
-    QFETCH(QByteArray, frame);
+void FrameTest::emptyFrameIsProtocolError() {
     ds::FrameReader reader;
-    reader.feed(frame);
+    reader.feed(header(0));
     try {
         (void)reader.next();
-        QFAIL("a malformed payload was accepted");
+        QFAIL("an empty frame was accepted");
     } catch (const ds::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
     }
+}
+
+void FrameTest::encoderWritesHeaderAndRefusesPastLimit() {
+    const QByteArray payload(2000, 'x');
+    QVERIFY_THROWS_EXCEPTION(ds::WireError, ds::EncodeFrame(payload, 1999));
+    QCOMPARE(ds::EncodeFrame(payload, 2000), header(2000) + payload);
 }
 
 QTEST_GUILESS_MAIN(FrameTest)

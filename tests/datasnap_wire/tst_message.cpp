@@ -3,9 +3,12 @@
 #include "datasnap/message.h"
 #include "datasnap/wire_error.h"
 
+#include "../datasnap/reorderedcbor.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamWriter>
+#include <QtEndian>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ds::Message)
@@ -75,6 +78,14 @@ QCborMap withIntegerKey(QCborMap map) {
     return map;
 }
 
+// A CBOR head of the given major type whose argument takes 8 bytes.
+QByteArray longHead(quint8 majorType, quint64 argument) {
+    QByteArray head(9, Qt::Uninitialized);
+    head[0] = static_cast<char>((majorType << 5) | 27);
+    qToBigEndian(argument, head.data() + 1);
+    return head;
+}
+
 ds::DataPacket onePacket() {
     ds::DataPacket packet;
     packet.fields = {{QStringLiteral("NRPROGSERV"), ds::FieldType::String, 10}};
@@ -93,6 +104,8 @@ private Q_SLOTS:
     void everyValueKindRoundTrips();
     void malformedIsRefused_data();
     void malformedIsRefused();
+    void malformedPayloadIsRefused_data();
+    void malformedPayloadIsRefused();
 };
 
 void MessageTest::documentedFormBothWays_data() {
@@ -133,13 +146,18 @@ void MessageTest::documentedFormBothWays_data() {
 void MessageTest::documentedFormBothWays() {
     QFETCH(QCborValue, wire);
     QFETCH(ds::Message, message);
-    QVERIFY(ds::DecodeMessage(wire) == message);
+    QVERIFY(ds::DecodeMessage(wire.toCbor()) == message);
+    // Another encoder may write the keys in any order.
+    for (KeyOrder order : {KeyOrder::Reversed, KeyOrder::Rotated}) {
+        QVERIFY(ds::DecodeMessage(reordered(wire.toCbor(), order)) == message);
+    }
     // Compared as variant maps: the documented form fixes keys and values, not key order.
-    QCOMPARE(ds::EncodeMessage(message).toMap().toVariantMap(), wire.toMap().toVariantMap());
+    QCOMPARE(QCborValue::fromCbor(ds::EncodeMessage(message)).toMap().toVariantMap(),
+             wire.toMap().toVariantMap());
 }
 
 void MessageTest::welcomeFrameIsTheDocumentedBytes() {
-    QCOMPARE(ds::EncodeFrame(ds::EncodeMessage(ds::Welcome{})).toHex(' '),
+    QCOMPARE(ds::EncodeMessageFrame(ds::Welcome{}).toHex(' '),
              QByteArray("00 00 00 17 a2 64 74 79 70 65 67 77 65 6c 63 6f 6d 65 67 76 65 72 73 "
                         "69 6f 6e 01"));
 }
@@ -154,6 +172,12 @@ void MessageTest::everyValueKindRoundTrips() {
          ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString())}), ds::Variant(onePacket())},
         {4, 8}};
     QVERIFY(ds::DecodeMessage(ds::EncodeMessage(call)) == ds::Message(call));
+    QVERIFY(ds::DecodeMessage(reordered(ds::EncodeMessage(call), KeyOrder::Reversed)) ==
+            ds::Message(call));
+    const QByteArray frame = ds::EncodeMessageFrame(call);
+    QCOMPARE(frame, ds::EncodeFrame(ds::EncodeMessage(call)));
+    QVERIFY_THROWS_EXCEPTION(
+        ds::WireError, ds::EncodeMessageFrame(call, frame.size() - ds::kFrameHeaderBytes - 1));
 }
 
 void MessageTest::malformedIsRefused_data() {
@@ -221,8 +245,39 @@ void MessageTest::malformedIsRefused_data() {
 void MessageTest::malformedIsRefused() {
     QFETCH(QCborValue, wire);
     try {
-        (void)ds::DecodeMessage(wire);
+        (void)ds::DecodeMessage(wire.toCbor());
         QFAIL("a malformed message was accepted");
+    } catch (const ds::WireError& e) {
+        QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
+    }
+}
+
+void MessageTest::malformedPayloadIsRefused_data() {
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray welcome = ds::EncodeMessage(ds::Welcome{});
+    const QByteArray two = QCborValue(1).toCbor() + QCborValue(2).toCbor();
+    // A call map whose "args" array head claims far more elements than could ever follow.
+    const QByteArray callHead = QByteArray::fromHex("a564747970656463616c6c626964016461726773");
+    QTest::newRow("empty payload") << QByteArray();
+    QTest::newRow("lone break byte") << QByteArray(1, '\xff');
+    QTest::newRow("reserved head") << QByteArray(1, '\x1c');
+    QTest::newRow("array missing an element") << QByteArray("\x82\x01", 2);
+    QTest::newRow("two items") << two;
+    QTest::newRow("message followed by a byte") << welcome + QByteArray(1, '\0');
+    QTest::newRow("message cut short") << welcome.chopped(1);
+    QTest::newRow("text longer than the payload") << longHead(3, 0x80000000u) + "abc";
+    QTest::newRow("array count beyond memory") << longHead(4, quint64(1) << 40);
+    QTest::newRow("map count beyond memory") << longHead(5, quint64(1) << 40);
+    QTest::newRow("arguments claiming 2^60 elements") << callHead + longHead(4, quint64(1) << 60);
+    QTest::newRow("arrays nested 100000 deep") << QByteArray(100000, '\x81') + '\x00';
+    QTest::newRow("invalid UTF-8 text") << QByteArray("\x62\xc3\x28", 3);
+}
+
+void MessageTest::malformedPayloadIsRefused() {
+    QFETCH(QByteArray, payload);
+    try {
+        (void)ds::DecodeMessage(payload);
+        QFAIL("a malformed payload was accepted");
     } catch (const ds::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
     }

@@ -149,11 +149,13 @@ private Q_SLOTS:
         qputenv("MAC_APPSERVER_TOKEN", serverToken.toUtf8());
         ServerProcess server;
         QVERIFY2(server.start(db_.url()), qPrintable(server.failure()));
-        QCborMap hello = ds::EncodeMessage(ds::Hello{"MAC07000.rdmCanProgServ", "", ""}).toMap();
+        QCborMap hello =
+            QCborValue::fromCbor(ds::EncodeMessage(ds::Hello{"MAC07000.rdmCanProgServ", "", ""}))
+                .toMap();
         hello.insert(QStringLiteral("token"), token);
         WireClient desk;
         QVERIFY(desk.connectTo(server.port()));
-        desk.sendRaw(ds::EncodeFrame(hello.toCborValue()));
+        desk.sendRaw(ds::EncodeFrame(hello.toCborValue().toCbor()));
         QCOMPARE(errorClassOf(desk.receive()), QStringLiteral("EProtocol"));
         QVERIFY(desk.waitClosed());
     }

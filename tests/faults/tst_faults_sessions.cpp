@@ -1,6 +1,7 @@
 // What a connection holds on the server and when it lets go: a desk killed without closing,
 // a desk gone silent (as one whose machine vanished), and the cap on open connections,
 // past which a new desk is told why it is refused while the others go on being served.
+#include "childprocess.h"
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "methodanswer.h"
@@ -9,6 +10,9 @@
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,8 +26,7 @@ constexpr int settleMs = 10000;
 const QString busyClass = QStringLiteral("EServerBusy");
 
 QByteArray helloFrame() {
-    return ds::EncodeFrame(
-        ds::EncodeMessage(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"}));
+    return ds::EncodeMessageFrame(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
 }
 
 bool served(WireClient& client) {
@@ -58,6 +61,28 @@ std::optional<ds::Message> refusalOf(quint16 port) {
         return answer;
     }
     return client.waitClosed() ? answer : std::nullopt;
+}
+
+// The pending programme with the most flights in a demo database: its flight list is the
+// largest answer there is.
+QList<ds::Variant> largestFlightList(const QString& file) {
+    QList<ds::Variant> arguments;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "demo");
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("SELECT P.CDFILIAL, P.CDCIA, P.NRPROGSERV FROM PROGSERV P"
+                       " JOIN VOOPROGSERV V ON V.CDFILIAL = P.CDFILIAL AND V.NRPROGSERV = "
+                       "P.NRPROGSERV WHERE P.IDSITUACAO = 'P' GROUP BY 1, 2, 3"
+                       " ORDER BY COUNT(*) DESC LIMIT 1") &&
+            query.next()) {
+            arguments = {query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString()};
+        }
+    }
+    QSqlDatabase::removeDatabase("demo");
+    return arguments;
 }
 
 } // namespace
@@ -102,6 +127,51 @@ private Q_SLOTS:
         QVERIFY(silent.waitClosed());
         QVERIFY(served(busy));
         QVERIFY(admittedWithin(server.port(), settleMs));
+    }
+
+    // A desk that sends call after call and reads nothing is no longer read once its
+    // answers pile up, so the server's memory stays bounded, while a desk on the same
+    // worker goes on being served; when the first desk reads, every answer comes, in order.
+    void aDeskThatDoesNotReadIsHeldBackWhileTheOthersGoOn() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("demo.db");
+        QCOMPARE(runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}), 0);
+        const QList<ds::Variant> flights = largestFlightList(file);
+        QVERIFY(!flights.isEmpty());
+        ServerProcess server;
+        QVERIFY2(server.start("sqlite:" + file, {"--workers", "1"}), qPrintable(server.failure()));
+        const pid_t pid = onlyChildNamed(QStringLiteral("mac-appserver"));
+        QVERIFY(pid > 0);
+
+        WireClient other;
+        QVERIFY(other.connectTo(server.port()) && other.hello());
+        const auto sample = other.call("GetVooProgServ", flights);
+        QVERIFY(answerOf(sample).succeeded());
+        const qint64 answerBytes = ds::EncodeMessageFrame(*sample).size();
+        constexpr int calls = 20000;
+        const qint64 unboundedKb = calls * answerBytes / 1024;
+
+        WireClient greedy;
+        QVERIFY(greedy.connectTo(server.port()) && greedy.hello());
+        const qint64 before = residentKb(pid);
+        QByteArray burst;
+        for (int id = 1; id <= calls; ++id) {
+            burst += ds::EncodeMessageFrame(ds::CallRequest{id, "GetVooProgServ", flights, {}});
+        }
+        greedy.sendRaw(burst);
+        QVERIFY(served(other));
+        // Held back, the server has nothing to do; had it gone on, it would be done.
+        QVERIFY(waitUntilIdle(pid, 500, 60000));
+        const qint64 grown = residentKb(pid) - before;
+        QVERIFY2(grown < unboundedKb / 3,
+                 qPrintable(QStringLiteral("%1 KiB of %2 KiB held").arg(grown).arg(unboundedKb)));
+
+        for (qint64 id = 1; id <= calls; ++id) {
+            const auto answer = greedy.receive();
+            QVERIFY2(answer && std::holds_alternative<ds::CallResult>(*answer),
+                     qPrintable(QString::number(id)));
+            QCOMPARE(std::get<ds::CallResult>(*answer).id, id);
+        }
     }
 
     void pastTheCapANewDeskIsRefusedAndTheOthersGoOn() {

@@ -1,5 +1,6 @@
 #include "deskload.h"
 
+#include "childprocess.h"
 #include "methodanswer.h"
 
 #include "datasnap/error.h"
@@ -78,21 +79,6 @@ void runDesk(quint16 port, const QString& branch, const QString& programme, QDea
         const QStringList key = flightKey(flights, turn);
         timed(QStringLiteral("GetSiglaComp"), {branch, company, programme, key[0], key[1], key[2]});
     }
-}
-
-qint64 residentKb(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    // readAll: a /proc file reports size 0, so atEnd() holds from the start.
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return 0;
 }
 
 double percentileMs(std::vector<qint64>& sorted, double fraction) {

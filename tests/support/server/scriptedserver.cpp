@@ -31,12 +31,12 @@ private:
         try {
             reader_.feed(socket_->readAll());
             while (socket_->state() == QAbstractSocket::ConnectedState) {
-                const auto item = reader_.next();
-                if (!item) {
+                const auto payload = reader_.next();
+                if (!payload) {
                     break;
                 }
                 std::visit([this](const auto& message) { handle(message); },
-                           ds::DecodeMessage(*item));
+                           ds::DecodeMessage(*payload));
             }
         } catch (const ds::WireError& e) {
             close({std::nullopt, e.errorClass(), QString::fromUtf8(e.what())});
@@ -105,9 +105,7 @@ private:
         return result;
     }
 
-    void send(const ds::Message& message) {
-        socket_->write(ds::EncodeFrame(ds::EncodeMessage(message)));
-    }
+    void send(const ds::Message& message) { socket_->write(ds::EncodeMessageFrame(message)); }
 
     void close(const ds::CallError& error) {
         send(error);

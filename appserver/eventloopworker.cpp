@@ -1,0 +1,73 @@
+#include "eventloopworker.h"
+
+#include "session.h"
+#include "storageerror.h"
+
+namespace appserver {
+
+EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
+                                 const SessionLimits& limits)
+    : registry_(registry), limits_(limits),
+      connectionName_(QStringLiteral("mac-appserver-worker-%1").arg(index)) {
+    thread_.setObjectName(connectionName_);
+}
+
+EventLoopWorker::~EventLoopWorker() {
+    stop();
+}
+
+void EventLoopWorker::start(const DatabaseUrl& url) {
+    moveToThread(&thread_);
+    thread_.start();
+    QString failure;
+    QMetaObject::invokeMethod(
+        this, [this, &url, &failure] { openDatabase(url, &failure); },
+        Qt::BlockingQueuedConnection);
+    if (!failure.isEmpty()) {
+        stop();
+        throw StorageError(failure);
+    }
+}
+
+void EventLoopWorker::openDatabase(const DatabaseUrl& url, QString* failure) {
+    try {
+        database_ = appserver::openDatabase(url, connectionName_);
+    } catch (const StorageError& error) {
+        *failure = QString::fromUtf8(error.what());
+    }
+}
+
+void EventLoopWorker::stop() {
+    if (!thread_.isRunning()) {
+        return;
+    }
+    QMetaObject::invokeMethod(this, &EventLoopWorker::closeAll, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void EventLoopWorker::closeAll() {
+    const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(sessions);
+    if (database_.isValid()) {
+        database_.close();
+        database_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+void EventLoopWorker::adopt(qintptr socketDescriptor) {
+    sessions_.ref();
+    QMetaObject::invokeMethod(
+        this, [this, socketDescriptor] { createSession(socketDescriptor); }, Qt::QueuedConnection);
+}
+
+void EventLoopWorker::createSession(qintptr socketDescriptor) {
+    auto* session = new Session(socketDescriptor, {&registry_, database_, limits_}, this);
+    connect(session, &Session::finished, this, [this, session] {
+        sessions_.deref();
+        session->deleteLater();
+    });
+}
+
+} // namespace appserver

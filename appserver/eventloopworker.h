@@ -1,0 +1,33 @@
+#pragma once
+// A worker whose sessions are Qt sockets on the thread's event loop: the one for TLS.
+#include "worker.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QThread>
+
+namespace appserver {
+
+class EventLoopWorker : public QObject, public Worker {
+    Q_OBJECT
+public:
+    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    ~EventLoopWorker() override;
+
+    void start(const DatabaseUrl& url) override;
+    void stop() override;
+    void adopt(qintptr socketDescriptor) override;
+
+private:
+    void openDatabase(const DatabaseUrl& url, QString* failure);
+    void createSession(qintptr socketDescriptor);
+    void closeAll();
+
+    const ModuleRegistry& registry_;
+    SessionLimits limits_;
+    QString connectionName_;
+    QSqlDatabase database_;
+    QThread thread_;
+};
+
+} // namespace appserver

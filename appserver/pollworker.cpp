@@ -1,0 +1,298 @@
+#include "pollworker.h"
+
+#include "storageerror.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <limits>
+
+namespace appserver {
+
+namespace {
+
+// As on the event-loop worker: time for an error answer to reach a desk that reads.
+constexpr qint64 closeGraceMs = 2000;
+constexpr qint64 never = std::numeric_limits<qint64>::max();
+constexpr int eventsPerWait = 64;
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+struct PollWorker::Connection {
+    Connection(int fd, const SessionEnvironment& environment) : fd(fd), protocol(environment) {}
+
+    int fd;
+    SessionProtocol protocol;
+    QByteArray out;
+    qsizetype sent = 0;
+    SessionProtocol::Wait wait = SessionProtocol::Wait::Message;
+    qint64 deadlineMs = never;
+    bool paused = false; // reading waits for the output to drain
+    bool closing = false;
+    uint32_t events = 0; // what the poll set watches now
+
+    qsizetype pending() const { return out.size() - sent; }
+};
+
+PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
+    : registry_(registry), limits_(limits),
+      connectionName_(QStringLiteral("mac-appserver-worker-%1").arg(index)), nextSweepMs_(never) {}
+
+PollWorker::~PollWorker() {
+    stop();
+}
+
+void PollWorker::start(const DatabaseUrl& url) {
+    poll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.ptr = nullptr; // the wake-up descriptor
+    if (poll_ < 0 || wake_ < 0 || ::epoll_ctl(poll_, EPOLL_CTL_ADD, wake_, &event) != 0) {
+        stop();
+        throw StorageError(
+            QStringLiteral("Não foi possível criar o laço de espera do trabalhador: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    std::promise<QString> opened;
+    std::future<QString> failure = opened.get_future();
+    thread_ = std::thread([this, url, &opened] {
+        try {
+            database_ = openDatabase(url, connectionName_);
+        } catch (const StorageError& error) {
+            opened.set_value(QString::fromUtf8(error.what()));
+            return;
+        }
+        opened.set_value({});
+        serve();
+        database_.close();
+        database_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    });
+    if (const QString reason = failure.get(); !reason.isEmpty()) {
+        stop();
+        throw StorageError(reason);
+    }
+}
+
+void PollWorker::stop() {
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        const quint64 one = 1;
+        (void)!::write(wake_, &one, sizeof one);
+        thread_.join();
+    }
+    for (int descriptor : {poll_, wake_}) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+    poll_ = wake_ = -1;
+}
+
+void PollWorker::adopt(qintptr socketDescriptor) {
+    sessions_.ref();
+    {
+        const std::lock_guard lock(mutex_);
+        adopted_.push_back(static_cast<int>(socketDescriptor));
+    }
+    const quint64 one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+}
+
+void PollWorker::serve() {
+    epoll_event events[eventsPerWait];
+    for (;;) {
+        const int sleepMs = nextSweepMs_ == never
+                                ? -1
+                                : static_cast<int>(std::clamp<qint64>(
+                                      nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
+        const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
+        for (int i = 0; i < ready; ++i) {
+            auto* connection = static_cast<Connection*>(events[i].data.ptr);
+            if (!connection) {
+                quint64 count = 0;
+                (void)!::read(wake_, &count, sizeof count);
+                {
+                    const std::lock_guard lock(mutex_);
+                    if (stopping_) {
+                        break;
+                    }
+                }
+                takeAdopted();
+                continue;
+            }
+            const uint32_t what = events[i].events;
+            if (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+                readFrom(*connection); // a hang-up or error shows as a failed read
+            } else if (what & EPOLLOUT) {
+                flush(*connection);
+            }
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopping_) {
+                break;
+            }
+        }
+        if (nowMs() >= nextSweepMs_) {
+            sweep();
+        }
+    }
+    takeAdopted();
+    while (!connections_.empty()) {
+        close(*connections_.begin()->second);
+    }
+}
+
+void PollWorker::takeAdopted() {
+    std::vector<int> adopted;
+    {
+        const std::lock_guard lock(mutex_);
+        adopted.swap(adopted_);
+    }
+    for (int fd : adopted) {
+        const int on = 1;
+        // Answers are whole frames written at once; Nagle would only hold back their tails.
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        auto connection =
+            std::make_unique<Connection>(fd, SessionEnvironment{&registry_, database_, limits_});
+        Connection& added = *connection;
+        connections_.emplace(fd, std::move(connection));
+        arm(added, SessionProtocol::Wait::Message);
+        watch(added);
+    }
+}
+
+void PollWorker::readFrom(Connection& connection) {
+    char chunk[64 * 1024];
+    const size_t most = static_cast<size_t>(std::min<qint64>(limits_.readChunkBytes, sizeof chunk));
+    const ssize_t n = ::recv(connection.fd, chunk, most, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        close(connection); // the desk left, or the connection broke
+        return;
+    }
+    if (n < 0 || connection.closing) {
+        return; // a closing connection only drains what the desk still sends
+    }
+    if (connection.protocol.received(QByteArrayView(chunk, n))) {
+        arm(connection, SessionProtocol::Wait::Message);
+    }
+    answer(connection);
+}
+
+void PollWorker::answer(Connection& connection) {
+    while (connection.protocol.answerNext(connection.out)) {
+        arm(connection, SessionProtocol::Wait::Idle);
+        if (connection.pending() > limits_.maxPendingOutputBytes) {
+            connection.paused = true; // the flush that drains it resumes
+            break;
+        }
+    }
+    if (connection.protocol.closing() && !connection.closing) {
+        connection.closing = true;
+        connection.deadlineMs = nowMs() + closeGraceMs;
+        nextSweepMs_ = std::min(nextSweepMs_, connection.deadlineMs);
+    }
+    flush(connection);
+}
+
+void PollWorker::flush(Connection& connection) {
+    while (connection.pending() > 0) {
+        const ssize_t n =
+            ::send(connection.fd, connection.out.constData() + connection.sent,
+                   static_cast<size_t>(connection.pending()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            connection.sent += n;
+        } else if (n < 0 && errno == EAGAIN) {
+            break;
+        } else if (n < 0 && errno != EINTR) {
+            close(connection);
+            return;
+        }
+    }
+    if (connection.pending() == 0) {
+        connection.out.clear();
+        connection.sent = 0;
+        if (connection.closing) {
+            close(connection); // the error is on its way: nothing else will be read
+            return;
+        }
+        if (std::exchange(connection.paused, false)) {
+            answer(connection); // the frames already read wait no longer
+            return;
+        }
+    }
+    watch(connection);
+}
+
+void PollWorker::watch(Connection& connection) {
+    const uint32_t wanted = (connection.paused || connection.closing ? 0u : uint32_t(EPOLLIN)) |
+                            (connection.pending() > 0 ? uint32_t(EPOLLOUT) : 0u);
+    if (wanted == connection.events && connection.events != 0) {
+        return;
+    }
+    epoll_event event{};
+    event.events = wanted;
+    event.data.ptr = &connection;
+    ::epoll_ctl(poll_, connection.events == 0 && wanted != 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD,
+                connection.fd, &event);
+    connection.events = wanted;
+}
+
+void PollWorker::arm(Connection& connection, SessionProtocol::Wait wait) {
+    connection.wait = wait;
+    connection.deadlineMs =
+        nowMs() +
+        (wait == SessionProtocol::Wait::Message ? limits_.messageTimeoutMs : limits_.idleTimeoutMs);
+    nextSweepMs_ = std::min(nextSweepMs_, connection.deadlineMs);
+}
+
+void PollWorker::sweep() {
+    const qint64 now = nowMs();
+    nextSweepMs_ = never;
+    std::vector<Connection*> expired;
+    for (const auto& [fd, connection] : connections_) {
+        if (connection->deadlineMs <= now) {
+            expired.push_back(connection.get());
+        } else {
+            nextSweepMs_ = std::min(nextSweepMs_, connection->deadlineMs);
+        }
+    }
+    for (Connection* connection : expired) {
+        if (connection->closing) {
+            close(*connection); // a desk that does not read is cut off
+            continue;
+        }
+        connection->protocol.expire(connection->wait, connection->out);
+        answer(*connection);
+    }
+}
+
+void PollWorker::close(Connection& connection) {
+    const int fd = connection.fd;
+    ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
+    ::close(fd);
+    connections_.erase(fd);
+    sessions_.deref();
+}
+
+} // namespace appserver

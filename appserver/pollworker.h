@@ -1,0 +1,55 @@
+#pragma once
+// A worker serving plain TCP on a poll loop of its own (epoll), with no event loop: each
+// call costs the kernel's wake-up, one read and one write, and nothing of a socket object,
+// notifier or timer list. The sessions' time limits are deadlines the loop sleeps to.
+// Output beyond the connection's limit stops its reading until the desk takes it.
+#include "sessionprotocol.h"
+#include "worker.h"
+
+#include <QSqlDatabase>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace appserver {
+
+class PollWorker : public Worker {
+public:
+    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    ~PollWorker() override;
+
+    void start(const DatabaseUrl& url) override;
+    void stop() override;
+    void adopt(qintptr socketDescriptor) override;
+
+private:
+    struct Connection;
+
+    void serve();
+    void takeAdopted();
+    void readFrom(Connection& connection);
+    void answer(Connection& connection);
+    void flush(Connection& connection);
+    void watch(Connection& connection);
+    void arm(Connection& connection, SessionProtocol::Wait wait);
+    void sweep();
+    void close(Connection& connection);
+
+    const ModuleRegistry& registry_;
+    SessionLimits limits_;
+    QString connectionName_;
+    QSqlDatabase database_;
+    std::thread thread_;
+    int poll_ = -1;
+    int wake_ = -1;
+    std::mutex mutex_; // guards adopted_ and stopping_
+    std::vector<int> adopted_;
+    bool stopping_ = false;
+    std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    qint64 nextSweepMs_;
+};
+
+} // namespace appserver

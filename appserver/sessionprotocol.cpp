@@ -1,0 +1,147 @@
+#include "sessionprotocol.h"
+
+#include "accesstoken.h"
+#include "calldispatch.h"
+#include "calllog.h"
+
+#include "datasnap/wire_error.h"
+
+#include <QElapsedTimer>
+
+#include <utility>
+
+namespace appserver {
+
+namespace {
+
+const QString defaultShortDate = QStringLiteral("dd/MM/yyyy");
+const QString defaultLongTime = QStringLiteral("HH:mm:ss");
+
+QString protocolClass() {
+    return QString::fromLatin1(ds::ErrorClass::Protocol);
+}
+
+} // namespace
+
+SessionProtocol::SessionProtocol(const SessionEnvironment& environment)
+    : environment_(environment), reader_(environment.limits.maxFrameBytes) {}
+
+SessionProtocol::~SessionProtocol() = default;
+
+bool SessionProtocol::received(QByteArrayView bytes) {
+    if (bytes.isEmpty() || closing_) {
+        return false;
+    }
+    reader_.feed(bytes);
+    return !std::exchange(awaitingMessage_, true);
+}
+
+bool SessionProtocol::answerNext(QByteArray& out) {
+    if (closing_) {
+        return false;
+    }
+    try {
+        const std::optional<QByteArray> payload = reader_.next();
+        if (!payload) {
+            return false;
+        }
+        awaitingMessage_ = false;
+        handle(*payload, out);
+    } catch (const ds::WireError& fault) {
+        fail(fault.errorClass(), QString::fromUtf8(fault.what()), out);
+    } catch (const std::exception& failure) {
+        // Nothing may leave a connection's turn: it would end the whole server.
+        qCWarning(lcServer).noquote() << "falha na conexão:" << failure.what();
+        fail(QString::fromLatin1(ds::ErrorClass::Server),
+             QStringLiteral("Falha interna do servidor de aplicação."), out);
+    }
+    return !closing_;
+}
+
+void SessionProtocol::expire(Wait wait, QByteArray& out) {
+    if (wait == Wait::Message) {
+        fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."), out);
+    } else {
+        fail(QStringLiteral("EIdleTimeout"),
+             QStringLiteral("Conexão encerrada pelo servidor de aplicação por inatividade."), out);
+    }
+}
+
+void SessionProtocol::handle(QByteArrayView payload, QByteArray& out) {
+    const ds::Message message = ds::DecodeMessage(payload);
+    if (!module_) {
+        if (const auto* hello = std::get_if<ds::Hello>(&message)) {
+            handleHello(*hello, out);
+            return;
+        }
+        fail(protocolClass(), QStringLiteral("A conexão deve começar pela saudação (hello)."), out);
+        return;
+    }
+    if (const auto* call = std::get_if<ds::CallRequest>(&message)) {
+        handleCall(*call, out);
+        return;
+    }
+    fail(protocolClass(), QStringLiteral("Mensagem fora de ordem: só chamadas são aceitas."), out);
+}
+
+void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
+    if (!tokenAccepted(environment_.limits.accessTokenDigest, hello.token)) {
+        fail(QStringLiteral("EAccessDenied"),
+             hello.token.isEmpty()
+                 ? QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "
+                                  "acesso e a estação não enviou nenhum.")
+                 : QStringLiteral("Acesso negado: o token de acesso da estação não confere com "
+                                  "o do servidor de aplicação."),
+             out);
+        return;
+    }
+    const DeskFormats formats{
+        hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
+        hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
+    module_ = environment_.registry->create(hello.module, {environment_.database, formats});
+    if (!module_) {
+        fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
+             QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
+        return;
+    }
+    send(ds::Welcome{}, out);
+}
+
+void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
+    QElapsedTimer clock;
+    clock.start();
+    const ds::Message answer = dispatchCall(*module_, call);
+    try {
+        send(answer, out);
+    } catch (const ds::WireError& tooLarge) {
+        send(ds::CallError{call.id, tooLarge.errorClass(), QString::fromUtf8(tooLarge.what())},
+             out);
+    } catch (const ds::Error& unencodable) {
+        send(ds::CallError{call.id, QString::fromLatin1(ds::ErrorClass::Server),
+                           QString::fromUtf8(unencodable.what())},
+             out);
+    }
+    const auto* error = std::get_if<ds::CallError>(&answer);
+    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms"
+                    << (error ? error->errorClass : QStringLiteral("ok"));
+}
+
+void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
+    QByteArray frame = ds::EncodeMessageFrame(message, environment_.limits.maxFrameBytes);
+    if (out.isEmpty()) {
+        out = std::move(frame);
+    } else {
+        out += frame;
+    }
+}
+
+void SessionProtocol::fail(const QString& errorClass, const QString& message, QByteArray& out) {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    qCInfo(lcServer) << "conexão encerrada por" << errorClass;
+    send(ds::CallError{std::nullopt, errorClass, message}, out);
+}
+
+} // namespace appserver

@@ -1,0 +1,59 @@
+#pragma once
+// What one desk's connection says and is answered, without its socket: bytes in, answer
+// bytes out, in order. Answers the hello with a new instance of the named remote data
+// module and each call with its answer. A fault of the connection (bad frame, oversize
+// frame, wrong message, a wait that lasts too long) gets an error with no id, after which
+// the connection is closing: the transport sends what is left and closes. Each transport
+// (an event-loop socket for TLS, the poll loop for plain TCP) keeps only the I/O.
+#include "moduleregistry.h"
+#include "sessionlimits.h"
+
+#include "datasnap/frame.h"
+#include "datasnap/message.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace appserver {
+
+struct SessionEnvironment {
+    const ModuleRegistry* registry = nullptr;
+    QSqlDatabase database;
+    SessionLimits limits;
+};
+
+class SessionProtocol {
+public:
+    // What the connection is waiting for; each has its own time limit.
+    enum class Wait { Message, Idle };
+
+    explicit SessionProtocol(const SessionEnvironment& environment);
+    ~SessionProtocol();
+
+    const SessionLimits& limits() const { return environment_.limits; }
+
+    // Takes bytes as they arrive; true when they begin the wait for a message.
+    bool received(QByteArrayView bytes);
+    // Answers the next complete message into `out`; false when none is complete or the
+    // connection is closing. After a true the connection waits idle.
+    bool answerNext(QByteArray& out);
+    // Ends the connection because `wait` lasted too long; the error goes to `out`.
+    void expire(Wait wait, QByteArray& out);
+    bool closing() const { return closing_; }
+
+private:
+    void handle(QByteArrayView payload, QByteArray& out);
+    void handleHello(const ds::Hello& hello, QByteArray& out);
+    void handleCall(const ds::CallRequest& call, QByteArray& out);
+    void send(const ds::Message& message, QByteArray& out);
+    void fail(const QString& errorClass, const QString& message, QByteArray& out);
+
+    SessionEnvironment environment_;
+    ds::FrameReader reader_;
+    std::unique_ptr<RemoteDataModule> module_;
+    bool awaitingMessage_ = true; // the hello, from the connection's start
+    bool closing_ = false;
+};
+
+} // namespace appserver
