@@ -275,6 +275,19 @@ Variant readScalar(QCborStreamReader& reader) {
     return value;
 }
 
+// Moves to the next key of the map being read; false at its end. A key that is not text
+// is the map's fault.
+template <class Refuse> bool nextKey(QCborStreamReader& reader, QString& key, Refuse refuse) {
+    if (!reader.hasNext()) {
+        return false;
+    }
+    if (!reader.isString()) {
+        refuse();
+    }
+    key = ReadText(reader);
+    return true;
+}
+
 Variant readArrayMap(QCborStreamReader& reader, int depth, QString key) {
     const auto refuse = [] {
         malformed(QStringLiteral("vetor sem limite inferior inteiro ou sem elementos"));
@@ -310,13 +323,9 @@ Variant readArrayMap(QCborStreamReader& reader, int depth, QString key) {
         } else {
             refuse();
         }
-        if (!reader.hasNext()) {
+        if (!nextKey(reader, key, refuse)) {
             break;
         }
-        if (!reader.isString()) {
-            refuse();
-        }
-        key = ReadText(reader);
     }
     LeaveContainer(reader);
     if (!haveItems) {
@@ -577,13 +586,9 @@ Variant readPacketMap(QCborStreamReader& reader, QString key) {
         } else {
             refuse();
         }
-        if (!reader.hasNext()) {
+        if (!nextKey(reader, key, refuse)) {
             break;
         }
-        if (!reader.isString()) {
-            refuse();
-        }
-        key = ReadText(reader);
     }
     LeaveContainer(reader);
     if (!fields) {
