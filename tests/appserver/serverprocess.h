@@ -18,6 +18,8 @@ public:
     // the "listening on" line; false (with the output in failure()) when it does not come.
     bool start(const QString& dbUrl, const QStringList& extra = {});
     quint16 port() const { return port_; }
+    // For the signals stop() does not send (SIGSTOP, SIGCONT) and for reading /proc.
+    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
     // Sends the signal and waits; the exit code, or -1 when it crashed or did not stop.
     int stop(int signal = SIGTERM);
     // What the server wrote to stderr so far (its log). It goes to a file, so a chatty

@@ -1,10 +1,10 @@
 // What a connection holds on the server and when it lets go: a desk killed without closing,
 // a desk gone silent (as one whose machine vanished), and the cap on open connections,
 // past which a new desk is told why it is refused while the others go on being served.
-#include "childprocess.h"
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "methodanswer.h"
+#include "processstats.h"
 #include "serverprocess.h"
 #include "silentclient.h"
 #include "wireclient.h"
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file, {"--workers", "1"}), qPrintable(server.failure()));
-        const pid_t pid = onlyChildNamed(QStringLiteral("mac-appserver"));
+        const pid_t pid = server.pid();
         QVERIFY(pid > 0);
 
         WireClient other;

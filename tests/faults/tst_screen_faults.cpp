@@ -3,7 +3,6 @@
 // middle of an answer, the server down. Each time the operator gets a definite message
 // within the call timeout, the busy animation is gone, the filter keeps what was typed,
 // and the next call reconnects once the server is back.
-#include "childprocess.h"
 #include "cuttingproxy.h"
 #include "deskdatabase.h"
 #include "screenfixture.h"
@@ -68,7 +67,7 @@ struct Desk {
     }
 
     bool stop() {
-        stopped = onlyChildNamed(QStringLiteral("mac-appserver"));
+        stopped = server->pid();
         return stopped && ::kill(stopped, SIGSTOP) == 0;
     }
 

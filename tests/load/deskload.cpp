@@ -1,7 +1,7 @@
 #include "deskload.h"
 
-#include "childprocess.h"
 #include "methodanswer.h"
+#include "processstats.h"
 
 #include "datasnap/error.h"
 #include "datasnap/formats.h"

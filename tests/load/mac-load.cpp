@@ -1,7 +1,6 @@
 // The long load run (scripts/load): starts the real server on demo data, runs the desks
 // for as long as asked and prints the figures. Exit code 1 when a call failed or the
 // server's memory grew more than 5 % from the first tenth of the run to its end.
-#include "childprocess.h"
 #include "deskload.h"
 #include "serverprocess.h"
 
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
     }
     LoadPlan plan;
     plan.port = server.port();
-    plan.serverPid = onlyChildNamed(QStringLiteral("mac-appserver"));
+    plan.serverPid = server.pid();
     plan.clients = std::max(1, parser.value("clients").toInt());
     plan.seconds = std::max(1, parser.value("seconds").toInt());
     const QStringList programmes = programmesWithFlights(plan.port, plan.branch);

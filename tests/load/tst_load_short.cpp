@@ -1,7 +1,6 @@
 // The short load run for CI: 64 desks for 20 s against the real server on demo data. No
 // call may fail; the server's memory may not run away (a loose bound here: the long run of
 // scripts/load measures the 5 % goal on a quiet machine). Timings are printed, not judged.
-#include "childprocess.h"
 #include "deskload.h"
 #include "serverprocess.h"
 
@@ -21,7 +20,7 @@ private Q_SLOTS:
                  qPrintable(server.failure()));
         LoadPlan plan;
         plan.port = server.port();
-        plan.serverPid = onlyChildNamed(QStringLiteral("mac-appserver"));
+        plan.serverPid = server.pid();
         QVERIFY(plan.serverPid > 0);
         const QStringList programmes = programmesWithFlights(plan.port, plan.branch);
         QVERIFY(!programmes.isEmpty());

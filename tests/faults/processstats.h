@@ -1,13 +1,9 @@
 #pragma once
-// The process id of this test's one running child with the given executable name, for
-// the signals ServerProcess does not send (SIGSTOP, SIGCONT); 0 when there is not exactly
-// one.
-#include <QString>
+// What a test reads of a process it started, from /proc: its resident size, and whether it
+// has gone quiet.
 #include <QtGlobal>
 
 #include <sys/types.h>
-
-pid_t onlyChildNamed(const QString& name);
 
 // The process's resident size in KiB (VmRSS), 0 when it cannot be read.
 qint64 residentKb(pid_t pid);
