@@ -92,10 +92,7 @@ void PollWorker::start(const DatabaseUrl& url) {
 
 void PollWorker::stop() {
     if (thread_.joinable()) {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
+        stopping_ = true;
         const quint64 one = 1;
         (void)!::write(wake_, &one, sizeof one);
         thread_.join();
@@ -131,11 +128,8 @@ void PollWorker::serve() {
             if (!connection) {
                 quint64 count = 0;
                 (void)!::read(wake_, &count, sizeof count);
-                {
-                    const std::lock_guard lock(mutex_);
-                    if (stopping_) {
-                        break;
-                    }
+                if (stopping_) {
+                    break;
                 }
                 takeAdopted();
                 continue;
@@ -147,11 +141,8 @@ void PollWorker::serve() {
                 flush(*connection);
             }
         }
-        {
-            const std::lock_guard lock(mutex_);
-            if (stopping_) {
-                break;
-            }
+        if (stopping_) {
+            break;
         }
         if (nowMs() >= nextSweepMs_) {
             sweep();
@@ -179,6 +170,9 @@ void PollWorker::takeAdopted() {
         connections_.emplace(fd, std::move(connection));
         arm(added, SessionProtocol::Wait::Message);
         watch(added);
+        if (added.events == 0) {
+            close(added); // the poll set refused it: nothing would ever be read
+        }
     }
 }
 
@@ -253,9 +247,10 @@ void PollWorker::watch(Connection& connection) {
     epoll_event event{};
     event.events = wanted;
     event.data.ptr = &connection;
-    ::epoll_ctl(poll_, connection.events == 0 && wanted != 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD,
-                connection.fd, &event);
-    connection.events = wanted;
+    if (::epoll_ctl(poll_, connection.events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, connection.fd,
+                    &event) == 0) {
+        connection.events = wanted;
+    }
 }
 
 void PollWorker::arm(Connection& connection, SessionProtocol::Wait wait) {

@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -45,9 +46,9 @@ private:
     std::thread thread_;
     int poll_ = -1;
     int wake_ = -1;
-    std::mutex mutex_; // guards adopted_ and stopping_
+    std::mutex mutex_; // guards adopted_
     std::vector<int> adopted_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     qint64 nextSweepMs_;
 };
