@@ -7,8 +7,7 @@ namespace appserver {
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
                                  const SessionLimits& limits)
-    : registry_(registry), limits_(limits),
-      connectionName_(QStringLiteral("mac-appserver-worker-%1").arg(index)) {
+    : registry_(registry), limits_(limits), connectionName_(workerName(index)) {
     thread_.setObjectName(connectionName_);
 }
 

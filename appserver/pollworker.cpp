@@ -20,8 +20,6 @@ namespace appserver {
 
 namespace {
 
-// As on the event-loop worker: time for an error answer to reach a desk that reads.
-constexpr qint64 closeGraceMs = 2000;
 constexpr qint64 never = std::numeric_limits<qint64>::max();
 constexpr int eventsPerWait = 64;
 
@@ -50,8 +48,8 @@ struct PollWorker::Connection {
 };
 
 PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
-    : registry_(registry), limits_(limits),
-      connectionName_(QStringLiteral("mac-appserver-worker-%1").arg(index)), nextSweepMs_(never) {}
+    : registry_(registry), limits_(limits), connectionName_(workerName(index)),
+      nextSweepMs_(never) {}
 
 PollWorker::~PollWorker() {
     stop();
@@ -203,7 +201,7 @@ void PollWorker::answer(Connection& connection) {
     }
     if (connection.protocol.closing() && !connection.closing) {
         connection.closing = true;
-        connection.deadlineMs = nowMs() + closeGraceMs;
+        connection.deadlineMs = nowMs() + kCloseGraceMs;
         nextSweepMs_ = std::min(nextSweepMs_, connection.deadlineMs);
     }
     flush(connection);

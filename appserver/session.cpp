@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include <QSslSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,17 +9,12 @@ namespace appserver {
 
 namespace {
 
-// Long enough for an error answer to reach a desk that reads; a peer that does not read
-// is cut off after it.
-constexpr int closeGraceMs = 2000;
-
 using Wait = SessionProtocol::Wait;
 
 } // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
-    : QObject(parent), protocol_(environment),
-      socket_(environment.limits.tls ? new QSslSocket(this) : new QTcpSocket(this)),
+    : QObject(parent), protocol_(environment), socket_(new QSslSocket(this)),
       watchdog_(
           std::min(environment.limits.messageTimeoutMs, environment.limits.idleTimeoutMs),
           [this](int wait) {
@@ -48,10 +42,8 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     }
     // Answers are whole frames written at once; Nagle would only hold back their tails.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
-        secure->setSslConfiguration(*limits.tls);
-        secure->startServerEncryption();
-    }
+    socket_->setSslConfiguration(*limits.tls);
+    socket_->startServerEncryption();
     watchdog_.arm(static_cast<int>(Wait::Message), limits.messageTimeoutMs);
     scheduleTurn();
 }
@@ -113,7 +105,7 @@ void Session::closeIfClosing() {
     }
     watchdog_.disarm();
     socket_->disconnectFromHost();
-    QTimer::singleShot(closeGraceMs, this, [this] { socket_->abort(); });
+    QTimer::singleShot(kCloseGraceMs, this, [this] { socket_->abort(); });
 }
 
 void Session::finish() {

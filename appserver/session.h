@@ -6,7 +6,7 @@
 #include "watchdog.h"
 
 #include <QObject>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace appserver {
 
@@ -28,7 +28,7 @@ private:
     void finish();
 
     SessionProtocol protocol_;
-    QTcpSocket* socket_;
+    QSslSocket* socket_;
     Watchdog watchdog_;
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain

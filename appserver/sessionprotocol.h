@@ -23,6 +23,10 @@ struct SessionEnvironment {
     SessionLimits limits;
 };
 
+// After an error that ends a connection: time for the answer to reach a desk that reads;
+// a peer that does not read is cut off after it.
+inline constexpr int kCloseGraceMs = 2000;
+
 class SessionProtocol {
 public:
     // What the connection is waiting for; each has its own time limit.

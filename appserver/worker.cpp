@@ -5,6 +5,10 @@
 
 namespace appserver {
 
+QString workerName(int index) {
+    return QStringLiteral("mac-appserver-worker-%1").arg(index);
+}
+
 std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
                                    const SessionLimits& limits) {
     if (limits.tls) {

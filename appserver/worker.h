@@ -32,6 +32,9 @@ protected:
     QAtomicInt sessions_;
 };
 
+// The name of worker `index`'s thread and database connection.
+QString workerName(int index);
+
 std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
                                    const SessionLimits& limits);
 

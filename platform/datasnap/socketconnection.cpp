@@ -225,7 +225,7 @@ bool TSocketConnection::readDirectly(QDeadlineTimer until) {
     if (n <= 0) {
         return false; // the end of the stream stays for the socket to find in the loop
     }
-    reader_.feed(QByteArray(chunk, n));
+    reader_.feed(QByteArrayView(chunk, n));
     return true;
 }
 
