@@ -4,7 +4,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +22,8 @@ namespace {
 
 constexpr qint64 never = std::numeric_limits<qint64>::max();
 constexpr int eventsPerWait = 64;
+// The adaptive budget never falls below this, so a burst after a lull finds it again.
+constexpr int kLeastSpinUs = 2;
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -48,8 +50,8 @@ struct PollWorker::Connection {
 };
 
 PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
-    : registry_(registry), limits_(limits), connectionName_(workerName(index)),
-      nextSweepMs_(never) {}
+    : registry_(registry), limits_(limits), connectionName_(workerName(index)), nextSweepMs_(never),
+      spinUs_(limits.pollSpinUs) {}
 
 PollWorker::~PollWorker() {
     stop();
@@ -120,7 +122,7 @@ void PollWorker::serve() {
                                 ? -1
                                 : static_cast<int>(std::clamp<qint64>(
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
-        const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
+        const int ready = waitForEvents(events, sleepMs);
         for (int i = 0; i < ready; ++i) {
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
             if (!connection) {
@@ -150,6 +152,25 @@ void PollWorker::serve() {
     while (!connections_.empty()) {
         close(*connections_.begin()->second);
     }
+}
+
+int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
+    if (busy_ && limits_.pollSpinUs > 0 && sleepMs != 0) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto until = start + std::chrono::microseconds(spinUs_);
+        do {
+            ::sched_yield(); // a desk or another worker may be waiting for this processor
+            const int ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
+            if (ready != 0) {
+                spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
+                return ready;
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        spinUs_ = std::max(spinUs_ / 2, std::min(kLeastSpinUs, limits_.pollSpinUs));
+    }
+    const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
+    busy_ = ready > 0;
+    return ready;
 }
 
 void PollWorker::takeAdopted() {

@@ -3,10 +3,19 @@
 // call costs the kernel's wake-up, one read and one write, and nothing of a socket object,
 // notifier or timer list. The sessions' time limits are deadlines the loop sleeps to.
 // Output beyond the connection's limit stops its reading until the desk takes it.
+//
+// After a turn that served something the loop polls its set without sleeping for a
+// while before it sleeps in epoll_wait: on a virtual machine a thread woken from sleep
+// costs more than a call, and a desk's next call or a busy pool's next desk often comes
+// within microseconds. The budget adapts, doubling (up to SessionLimits::pollSpinUs) when
+// the poll found a call and halving when it found none, and the loop never polls after a
+// turn that served nothing, so an idle worker sleeps and burns no processor time.
 #include "sessionprotocol.h"
 #include "worker.h"
 
 #include <QSqlDatabase>
+
+#include <sys/epoll.h>
 
 #include <atomic>
 #include <memory>
@@ -30,6 +39,8 @@ private:
     struct Connection;
 
     void serve();
+    // epoll_wait, after polling within the budget when the last turn was busy.
+    int waitForEvents(epoll_event* events, int sleepMs);
     void takeAdopted();
     void readFrom(Connection& connection);
     void answer(Connection& connection);
@@ -51,6 +62,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     qint64 nextSweepMs_;
+    int spinUs_;
+    bool busy_ = false;
 };
 
 } // namespace appserver

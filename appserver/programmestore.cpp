@@ -59,13 +59,22 @@ QVariantList flightValues(const FlightKey& flight) {
 
 ProgrammeStore::ProgrammeStore(QSqlDatabase db) : db_(std::move(db)) {}
 
-QSqlQuery& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
-                                       const QVariantList& values) {
+const QString& ProgrammeStore::flightsStatement() {
+    return selectFlights;
+}
+
+const QString& ProgrammeStore::classesStatement() {
+    return selectClasses;
+}
+
+HotRead& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
+                                     const QVariantList& values) {
     auto found = prepared_.find(statement);
     if (found == prepared_.end()) {
         found = prepared_.try_emplace(statement, db_, step, statement).first;
     }
-    return found->second.run(values);
+    found->second.run(values);
+    return found->second;
 }
 
 QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,
@@ -101,41 +110,38 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 }
 
 QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
-    QSqlQuery& query =
+    HotRead& query =
         runPrepared(QStringLiteral("ler os vôos da programação"), selectFlights, {branch, number});
     QList<FlightRow> rows;
     while (query.next()) {
         FlightRow row;
-        row.companyName = query.value(0).toString();
-        row.flight = query.value(1).toString();
-        row.originCode = query.value(2).toString();
-        row.destinationCode = query.value(3).toString();
-        row.destinationAcronym = query.value(4).toString();
-        row.originAcronym = query.value(5).toString();
-        row.takeOff = fromStored(query.value(6).toString());
-        row.occupancy = query.value(7).toDouble();
-        row.productionDays = query.value(8).toDouble();
-        row.branch = query.value(9).toString();
-        row.companyAcronym = query.value(10).toString();
-        row.programme = query.value(11).toString();
-        row.company = query.value(12).toString();
-        row.leg = query.value(13).toString();
+        row.companyName = query.text(0);
+        row.flight = query.text(1);
+        row.originCode = query.text(2);
+        row.destinationCode = query.text(3);
+        row.destinationAcronym = query.text(4);
+        row.originAcronym = query.text(5);
+        row.takeOff = fromStored(query.text(6));
+        row.occupancy = query.number(7);
+        row.productionDays = query.number(8);
+        row.branch = query.text(9);
+        row.companyAcronym = query.text(10);
+        row.programme = query.text(11);
+        row.company = query.text(12);
+        row.leg = query.text(13);
         rows.append(row);
     }
-    query.finish();
     return rows;
 }
 
 QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
-    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
-                                   {flight.branch, flight.company, flight.programme, flight.flight,
-                                    flight.leg, toStored(flight.takeOff)});
+    HotRead& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
+                                 {flight.branch, flight.company, flight.programme, flight.flight,
+                                  flight.leg, toStored(flight.takeOff)});
     QList<ClassRow> rows;
     while (query.next()) {
-        rows.append(
-            {query.value(0).toString(), query.value(1).toDouble(), query.value(2).toDouble()});
+        rows.append({query.text(0), query.number(1), query.number(2)});
     }
-    query.finish();
     return rows;
 }
 

@@ -2,7 +2,7 @@
 // The service programmes as the cancellation screen reads and changes them, on one
 // database connection (one per thread). Every value is bound; a database failure throws
 // StorageError. Writes run in one transaction each and commit only when complete.
-#include "boundquery.h"
+#include "hotread.h"
 
 #include <QDateTime>
 #include <QList>
@@ -61,6 +61,11 @@ class ProgrammeStore {
 public:
     explicit ProgrammeStore(QSqlDatabase db);
 
+    // The flights list's and the breakdown's SELECT, for benchmarks that run the same
+    // statements their own way.
+    static const QString& flightsStatement();
+    static const QString& classesStatement();
+
     // Pending programmes of a branch for the company with that acronym, by number; an
     // empty number lists them all, any other keeps just that one.
     QList<ProgrammePeriod> pendingProgrammes(const QString& branch, const QString& acronym,
@@ -86,12 +91,11 @@ public:
 
 private:
     // The reads a desk repeats on every cursor move, prepared once per connection; the
-    // result is read to its end and finished before the next call.
-    QSqlQuery& runPrepared(const QString& step, const QString& statement,
-                           const QVariantList& values);
+    // result is read to its end before the next call.
+    HotRead& runPrepared(const QString& step, const QString& statement, const QVariantList& values);
 
     QSqlDatabase db_;
-    std::map<QString, BoundStatement> prepared_;
+    std::map<QString, HotRead> prepared_;
 };
 
 } // namespace appserver

@@ -1,5 +1,7 @@
 #include "childprocess.h"
 
+#include "placement.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,7 +14,10 @@
 namespace bench {
 
 ChildProcess::ChildProcess(const QStringList& arguments) {
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        pinPeer();
+    });
     // A peer's failures show on our stderr.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(), arguments);

@@ -1,27 +1,41 @@
-// bench_wire MODE ARGS: the benchmark driver and its peers (see CMakeLists.txt).
-//   call DB | cursor DB... | programme DB | throughput DB | memory DB   benchmarks
+// bench_wire [--placement=escalonador|1cpu|2cpus] MODE ARGS: the benchmark driver and its
+// peers (see CMakeLists.txt; placement.h).
+//   call DB | cursor DB... | idle DB | layers DB | programme DB | throughput DB |
+//   memory DB                                                            benchmarks
 //   throughput-pg POSTGRES_URL                                           benchmark
 //   serve DB|URL [WORKERS] | pingpong REPLYHEX | echo REPLYHEX [WORKERS] peers
 #include "callbench.h"
 #include "cursorbench.h"
 #include "echoserver.h"
+#include "idlebench.h"
+#include "layersbench.h"
 #include "memorybench.h"
 #include "pgthroughputbench.h"
 #include "pingpongpeer.h"
+#include "placement.h"
 #include "programmebench.h"
 #include "servemode.h"
 #include "throughputbench.h"
 
+#include "datasnap/formats.h"
 #include "datasnap/timezone.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
-int run(const QStringList& args) {
+int run(QStringList args) {
+    bench::Placement placement = bench::Placement::Scheduler;
+    if (!args.isEmpty() && bench::parsePlacement(args.first(), placement)) {
+        args.removeFirst();
+        bench::applyPlacement(placement);
+    }
     const QString mode = args.value(0);
     const int workers = args.size() > 2 ? args[2].toInt() : 4;
     if (mode == QLatin1String("serve")) {
@@ -39,6 +53,10 @@ int run(const QStringList& args) {
         bench::runCursorBench(args.mid(1));
     } else if (mode == QLatin1String("programme")) {
         bench::runProgrammeBench(args.value(1));
+    } else if (mode == QLatin1String("idle")) {
+        bench::runIdleBench(args.value(1));
+    } else if (mode == QLatin1String("layers")) {
+        bench::runLayersBench(args.value(1));
     } else if (mode == QLatin1String("throughput")) {
         bench::runThroughputBench(args.value(1));
     } else if (mode == QLatin1String("throughput-pg")) {
@@ -46,7 +64,8 @@ int run(const QStringList& args) {
     } else if (mode == QLatin1String("memory")) {
         bench::runMemoryBench(args.value(1));
     } else {
-        QTextStream(stderr) << "uso: bench_wire call|cursor|programme|throughput|memory BANCO..."
+        QTextStream(stderr) << "uso: bench_wire [--placement=escalonador|1cpu|2cpus] "
+                               "call|cursor|idle|layers|programme|throughput|memory BANCO..."
                             << Qt::endl
                             << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
         return 2;
@@ -58,7 +77,20 @@ int run(const QStringList& args) {
 
 int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce(); // both sides, as mac-host and mac-appserver do
-    QCoreApplication application(argc, argv);
+    // Only the idle benchmark draws a window, on the offscreen platform; the rest needs none.
+    const bool window = std::any_of(argv + 1, argv + argc,
+                                    [](const char* arg) { return std::strcmp(arg, "idle") == 0; });
+    if (window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        window ? std::make_unique<QApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
+    // The formats a desk in Brazil announces in its hello, whatever this machine's locale.
+    ds::FormatSettings& formats = ds::FormatSettings::Current();
+    formats.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    formats.longTimeFormat = QStringLiteral("HH:mm:ss");
+    formats.decimalSeparator = QLatin1Char(',');
     try {
         return run(QCoreApplication::arguments().mid(1));
     } catch (const std::exception& failure) {

@@ -37,8 +37,7 @@ void runMemoryBench(const QString& sqliteFile) {
         reportValue(QStringLiteral("memory"), label, QStringLiteral("client_growth_kib"),
                     residentKiB(self) - before);
     }
-    const QByteArray hello =
-        ds::EncodeMessageFrame(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"), {}, {}});
+    const QByteArray hello = deskHello(QStringLiteral("MAC07000.rdmCanProgServ"));
     const qint64 idle = residentKiB(server.pid());
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < kConnections; ++i) {

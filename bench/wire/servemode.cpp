@@ -15,6 +15,12 @@ int runServeMode(const QString& database, int workers) {
     appserver::ServeSettings settings;
     settings.database = databaseOf(database);
     settings.workers = workers;
+    // The worker's poll budget as the run asks (MAC_BENCH_POLL_SPIN_US), else the default.
+    bool given = false;
+    const int spinUs = qEnvironmentVariableIntValue("MAC_BENCH_POLL_SPIN_US", &given);
+    if (given) {
+        settings.limits.pollSpinUs = spinUs;
+    }
     appserver::AppServer server(settings, registry);
     server.start();
     appserver::quitOnTerminationSignals(*QCoreApplication::instance());

@@ -21,14 +21,12 @@ constexpr auto kRoundTime = std::chrono::milliseconds(1500);
 } // namespace
 
 Workload emptyCallWorkload() {
-    return {QStringLiteral("vazio"), frameOf(ds::Hello{kEmptyModule, {}, {}}),
+    return {QStringLiteral("vazio"), deskHello(kEmptyModule),
             frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
 }
 
 Workload breakdownWorkload(const Programme& programme, const FlightRef& flight) {
-    return {QStringLiteral("detalhamento"),
-            frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
-                              QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")}),
+    return {QStringLiteral("detalhamento"), deskHello(QStringLiteral("MAC07000.rdmCanProgServ")),
             frameOf(ds::CallRequest{1000,
                                     QStringLiteral("GetSiglaComp"),
                                     {programme.branch, programme.company, programme.number,

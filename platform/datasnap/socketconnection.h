@@ -9,6 +9,7 @@
 #include "datasnap/export.h"
 #include "datasnap/frame.h"
 #include "datasnap/message.h"
+#include "datasnap/socketfastpath.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -66,12 +67,7 @@ private:
     void useSocketKind(bool secure);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();
-    // Plain TCP, connected: the bytes may bypass the socket object (never those of TLS).
-    bool plain() const;
     void send(const QByteArray& frame);
-    // Waits until `until` for bytes on the descriptor and feeds them to the reader; false
-    // when none came or the stream ended.
-    bool readDirectly(QDeadlineTimer until);
     Wait receive(QDeadlineTimer deadline, Message& message);
     // One call on the wire, opening first when closed; the answer has the call's id and,
     // for a result, exactly the by-reference values the call asked for.
@@ -79,6 +75,7 @@ private:
     Answer checkedAnswer(const CallRequest& request, const Message& message);
 
     QTcpSocket* socket_; // a QSslSocket when the connection uses TLS
+    SocketFastPath fastPath_;
     FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

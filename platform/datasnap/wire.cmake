@@ -5,6 +5,7 @@ target_sources(datasnap PRIVATE
     frame.cpp frame.h
     message.cpp message.h
     socketconnection.cpp socketconnection.h
+    socketfastpath.cpp socketfastpath.h
     wire_error.cpp wire_error.h
     wire_wait.cpp wire_wait.h
 )
