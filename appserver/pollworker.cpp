@@ -2,9 +2,10 @@
 
 #include "storageerror.h"
 
+#include "wire/spinwait.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,17 +157,18 @@ void PollWorker::serve() {
 
 int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
     if (busy_ && limits_.pollSpinUs > 0 && sleepMs != 0) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto until = start + std::chrono::microseconds(spinUs_);
-        do {
-            ::sched_yield(); // a desk or another worker may be waiting for this processor
-            const int ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
-            if (ready != 0) {
-                spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
-                return ready;
-            }
-        } while (std::chrono::steady_clock::now() < until);
-        spinUs_ = std::max(spinUs_ / 2, std::min(kLeastSpinUs, limits_.pollSpinUs));
+        int ready = 0;
+        const ds::SpinOutcome spin = ds::SpinWait(std::chrono::microseconds(spinUs_), [&] {
+            ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
+            return ready != 0;
+        });
+        if (spin == ds::SpinOutcome::Ready) {
+            spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
+            return ready;
+        }
+        spinUs_ = spin == ds::SpinOutcome::Contended
+                      ? std::min(kLeastSpinUs, limits_.pollSpinUs)
+                      : std::max(spinUs_ / 2, std::min(kLeastSpinUs, limits_.pollSpinUs));
     }
     const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
     busy_ = ready > 0;

@@ -5,11 +5,12 @@
 // Output beyond the connection's limit stops its reading until the desk takes it.
 //
 // After a turn that served something the loop polls its set without sleeping for a
-// while before it sleeps in epoll_wait: on a virtual machine a thread woken from sleep
-// costs more than a call, and a desk's next call or a busy pool's next desk often comes
-// within microseconds. The budget adapts, doubling (up to SessionLimits::pollSpinUs) when
-// the poll found a call and halving when it found none, and the loop never polls after a
-// turn that served nothing, so an idle worker sleeps and burns no processor time.
+// while before it sleeps in epoll_wait (wire/spinwait.h): on a virtual machine a thread
+// woken from sleep costs more than a call, and a desk's next call often comes within
+// microseconds. The budget adapts: it doubles (up to SessionLimits::pollSpinUs) when the
+// poll found a call, halves when it found none, and drops to its least when another thread
+// wanted the processor; the loop never polls after a turn that served nothing, so an idle
+// worker sleeps and burns no processor time.
 #include "sessionprotocol.h"
 #include "worker.h"
 

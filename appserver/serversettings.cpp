@@ -3,10 +3,11 @@
 #include "accesstoken.h"
 #include "tlsconfig.h"
 
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -55,6 +56,13 @@ std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text)
 QString valueOrEnvironment(const QCommandLineParser& parser, const QCommandLineOption& option,
                            const char* variable) {
     return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
+}
+
+// A worker waits for PostgreSQL during each query, so more workers than processors keep
+// them busy; 16 per instance keeps four instances (64 connections) under PostgreSQL's
+// default max_connections of 100.
+int defaultPostgresqlWorkers() {
+    return std::clamp(2 * QThread::idealThreadCount(), 4, 16);
 }
 
 std::optional<qint64> positive(const QCommandLineParser& parser, const QString& name) {
@@ -119,7 +127,13 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
     const QCommandLineOption workers(
         "workers",
         QStringLiteral("Threads de atendimento, cada uma com sua conexão ao banco "
-                       "(padrão 4)."),
+                       "(padrão 4; no PostgreSQL, o dobro dos processadores, de 4 a 16)."),
+        "N");
+    const QCommandLineOption pollSpin(
+        "poll-spin-us",
+        QStringLiteral("Tempo máximo em que uma thread de atendimento procura a próxima "
+                       "chamada sem dormir, em microssegundos; 0 desliga (padrão %1).")
+            .arg(kDefaultPollSpinUs),
         "N");
     const QCommandLineOption maxFrame(
         "max-frame-bytes", QStringLiteral("Maior mensagem aceita ou enviada, em bytes."), "N");
@@ -145,8 +159,8 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         "ARQUIVO");
     const QCommandLineOption tlsKey(
         "tls-key", QStringLiteral("Chave privada do certificado (PEM, sem senha)."), "ARQUIVO");
-    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout,
-                       idle, maxConnections, tokenFile, tlsCert, tlsKey});
+    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, pollSpin, maxFrame,
+                       timeout, idle, maxConnections, tokenFile, tlsCert, tlsKey});
 
     if (!parser.parse(withSeedDefault(arguments))) {
         return usage(parser.errorText());
@@ -218,6 +232,17 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
             return usage(QStringLiteral("valor inválido em --%1").arg(option->names().first()));
         }
         apply(*value);
+    }
+    if (!parser.isSet(workers) && settings.database.kind == DatabaseUrl::Kind::Postgresql) {
+        settings.workers = defaultPostgresqlWorkers();
+    }
+    if (parser.isSet(pollSpin)) {
+        bool ok = false;
+        const qint64 us = parser.value(pollSpin).toLongLong(&ok);
+        if (!ok || us < 0 || us > 10000) {
+            return usage(QStringLiteral("valor inválido em --poll-spin-us (de 0 a 10000)"));
+        }
+        settings.limits.pollSpinUs = int(us);
     }
     const auto token = readToken(parser, tokenFile);
     if (const auto* early = std::get_if<EarlyExit>(&token)) {

@@ -8,6 +8,8 @@
 //   --seed-only            with --seed-demo: exit after seeding
 //   --export-local URL     write the master data into a desk's local database and exit
 //   --workers N            worker threads, each with its own database connection
+//                          (default 4; on PostgreSQL twice the processors, 4 to 16)
+//   --poll-spin-us N       longest a worker polls for the next call before sleeping
 //   --max-frame-bytes N    largest message accepted or sent
 //   --message-timeout-ms N time a message may take to arrive
 //   --idle-timeout-ms N    silence between calls after which a connection is closed

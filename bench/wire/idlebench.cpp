@@ -8,6 +8,7 @@
 #include "report.h"
 #include "throughputbench.h"
 
+#include "datasnap/socketconnection.h"
 #include "vcl/dbgrid.h"
 #include "vcl/form.h"
 
@@ -114,22 +115,40 @@ void runIdleBench(const QString& sqliteFile) {
     const QByteArray reply = answerTo(server.port(), breakdown.hello, breakdown.request);
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
     RawClient bare(floor.port());
+    // The same breakdown call from a desk connection of its own, without the window.
+    ds::TSocketConnection connection;
+    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetHost(QStringLiteral("127.0.0.1"));
+    connection.SetPort(server.port());
+    QList<ds::Arg> arguments;
+    for (const ds::Variant& value : desk.breakdownArguments()) {
+        arguments.append(value);
+    }
+    const auto call = [&] {
+        payloadOf(connection.AppServer().Call(QStringLiteral("GetSiglaComp"), arguments));
+    };
     const auto pingPong = [&] { bare.exchange(breakdown.request); };
     const auto press = [&] { window.pressKey(); };
 
     const Load load(server.port(), breakdown);
-    sampleAlternating(2, 20, {press, pingPong});
+    const std::vector<std::function<void()>> operations{press, call, pingPong};
+    sampleAlternating(2, 20, operations);
     for (const Silence& silence : kSilences) {
-        const auto samples = sampleAlternating(kRounds, silence.perRound, {press, pingPong}, [&] {
+        const auto samples = sampleAlternating(kRounds, silence.perRound, operations, [&] {
             std::this_thread::sleep_for(silence.length);
         });
         const Percentiles m = percentilesOf(samples[0]);
-        const Percentiles b = percentilesOf(samples[1]);
+        const Percentiles c = percentilesOf(samples[1]);
+        const Percentiles b = percentilesOf(samples[2]);
         const QString label =
             QStringLiteral("silencio-%1ms-%2desks").arg(silence.length.count()).arg(kLoadingDesks);
         reportRatio(QStringLiteral("idle"), label, QStringLiteral("p50_us_vs_pingpong"), m.p50,
                     b.p50);
         reportRatio(QStringLiteral("idle"), label, QStringLiteral("p99_us_vs_pingpong"), m.p99,
+                    b.p99);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("call_p50_us_vs_pingpong"), c.p50,
+                    b.p50);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("call_p99_us_vs_pingpong"), c.p99,
                     b.p99);
     }
 }

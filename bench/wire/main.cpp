@@ -18,7 +18,7 @@
 #include "throughputbench.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/timezone.h"
+#include "wire/timezone.h"
 
 #include <QApplication>
 #include <QTextStream>

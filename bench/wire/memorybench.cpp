@@ -6,12 +6,14 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -19,6 +21,7 @@ namespace bench {
 namespace {
 
 constexpr int kConnections = 200;
+constexpr auto kIdleTime = std::chrono::seconds(10);
 
 } // namespace
 
@@ -47,6 +50,17 @@ void runMemoryBench(const QString& sqliteFile) {
     const qint64 busy = residentKiB(server.pid());
     reportValue(QStringLiteral("memory"), QString::number(kConnections),
                 QStringLiteral("server_kib_per_connection"), double(busy - idle) / kConnections);
+
+    // A burst of calls on every connection, then silence: the processor time the idle
+    // server takes, polling budget included.
+    const QByteArray call = frameOf(ds::CallRequest{1, QStringLiteral("GetSiglaComp"), {}, {}});
+    for (const auto& client : clients) {
+        client->exchange(call);
+    }
+    const double before = cpuMs(server.pid());
+    std::this_thread::sleep_for(kIdleTime);
+    reportValue(QStringLiteral("memory"), QString::number(kConnections),
+                QStringLiteral("server_idle_cpu_ms_in_10s"), cpuMs(server.pid()) - before);
 }
 
 } // namespace bench

@@ -1,7 +1,7 @@
 #include "rawclient.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/frame.h"
+#include "wire/frame.h"
 
 #include <QtEndian>
 

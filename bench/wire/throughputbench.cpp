@@ -5,8 +5,8 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,28 +69,40 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work) {
+void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work,
+                        quint16 notPollingPort) {
     const QByteArray reply = answerTo(serverPort, work.hello, work.request);
     ChildProcess echo({QStringLiteral("echo"), QString::fromLatin1(reply.toHex())});
     for (int clients : kThroughputClients) {
         std::vector<double> server;
+        std::vector<double> notPolling;
         std::vector<double> floor;
         for (int round = 0; round < kThroughputRounds; ++round) {
             server.push_back(callsPerSecond(serverPort, work, clients, kRoundTime));
+            if (notPollingPort != 0) {
+                notPolling.push_back(callsPerSecond(notPollingPort, work, clients, kRoundTime));
+            }
             floor.push_back(callsPerSecond(echo.port(), work, clients, kRoundTime));
         }
-        reportRatio(bench, QStringLiteral("%1-%2").arg(work.name).arg(clients),
-                    QStringLiteral("calls_per_s"), median(server), median(floor));
+        const QString label = QStringLiteral("%1-%2").arg(work.name).arg(clients);
+        reportRatio(bench, label, QStringLiteral("calls_per_s"), median(server), median(floor));
+        if (!notPolling.empty()) {
+            reportRatio(bench, label + QStringLiteral("-sem-sondagem"),
+                        QStringLiteral("calls_per_s"), median(notPolling), median(floor));
+        }
     }
 }
 
 void runThroughputBench(const QString& sqliteFile) {
     const Programme programme = largestProgramme(sqliteFile);
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
+    ChildProcess notPolling({QStringLiteral("serve"), sqliteFile},
+                            {QStringLiteral("MAC_BENCH_POLL_SPIN_US=0")});
     const QString bench = QStringLiteral("throughput");
-    measureAgainstEcho(bench, server.port(), emptyCallWorkload());
+    measureAgainstEcho(bench, server.port(), emptyCallWorkload(), notPolling.port());
     measureAgainstEcho(bench, server.port(),
-                       breakdownWorkload(programme, firstFlight(sqliteFile, programme)));
+                       breakdownWorkload(programme, firstFlight(sqliteFile, programme)),
+                       notPolling.port());
 }
 
 } // namespace bench

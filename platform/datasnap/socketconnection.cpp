@@ -1,8 +1,9 @@
 #include "datasnap/socketconnection.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/wire_error.h"
-#include "datasnap/wire_wait.h"
+#include "datasnap/socketfastpath_p.h"
+#include "wire/wire_error.h"
+#include "wire_wait_p.h"
 
 #include <QScopeGuard>
 #include <QSslCertificate>
@@ -72,9 +73,11 @@ void SetTlsCaFile(const QString& caFile) {
 }
 
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), proxy_(*this),
-      connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
+    : QObject(parent), socket_(new QTcpSocket(this)), fastPath_(std::make_unique<SocketFastPath>()),
+      proxy_(*this), connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
+
+TSocketConnection::~TSocketConnection() = default;
 
 bool TSocketConnection::Connected() const {
     return welcomed_ && socket_->state() == QAbstractSocket::ConnectedState;
@@ -179,7 +182,7 @@ void TSocketConnection::abortConnection() {
 }
 
 void TSocketConnection::send(const QByteArray& frame) {
-    const qsizetype sent = fastPath_.send(*socket_, frame);
+    const qsizetype sent = fastPath_->send(*socket_, frame);
     if (sent < frame.size()) {
         socket_->write(frame.constData() + sent, frame.size() - sent);
         socket_->flush(); // on the wire before waiting, not on the wait's first turn
@@ -200,7 +203,7 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Mess
     if (!settled) {
         const QDeadlineTimer quick(SocketFastPath::kLongestWaitMs);
         while (!payload && !quick.hasExpired() &&
-               fastPath_.receive(*socket_, reader_, std::min(quick, deadline))) {
+               fastPath_->receive(*socket_, reader_, std::min(quick, deadline))) {
             payload = reader_.next();
         }
         settled = payload.has_value();

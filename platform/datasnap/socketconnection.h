@@ -7,18 +7,22 @@
 // call opens a new one. Argument values are never logged.
 #include "datasnap/appserverproxy.h"
 #include "datasnap/export.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
-#include "datasnap/socketfastpath.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <variant>
 
 class QTcpSocket;
+
+namespace ds {
+class SocketFastPath;
+}
 
 namespace ds {
 
@@ -35,6 +39,7 @@ class DS_EXPORT TSocketConnection : public QObject {
 public:
     // Timeouts start at 5000 / 30000 ms, or at MAC_CONNECT_TIMEOUT_MS / MAC_CALL_TIMEOUT_MS.
     explicit TSocketConnection(QObject* parent = nullptr);
+    ~TSocketConnection() override;
 
     QString ServerName() const { return serverName_; }
     void SetServerName(const QString& name) { serverName_ = name; }
@@ -74,8 +79,8 @@ private:
     Answer transact(CallRequest request);
     Answer checkedAnswer(const CallRequest& request, const Message& message);
 
-    QTcpSocket* socket_; // a QSslSocket when the connection uses TLS
-    SocketFastPath fastPath_;
+    QTcpSocket* socket_;                       // a QSslSocket when the connection uses TLS
+    std::unique_ptr<SocketFastPath> fastPath_; // socketfastpath_p.h
     FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

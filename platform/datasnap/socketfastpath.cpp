@@ -1,9 +1,10 @@
-#include "datasnap/socketfastpath.h"
+#include "datasnap/socketfastpath_p.h"
+
+#include "wire/spinwait.h"
 
 #include <QSslSocket>
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -66,12 +67,11 @@ bool SocketFastPath::receive(const QTcpSocket& socket, FrameReader& reader, QDea
     }
     const int descriptor = static_cast<int>(socket.socketDescriptor());
     const QDeadlineTimer wait(std::min<qint64>(kLongestWaitMs, until.remainingTime()));
-    const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(spinUs_);
-    Read read = readNow(descriptor, reader);
-    while (read == Read::Nothing && std::chrono::steady_clock::now() < spinEnd) {
-        ::sched_yield(); // the server may be waiting for this very processor
+    Read read = Read::Nothing;
+    SpinWait(std::chrono::microseconds(spinUs_), [&] {
         read = readNow(descriptor, reader);
-    }
+        return read != Read::Nothing;
+    });
     if (read != Read::Nothing) {
         return read == Read::Fed;
     }

@@ -168,6 +168,8 @@ private Q_SLOTS:
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("negative poll budget") << QStringList{"--poll-spin-us", "-1"};
+        QTest::newRow("poll budget past 10 ms") << QStringList{"--poll-spin-us", "10001"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("stray argument") << QStringList{"server.db"};
     }

@@ -1,10 +1,14 @@
-// Reading what desks and operators type: take-off texts in a desk's formats and the
-// database URLs of the command line.
+// Reading what desks and operators type: take-off texts in a desk's formats, the
+// database URLs of the command line and the defaults that depend on them.
 #include "databaseurl.h"
+#include "serversettings.h"
 #include "storeddatetime.h"
 #include "takeofftext.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 using appserver::DatabaseUrl;
 
@@ -188,6 +192,32 @@ private Q_SLOTS:
             QCOMPARE(url->display(), display);
             QCOMPARE(url->password, password);
         }
+    }
+
+    void workersAndPolling_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<int>("pollSpinUs");
+        const int onPostgresql = std::clamp(2 * QThread::idealThreadCount(), 4, 16);
+        const int spin = appserver::kDefaultPollSpinUs;
+        QTest::newRow("sqlite defaults") << QStringList{} << 4 << spin;
+        QTest::newRow("postgresql scales with the processors")
+            << QStringList{"--db", "postgresql://mac@127.0.0.1/mac07000"} << onPostgresql << spin;
+        QTest::newRow("postgresql with workers given")
+            << QStringList{"--db", "postgresql://mac@127.0.0.1/mac07000", "--workers", "3"} << 3
+            << spin;
+        QTest::newRow("polling off") << QStringList{"--poll-spin-us", "0"} << 4 << 0;
+        QTest::newRow("longer polling") << QStringList{"--poll-spin-us", "200"} << 4 << 200;
+    }
+    void workersAndPolling() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, workers);
+        QFETCH(int, pollSpinUs);
+        const auto parsed = appserver::parseSettings(QStringList{"mac-appserver"} + arguments);
+        const auto* settings = std::get_if<appserver::ServerSettings>(&parsed);
+        QVERIFY(settings);
+        QCOMPARE(settings->workers, workers);
+        QCOMPARE(settings->limits.pollSpinUs, pollSpinUs);
     }
 };
 

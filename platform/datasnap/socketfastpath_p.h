@@ -20,9 +20,9 @@
 // Settings, read once: MAC_DESK_FAST_PATH=0 turns the short cut off, so every byte goes
 // through the socket object (both paths stay tested); MAC_CALL_SPIN_US (default
 // kDefaultSpinUs) is how long the wait polls the descriptor without sleeping before it
-// sleeps in poll(2), since on a virtual machine a thread woken from sleep costs more than
-// the exchange; 0 sleeps at once.
-#include "datasnap/frame.h"
+// sleeps in poll(2) (wire/spinwait.h: it gives up early when another thread wants the
+// processor); 0 sleeps at once.
+#include "wire/frame.h"
 
 #include <QByteArrayView>
 #include <QDeadlineTimer>
