@@ -23,8 +23,10 @@ namespace {
 
 constexpr qint64 never = std::numeric_limits<qint64>::max();
 constexpr int eventsPerWait = 64;
-// The adaptive budget never falls below this, so a burst after a lull finds it again.
+// The adaptive budget falls no lower while the processor is free, so a burst after a lull
+// finds it again; a sleep this long means the processor is free again.
 constexpr int kLeastSpinUs = 2;
+constexpr auto kQuietAfter = std::chrono::microseconds(500);
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -156,7 +158,8 @@ void PollWorker::serve() {
 }
 
 int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
-    if (busy_ && limits_.pollSpinUs > 0 && sleepMs != 0) {
+    const int least = std::min(kLeastSpinUs, limits_.pollSpinUs);
+    if (busy_ && spinUs_ > 0 && sleepMs != 0) {
         int ready = 0;
         const ds::SpinOutcome spin = ds::SpinWait(std::chrono::microseconds(spinUs_), [&] {
             ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
@@ -166,12 +169,15 @@ int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
             spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
             return ready;
         }
-        spinUs_ = spin == ds::SpinOutcome::Contended
-                      ? std::min(kLeastSpinUs, limits_.pollSpinUs)
-                      : std::max(spinUs_ / 2, std::min(kLeastSpinUs, limits_.pollSpinUs));
+        // Another thread wanted the processor: no polling until the worker has slept a while.
+        spinUs_ = spin == ds::SpinOutcome::Contended ? 0 : std::max(spinUs_ / 2, least);
     }
+    const auto before = std::chrono::steady_clock::now();
     const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
     busy_ = ready > 0;
+    if (spinUs_ == 0 && std::chrono::steady_clock::now() - before >= kQuietAfter) {
+        spinUs_ = least;
+    }
     return ready;
 }
 

@@ -8,9 +8,10 @@
 // while before it sleeps in epoll_wait (wire/spinwait.h): on a virtual machine a thread
 // woken from sleep costs more than a call, and a desk's next call often comes within
 // microseconds. The budget adapts: it doubles (up to SessionLimits::pollSpinUs) when the
-// poll found a call, halves when it found none, and drops to its least when another thread
-// wanted the processor; the loop never polls after a turn that served nothing, so an idle
-// worker sleeps and burns no processor time.
+// poll found a call and halves when it found none; when another thread wanted the
+// processor, polling stops until the worker next sleeps for half a millisecond, so a
+// loaded machine's processors go to work, not to polling. The loop never polls after a
+// turn that served nothing, so an idle worker sleeps and burns no processor time.
 #include "sessionprotocol.h"
 #include "worker.h"
 

@@ -58,13 +58,6 @@ QString valueOrEnvironment(const QCommandLineParser& parser, const QCommandLineO
     return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
 }
 
-// A worker waits for PostgreSQL during each query, so more workers than processors keep
-// them busy; 16 per instance keeps four instances (64 connections) under PostgreSQL's
-// default max_connections of 100.
-int defaultPostgresqlWorkers() {
-    return std::clamp(2 * QThread::idealThreadCount(), 4, 16);
-}
-
 std::optional<qint64> positive(const QCommandLineParser& parser, const QString& name) {
     bool ok = false;
     const qint64 value = parser.value(name).toLongLong(&ok);
@@ -94,6 +87,15 @@ std::variant<QString, EarlyExit> readToken(const QCommandLineParser& parser,
 }
 
 } // namespace
+
+int defaultWorkers(DatabaseUrl::Kind kind) {
+    // A worker waits for PostgreSQL during each query, so more workers than processors keep
+    // them busy; 16 per instance keep four instances (64 connections) under PostgreSQL's
+    // default max_connections of 100.
+    return kind == DatabaseUrl::Kind::Postgresql
+               ? std::clamp(2 * QThread::idealThreadCount(), 4, 16)
+               : 4;
+}
 
 std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -233,8 +235,8 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         }
         apply(*value);
     }
-    if (!parser.isSet(workers) && settings.database.kind == DatabaseUrl::Kind::Postgresql) {
-        settings.workers = defaultPostgresqlWorkers();
+    if (!parser.isSet(workers)) {
+        settings.workers = defaultWorkers(settings.database.kind);
     }
     if (parser.isSet(pollSpin)) {
         bool ok = false;

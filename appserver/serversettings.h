@@ -51,6 +51,10 @@ struct EarlyExit {
     QString text;
 };
 
+// Workers when --workers is not given: 4 on SQLite, twice the processors (4 to 16) on
+// PostgreSQL, whose queries a worker waits for.
+int defaultWorkers(DatabaseUrl::Kind kind);
+
 std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments);
 
 } // namespace appserver

@@ -39,7 +39,7 @@ int run(QStringList args) {
     const QString mode = args.value(0);
     const int workers = args.size() > 2 ? args[2].toInt() : 4;
     if (mode == QLatin1String("serve")) {
-        return bench::runServeMode(args.value(1), workers);
+        return bench::runServeMode(args.value(1), args.size() > 2 ? args[2].toInt() : 0);
     }
     if (mode == QLatin1String("pingpong")) {
         return bench::runPingPongPeer(QByteArray::fromHex(args.value(1).toLatin1()));
