@@ -8,8 +8,8 @@
 // Argument values are never logged.
 #include "datasnap/appserverproxy.h"
 #include "datasnap/export.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
