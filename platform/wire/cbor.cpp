@@ -141,12 +141,6 @@ qsizetype reserveFor(QCborStreamReader& reader) {
 
 Variant readValue(QCborStreamReader& reader, int depth);
 
-// How a value reads an integer outside qint64's range: as the nearest float.
-double wideInteger(QCborStreamReader& reader) {
-    return reader.isUnsignedInteger() ? double(reader.toUnsignedInteger())
-                                      : -double(quint64(reader.toNegativeInteger()));
-}
-
 [[noreturn]] void unknownTag(QCborTag tag) {
     malformed(QStringLiteral("etiqueta %1 desconhecida ou com conteúdo inválido")
                   .arg(static_cast<quint64>(tag)));
@@ -179,11 +173,10 @@ Variant readEpochSeconds(QCborStreamReader& reader) {
     bool ok = false;
     if (const std::optional<qint64> seconds = IntegerOf(reader)) {
         ok = !qMulOverflow(*seconds, qint64(1000), &msecs);
-    } else if (reader.isInteger() || reader.isFloat16() || reader.isFloat() || reader.isDouble()) {
-        const double number = reader.isInteger()   ? wideInteger(reader)
-                              : reader.isFloat16() ? double(reader.toFloat16())
-                              : reader.isFloat()   ? double(reader.toFloat())
-                                                   : reader.toDouble();
+    } else if (reader.isFloat16() || reader.isFloat() || reader.isDouble()) {
+        const double number = reader.isFloat16() ? double(reader.toFloat16())
+                              : reader.isFloat() ? double(reader.toFloat())
+                                                 : reader.toDouble();
         const double rounded = std::round(number * 1000);
         ok = rounded >= -0x1p63 && rounded < 0x1p63;
         if (ok) {
@@ -226,7 +219,7 @@ Variant readScalar(QCborStreamReader& reader) {
         if (const std::optional<qint64> integer = IntegerOf(reader)) {
             value = *integer;
         } else {
-            value = wideInteger(reader);
+            malformed(QStringLiteral("inteiro fora do intervalo de 64 bits com sinal"));
         }
         break;
     case QCborStreamReader::Float16:
@@ -695,9 +688,9 @@ std::optional<qint64> IntegerOf(QCborStreamReader& reader) {
         return qint64(value) < 0 ? std::nullopt : std::optional<qint64>(qint64(value));
     }
     if (reader.isNegativeInteger()) {
-        // -1 - argument; the argument 2^64 - 1 wraps to 0 here as it always has.
+        // The magnitude is 1 + the argument, so -2^64 (argument 2^64 - 1) wraps to 0.
         const quint64 magnitude = quint64(reader.toNegativeInteger());
-        if (magnitude != 0 && qint64(magnitude - 1) < 0) {
+        if (magnitude == 0 || magnitude > quint64(1) << 63) {
             return std::nullopt;
         }
         return reader.toInteger();

@@ -215,8 +215,10 @@ private Q_SLOTS:
         QTest::newRow("array of indefinite length")
             << QByteArray("bf636c6f770165697465") + QByteArray("6d739f0102ff") + QByteArray("ff")
             << Variant::Array(1, {Variant(1), Variant(2)});
-        QTest::newRow("integer past int64 is a float")
-            << QByteArray("1bffffffffffffffff") << Variant(18446744073709551615.0);
+        QTest::newRow("int64 maximum")
+            << QByteArray("1b7fffffffffffffff") << Variant(std::numeric_limits<qint64>::max());
+        QTest::newRow("int64 minimum")
+            << QByteArray("3b7fffffffffffffff") << Variant(std::numeric_limits<qint64>::min());
     }
 
     void acceptsOtherEncodings() {
@@ -365,6 +367,10 @@ private Q_SLOTS:
         QTest::newRow("character split across text chunks")
             << QByteArray("\x7f\x61\xc3\x61\xa9\xff", 6);
         QTest::newRow("break outside a container") << QByteArray(1, '\xff');
+        QTest::newRow("integer 2^63") << QByteArray::fromHex("1b8000000000000000");
+        QTest::newRow("integer 2^64-1") << QByteArray::fromHex("1bffffffffffffffff");
+        QTest::newRow("integer -2^63-1") << QByteArray::fromHex("3b8000000000000000");
+        QTest::newRow("integer -2^64") << QByteArray::fromHex("3bffffffffffffffff");
     }
 
     void refusesMalformedBytes() {
