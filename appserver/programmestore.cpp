@@ -102,7 +102,7 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 
 QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
     QSqlQuery& query =
-        runPrepared(QStringLiteral("ler os vôos da programação"), selectFlights, {branch, number});
+        runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
     QList<FlightRow> rows;
     while (query.next()) {
         FlightRow row;
@@ -127,7 +127,7 @@ QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QSt
 }
 
 QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
-    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
+    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
                                    {flight.branch, flight.company, flight.programme, flight.flight,
                                     flight.leg, toStored(flight.takeOff)});
     QList<ClassRow> rows;
@@ -162,10 +162,10 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights) {
         if (lock.numRowsAffected() != 1) {
             return DeleteOutcome::ProgrammeNotPending;
         }
-        runBound(db_, QStringLiteral("excluir as classes do vôo"),
+        runBound(db_, QStringLiteral("excluir as classes do voo"),
                  QStringLiteral("DELETE FROM SIGLACOMP") + flightWhere, flightValues(flight));
         const QSqlQuery removed =
-            runBound(db_, QStringLiteral("excluir o vôo"),
+            runBound(db_, QStringLiteral("excluir o voo"),
                      QStringLiteral("DELETE FROM VOOPROGSERV") + flightWhere, flightValues(flight));
         if (removed.numRowsAffected() != 1) {
             return DeleteOutcome::FlightNotFound;
