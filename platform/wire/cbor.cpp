@@ -152,16 +152,22 @@ Variant readDateText(QCborStreamReader& reader) {
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
         text = QString::fromLatin1(text.toUtf8());
     }
-    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    // The wall clock as written: a text without offset is read as if in UTC, so no zone's
+    // gap refuses it; an offset, where a sender wrote one, is dropped, never applied.
+    QDateTime moment = QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    }
     // A moment past the year 9999 has no text form to travel in.
     if (!moment.isValid() || moment.date().year() < 0 || moment.date().year() > 9999) {
         unknownTag(QCborTag(QCborKnownTags::DateTimeString));
     }
-    return moment.toLocalTime();
+    return moment;
 }
 
-// Seconds since the epoch, as an integer or a float, rounded to milliseconds; the instant
-// must have a text form, as if the sender had written tag 0.
+// Seconds since the epoch, as an integer or a float, rounded to milliseconds: the wall
+// clock that long after 1970-01-01 00:00, which must have a text form, as if the sender had
+// written tag 0.
 Variant readEpochSeconds(QCborStreamReader& reader) {
     qint64 msecs = 0;
     bool ok = false;
@@ -189,7 +195,7 @@ Variant readEpochSeconds(QCborStreamReader& reader) {
     if (!moment.isValid()) {
         malformed(QStringLiteral("data e hora inválida"));
     }
-    return moment.toLocalTime();
+    return moment;
 }
 
 Variant readTagged(QCborStreamReader& reader) {
@@ -716,13 +722,13 @@ void WriteValue(QCborStreamWriter& writer, const Variant& value) {
         writer.append(value.toBytes());
         return;
     case Variant::Type::DateTime: {
-        // Qt writes local times without their offset; the other side needs the instant.
+        // A wall clock has no offset to write.
         const QDateTime moment = value.toDateTime();
         if (moment.date().year() < 1 || moment.date().year() > 9999) {
             throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
         }
         writer.append(QCborKnownTags::DateTimeString);
-        writer.append(moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODateWithMs));
+        writer.append(value.toString());
         return;
     }
     case Variant::Type::Array:
