@@ -113,6 +113,13 @@ private Q_SLOTS:
         QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() / 2) != background);
     }
 
+    // Qt would stop with its own English words.
+    void noDisplayIsSaidInPortuguese() {
+        const Run result = run({"--open", "MAC07000"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith("mac-host: não há tela gráfica"), qPrintable(result.err));
+    }
+
     void badSettingsStopWithAMessage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
