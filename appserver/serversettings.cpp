@@ -118,7 +118,7 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
     const auto address = parseListen(text);
     if (!address) {
         throw OperatorError(QStringLiteral("endereço de escuta inválido em %1: %2")
-                             .arg(origin(parser, listenOption, listenVariable), text));
+                                .arg(origin(parser, listenOption, listenVariable), text));
     }
     std::tie(settings.host, settings.port) = *address;
 }
@@ -126,9 +126,10 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
 DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from) {
     const auto url = parseDatabaseUrl(text);
     if (!url) {
-        throw OperatorError(QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
-                                        "ou postgresql://usuario@servidor:porta/banco)")
-                             .arg(from));
+        throw OperatorError(
+            QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
+                           "ou postgresql://usuario@servidor:porta/banco)")
+                .arg(from));
     }
     return *url;
 }
@@ -151,7 +152,7 @@ void resolveSeeding(ServerSettings& settings, const QCommandLineParser& parser) 
         const int flights = parser.value(seedOption).toInt(&ok);
         if (!ok || flights < 0) {
             throw OperatorError(QStringLiteral("número de voos inválido em --seed-demo: %1")
-                                 .arg(parser.value(seedOption)));
+                                    .arg(parser.value(seedOption)));
         }
         settings.seedFlights = flights;
     }
@@ -171,9 +172,9 @@ void resolveNumbers(ServerSettings& settings, const QCommandLineParser& parser) 
         const qint64 value = text.toLongLong(&ok);
         if (!ok || value < option.least || value > option.most) {
             throw OperatorError(QStringLiteral("valor inválido em --%1: %2 (aceita de %3 a %4)")
-                                 .arg(QLatin1String(option.name), text)
-                                 .arg(option.least)
-                                 .arg(option.most));
+                                    .arg(QLatin1String(option.name), text)
+                                    .arg(option.least)
+                                    .arg(option.most));
         }
         option.set(settings, value);
     }
@@ -205,9 +206,10 @@ void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
                    const QProcessEnvironment& environment) {
     const QString token = readToken(parser, environment);
     if (token.isEmpty() && !settings.host.isLoopback()) {
-        throw OperatorError(QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
-                                        "(--token-file ou MAC_APPSERVER_TOKEN)")
-                             .arg(settings.host.toString()));
+        throw OperatorError(
+            QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
+                           "(--token-file ou MAC_APPSERVER_TOKEN)")
+                .arg(settings.host.toString()));
     }
     if (!token.isEmpty()) {
         settings.limits.accessTokenDigest = tokenDigest(token);
@@ -221,11 +223,8 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     if (!parser.isSet(tlsCertOption)) {
         return;
     }
-    auto tls = loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
-    if (const auto* reason = std::get_if<QString>(&tls)) {
-        throw OperatorError(*reason);
-    }
-    settings.limits.tls = std::get<QSslConfiguration>(tls);
+    settings.limits.tls =
+        loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
 }
 
 } // namespace
