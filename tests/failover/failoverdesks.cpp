@@ -3,8 +3,8 @@
 #include "deskload.h"
 #include "methodanswer.h"
 
-#include "datasnap/error.h"
 #include "datasnap/socketconnection.h"
+#include "wire/error.h"
 
 #include <QDeadlineTimer>
 #include <QMap>
