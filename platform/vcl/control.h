@@ -4,10 +4,10 @@
 // tools and screen readers find it. Enabled and Visible are the control's own flags, as
 // set; whether it can actually be reached also depends on its containers.
 //
-// Alignment: the container lays out its aligned children in its client area, as the
-// original does: top ones stacked from the top, in the order of the tops they asked for
-// in SetBounds; bottom ones stacked from the bottom, the lowest requested bottom nearest
-// the edge; the client one fills what is left. Aligned controls keep the height they asked
+// Alignment: the container lays out its aligned children in its client area: top ones
+// stacked from the top, in the order of the tops they asked for in SetBounds; bottom ones
+// stacked from the bottom, the lowest requested bottom nearest the edge; the client one
+// fills what is left. Aligned controls keep the height they asked
 // for; the rest of their bounds comes from the container.
 #include "vcl/colors.h"
 #include "vcl/component.h"

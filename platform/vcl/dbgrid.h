@@ -8,8 +8,8 @@
 // inside the event boundary, and the grid stays on the new row even if it raises); when
 // code moves the cursor, the grid follows without moving the data set again.
 //
-// Options as the original's defaults: indicator column on, whole-row selection off, Tab
-// leaves the grid unless Tab is set to move between columns.
+// Options start with the indicator column on, whole-row selection off, and Tab leaving the
+// grid unless Tab is set to move between columns.
 #include "vcl/wincontrol.h"
 
 #include <QPointer>

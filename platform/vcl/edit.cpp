@@ -1,6 +1,7 @@
 #include "vcl/edit.h"
 
 #include "vcl/application.h"
+#include "vcl/entrylineedit.h"
 #include "vcl/keydownfilter.h"
 #include "vcl/typingrules.h"
 
@@ -46,6 +47,10 @@ QLineEdit* TCustomEdit::LineEdit() const {
     return static_cast<QLineEdit*>(Widget());
 }
 
+void TCustomEdit::EnteredByCode() {
+    LineEdit()->selectAll();
+}
+
 QString TCustomEdit::TextOf() const {
     return LineEdit()->text();
 }
@@ -79,7 +84,8 @@ void TCustomEdit::notifyChange() {
     }
 }
 
-TEdit::TEdit(TWinControl* parent, const QString& name) : TCustomEdit(parent, name, new QLineEdit) {}
+TEdit::TEdit(TWinControl* parent, const QString& name)
+    : TCustomEdit(parent, name, new EntryLineEdit) {}
 
 void TEdit::SetCharCase(TEditCharCase charCase) {
     charCase_ = charCase;

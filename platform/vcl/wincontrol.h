@@ -26,6 +26,9 @@ public:
     void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
 
     void SetFocus();
+    // The focus walk put the focus here by code (SetFocus, or back here after a refused
+    // move), whether or not Qt's focus was elsewhere; an edit selects its text.
+    virtual void EnteredByCode() {}
     // The widget holds its window's keyboard focus.
     bool Focused() const;
     bool CanFocus() const;

@@ -53,3 +53,35 @@ void ScreenFixture::scriptProgramme(const QString& nrProg, const QList<fixture::
             {{QStringLiteral("Y"), base, 100 + base}, {QStringLiteral("C"), 0, 12}}));
     });
 }
+
+void ScreenFixture::scriptEveryProgramme() {
+    const QDateTime first(QDate(2026, 3, 2), QTime(6, 15));
+    const QList<fixture::Flight> flights{
+        {QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), first},
+        {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"), first.addDays(1)}};
+    server.on(QStringLiteral("GetProgServico"), [=](const support::RecordedCall& call) {
+        const QString asked = call.args.value(2).toString();
+        QList<std::tuple<QString, QDateTime, QDateTime>> rows;
+        for (const QString& number : {QStringLiteral("0000000007"), QStringLiteral("0000000008")}) {
+            if (asked.isEmpty() || asked == number) {
+                rows.append({number, first, first.addDays(1)});
+            }
+        }
+        return support::Reply::Ok(fixture::Programmes(rows));
+    });
+    server.on(QStringLiteral("GetVooProgServ"), [=](const support::RecordedCall& call) {
+        static const QMap<QString, QString> acronyms{
+            {QStringLiteral("C001"), QStringLiteral("ASL")},
+            {QStringLiteral("C002"), QStringLiteral("TNB")},
+            {QStringLiteral("C003"), QStringLiteral("VCA")}};
+        const QString cdCia = call.args.value(1).toString();
+        const fixture::Owner owner{call.args.value(0).toString(), cdCia, acronyms.value(cdCia),
+                                   QString()};
+        return support::Reply::Ok(fixture::Flights(call.args.value(2).toString(), flights, owner));
+    });
+    server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
+        return support::Reply::Ok(fixture::Breakdown({{QStringLiteral("Y"), 1, 101}}));
+    });
+    server.on(QStringLiteral("SetVooProgServ"),
+              [](const support::RecordedCall&) { return support::Reply::Ok(); });
+}
