@@ -2,6 +2,7 @@
 
 #include "datasnap/datasource.h"
 #include "vcl/dialogs.h"
+#include "vcl/form.h"
 #include "velmora/searchlist.h"
 
 #include <QStyle>
@@ -16,6 +17,12 @@ TBtnPesquisa::TBtnPesquisa(vcl::TWinControl* parent, const QString& name)
 }
 
 void TBtnPesquisa::Pesquisa() {
+    if (Associate && Associate->CanFocus()) {
+        Associate->SetFocus();
+        if (Associate->Form()->ActiveControl() != Associate) {
+            return;
+        }
+    }
     bool proceed = true;
     if (OnBeforePesq) {
         OnBeforePesq(this, proceed);
