@@ -2,7 +2,7 @@
 
 #include "datasnap/datasource.h"
 #include "vcl/dialogs.h"
-#include "vcl/form.h"
+#include "vcl/wincontrol.h"
 #include "velmora/searchlist.h"
 
 #include <QStyle>
@@ -17,11 +17,8 @@ TBtnPesquisa::TBtnPesquisa(vcl::TWinControl* parent, const QString& name)
 }
 
 void TBtnPesquisa::Pesquisa() {
-    if (Associate && Associate->CanFocus()) {
-        Associate->SetFocus();
-        if (Associate->Form()->ActiveControl() != Associate) {
-            return;
-        }
+    if (Associate && Associate->CanFocus() && !Associate->SetFocus()) {
+        return;
     }
     bool proceed = true;
     if (OnBeforePesq) {

@@ -11,10 +11,15 @@ bool EmptyString(const QString& text) {
 }
 
 void MensErro(const QString& text, bool abort) {
-    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
     if (abort) {
-        vcl::Abort();
+        AbortWithError(text);
     }
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+}
+
+void AbortWithError(const QString& text) {
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+    vcl::Abort();
 }
 
 QString Ajusta(const QString& text, int width) {
@@ -56,8 +61,7 @@ ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int) {
     if (!show) {
         throw vcl::Exception(message);
     }
-    MensErro(message, true);
-    return {};
+    AbortWithError(message);
 }
 
 } // namespace velmora

@@ -15,9 +15,11 @@ namespace velmora {
 // True when the text holds nothing but blanks.
 bool EmptyString(const QString& text);
 
-// Shows text as an error; with abort true it then raises the silent abort, so the running
-// handler ends and the caller's failure blocks run without a second message.
+// Shows text as an error; with abort true it then raises the silent abort (AbortWithError).
 void MensErro(const QString& text, bool abort);
+// Shows text as an error and raises the silent abort, so the running handler ends and the
+// caller's failure blocks run without a second message.
+[[noreturn]] void AbortWithError(const QString& text);
 
 // Brings a code to width: an all-digit code is filled with zeros on the left ("123" at
 // width 10 is "0000000123"); a code holding letters, or already at width, stays as typed,
