@@ -24,9 +24,7 @@ void AbortWithError(const QString& text) {
 
 QString Ajusta(const QString& text, int width) {
     const QString code = text.trimmed();
-    const bool digits = !code.isEmpty() &&
-                        std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
-    return digits ? code.rightJustified(width, QLatin1Char('0')) : code;
+    return code.isEmpty() ? code : code.rightJustified(width, QLatin1Char('0'));
 }
 
 QString FiliProc() {

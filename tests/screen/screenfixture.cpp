@@ -14,7 +14,7 @@ void fillLocalDatabase() {
         "CREATE TABLE CIAFILI (CDCIA VARCHAR(4), CDFILIAL VARCHAR(4), PRIMARY KEY (CDCIA, "
         "CDFILIAL))",
         "INSERT INTO FILIAL VALUES ('0001', 'Filial Guarulhos'), ('0002', 'Filial Galeão'), "
-        "('GRU', 'Filial Aeroporto')",
+        "('GRU1', 'Filial Aeroporto')",
         "INSERT INTO COMPANHIA VALUES ('C001', 'ASL', 'Aerovia Sul'), "
         "('C002', 'TNB', 'Transnorte Brasil'), ('C003', 'VCA', 'Voa Centro Aérea')",
         "INSERT INTO CIAFILI VALUES ('C001', '0001'), ('C002', '0001'), ('C001', '0002'), "

@@ -44,12 +44,16 @@ private Q_SLOTS:
                                                        << "0002"
                                                        << "Filial Galeão"
                                                        << "" << false;
-        QTest::newRow("letters as typed") << "gru"
-                                          << "GRU"
-                                          << "Filial Aeroporto"
-                                          << "" << false;
+        QTest::newRow("letters at width as typed") << "gru1"
+                                                   << "GRU1"
+                                                   << "Filial Aeroporto"
+                                                   << "" << false;
+        QTest::newRow("short letters brought to width") << "ru1"
+                                                        << "0RU1"
+                                                        << ""
+                                                        << "Filial não cadastrada." << true;
         QTest::newRow("mask keeps letters and digits only") << "'OR1"
-                                                            << "OR1"
+                                                            << "0OR1"
                                                             << ""
                                                             << "Filial não cadastrada." << true;
     }
