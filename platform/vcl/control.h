@@ -1,7 +1,8 @@
 #pragma once
 // The base of every control: a component wrapping one Qt widget, placed in a container
-// (TWinControl). The widget's objectName and accessible name are the control's Name, so
-// tools and screen readers find it. Enabled and Visible are the control's own flags, as
+// (TWinControl). The widget's objectName is the control's Name, so tools find it; so is
+// its accessible name, unless what the operator sees names it (labels, labelled inputs:
+// label.h). Enabled and Visible are the control's own flags, as
 // set; whether it can actually be reached also depends on its containers.
 //
 // Alignment: the container lays out its aligned children in its client area: top ones

@@ -3,6 +3,7 @@
 // columns, the window's fixed size, and the tab order through the filter.
 #include "screenfixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -47,7 +48,6 @@ private Q_SLOTS:
                                "btpProg",        "edtProg",      "sbtConfirma", "lblCodTela"};
         for (size_t i = 0; i < std::size(controls); ++i) {
             QCOMPARE(controls[i]->Widget()->objectName(), QString::fromLatin1(names[i]));
-            QCOMPARE(controls[i]->Widget()->accessibleName(), QString::fromLatin1(names[i]));
         }
         QCOMPARE(form->lblCodTela->Caption(), QStringLiteral("MAC07000"));
         QCOMPARE(form->Panel2->Caption(), QStringLiteral("Vôos da Programação de Serviços"));
@@ -59,6 +59,32 @@ private Q_SLOTS:
         }
         for (vcl::TEdit* display : {form->edtFilial, form->edtNmCia, form->edtProg}) {
             QVERIFY(!display->Enabled());
+        }
+    }
+
+    // A screen reader hears what the operator sees: captions, the route line, and each
+    // filter input by its label; controls that show no text of their own by their name.
+    void screenReadersHearWhatIsShown() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptProgramme(QStringLiteral("0000000007"),
+                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"),
+                            QDateTime(QDate(2026, 3, 2), QTime(6, 15))}});
+        f.enterFilter(QStringLiteral("7"));
+        const auto heard = [](vcl::TControl* control) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(control->Widget());
+            return accessible ? accessible->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(heard(form->lblVooTrecho),
+                 QStringLiteral("ASL    1001    GRU    REC    02/03/2026 06:15:00"));
+        const std::pair<vcl::TControl*, const char*> named[] = {
+            {form->Label1, "Filial"},       {form->medFilial, "Filial"},
+            {form->Label2, "Companhia"},    {form->edtCia, "Companhia"},
+            {form->Label3, "Programação"},  {form->medProg, "Programação"},
+            {form->lblCodTela, "MAC07000"}, {form->dbgVooProgServ, "dbgVooProgServ"}};
+        for (const auto& [control, name] : named) {
+            QCOMPARE(heard(control), QString::fromUtf8(name));
         }
     }
 
