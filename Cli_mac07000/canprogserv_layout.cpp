@@ -106,6 +106,7 @@ void TfrmCanProgServ::buildBody() {
     dbgVooProgServ->SetTabOrder(3);
     dbgVooProgServ->SetRowSelect(true);
     dbgVooProgServ->SetIndicator(false);
+    dbgVooProgServ->SetTabsMoveBetweenColumns(true);
     dbgVooProgServ->SetColor(vcl::clInfoBk());
     dbgVooProgServ->SetColumns({{QStringLiteral("SGCIA"), -1, false},
                                 {QStringLiteral("NRVOO"), 80},

@@ -1,6 +1,7 @@
 #include "vcl/edit.h"
 
 #include "vcl/application.h"
+#include "vcl/colors.h"
 #include "vcl/entrylineedit.h"
 #include "vcl/keydownfilter.h"
 #include "vcl/typingrules.h"
@@ -12,6 +13,9 @@ namespace vcl {
 TCustomEdit::TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* edit)
     : TWinControl(parent, name, edit), rules_(new TypingRules(edit)) {
     edit->setValidator(rules_);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, clGrayText());
+    edit->setPalette(palette);
     new KeyDownFilter(*this, OnKeyDown);
     QObject::connect(edit, &QLineEdit::textChanged, this, [this] { contentChanged(); });
 }

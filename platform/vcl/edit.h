@@ -4,7 +4,8 @@
 // change written by code (SetText, Clear, a new mask or case) runs it before returning,
 // and its exceptions pass to that code. MaxLength limits typing only: typing or pasting
 // beyond it is refused, text written by code is kept whole. Entering an edit by keyboard
-// or by SetFocus selects its whole text; a mouse click places the cursor. OnKeyDown: see
+// or by SetFocus selects its whole text; a mouse click places the cursor. A disabled edit
+// shows its text in clGrayText, readable on a face-coloured display. OnKeyDown: see
 // keydownfilter.h.
 #include "vcl/wincontrol.h"
 
