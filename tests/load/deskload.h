@@ -14,7 +14,7 @@ struct LoadPlan {
     pid_t serverPid = 0;
     int clients = 64;
     int seconds = 20;
-    QString branch = QStringLiteral("GRU");
+    QString branch = QStringLiteral("GRU1");
 };
 
 struct LoadFigures {
