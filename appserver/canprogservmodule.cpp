@@ -19,8 +19,8 @@ const QString listFlag = QStringLiteral("T");
 
 } // namespace
 
-CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats)
-    : store_(std::move(database)), takeOff_(std::move(formats)) {}
+CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk)
+    : store_(std::move(database)), takeOff_(std::move(formats)), desk_(std::move(desk)) {}
 
 ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
                                       const QList<int>& byRef) {
@@ -124,7 +124,7 @@ ds::Variant CanProgServModule::setVooProgServ(const QString& method,
 
 ds::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
                                       const QString& number) {
-    switch (store_.cancel(branch, company, number)) {
+    switch (store_.cancel(branch, company, number, desk_)) {
     case CancelOutcome::Cancelled:
         return success();
     case CancelOutcome::AlreadyCancelled:
@@ -144,7 +144,7 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
         return refusal(QStringLiteral(
             "Somente a exclusão de vôos pode ser gravada; nenhuma alteração foi feita."));
     }
-    switch (store_.deleteFlights(changes.deleted)) {
+    switch (store_.deleteFlights(changes.deleted, desk_)) {
     case DeleteOutcome::Deleted:
         return success();
     case DeleteOutcome::ProgrammeNotPending:

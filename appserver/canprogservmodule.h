@@ -24,7 +24,8 @@ namespace appserver {
 
 class CanProgServModule : public RemoteDataModule {
 public:
-    CanProgServModule(QSqlDatabase database, DeskFormats formats);
+    // desk: who is connected, for the audit records of its changes.
+    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk);
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
@@ -49,6 +50,7 @@ private:
     TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
     std::optional<FlightKey> lastFlight_;
+    DeskOrigin desk_;
 };
 
 } // namespace appserver

@@ -1,5 +1,6 @@
 #include "eventloopworker.h"
 
+#include "peeraddress.h"
 #include "session.h"
 #include "storageerror.h"
 
@@ -62,7 +63,8 @@ void EventLoopWorker::adopt(qintptr socketDescriptor) {
 }
 
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
-    auto* session = new Session(socketDescriptor, {&registry_, database_, limits_}, this);
+    auto* session = new Session(
+        socketDescriptor, {&registry_, database_, limits_, peerAddressOf(socketDescriptor)}, this);
     connect(session, &Session::finished, this, [this, session] {
         sessions_.deref();
         session->deleteLater();

@@ -1,5 +1,6 @@
 #include "pollworker.h"
 
+#include "peeraddress.h"
 #include "storageerror.h"
 
 #include <netinet/in.h>
@@ -162,8 +163,8 @@ void PollWorker::takeAdopted() {
         const int on = 1;
         // Answers are whole frames written at once; Nagle would only hold back their tails.
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection =
-            std::make_unique<Connection>(fd, SessionEnvironment{&registry_, database_, limits_});
+        auto connection = std::make_unique<Connection>(
+            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd)});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
         arm(added, SessionProtocol::Wait::Message);

@@ -98,7 +98,9 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
-    module_ = environment_.registry->create(hello.module, {environment_.database, formats});
+    const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
+                          environment_.peerAddress};
+    module_ = environment_.registry->create(hello.module, {environment_.database, formats, desk});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);

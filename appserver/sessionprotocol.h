@@ -21,6 +21,8 @@ struct SessionEnvironment {
     const ModuleRegistry* registry = nullptr;
     QSqlDatabase database;
     SessionLimits limits;
+    // Where the desk connects from, for the audit trail.
+    QString peerAddress{};
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;

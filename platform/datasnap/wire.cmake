@@ -2,6 +2,7 @@
 # so the server speaks it with the same code.
 target_sources(datasnap PRIVATE
     appserverproxy.cpp appserverproxy.h
+    deskidentity.cpp deskidentity.h
     frame.cpp frame.h
     message.cpp message.h
     socketconnection.cpp socketconnection.h
