@@ -18,7 +18,7 @@ const QString insertRecord =
 const QString selectRecords =
     QStringLiteral("SELECT DTREGISTRO, IDACAO, CDFILIAL, CDCIA, NRPROGSERV, NRVOO, CDTRECHO,"
                    " DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO, NMENDERECO"
-                   " FROM AUDITPROGSERV WHERE DTREGISTRO >= ?");
+                   " FROM AUDITPROGSERV WHERE 1 = 1");
 const QString orderRecords = QStringLiteral(
     " ORDER BY DTREGISTRO, CDFILIAL, NRPROGSERV, IDACAO, DTDECOLVOO, NRVOO, CDTRECHO");
 
@@ -59,8 +59,12 @@ void logAuditRecord(const AuditRecord& record) {
 }
 
 QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
-    QVariantList values{filter.since.isValid() ? toStored(filter.since) : QString()};
+    QVariantList values;
     QString statement = selectRecords;
+    if (filter.since.isValid()) {
+        statement += QStringLiteral(" AND DTREGISTRO >= ?");
+        values.append(toStored(filter.since));
+    }
     if (!filter.programme.isEmpty()) {
         statement += QStringLiteral(" AND NRPROGSERV = ?");
         values.append(filter.programme);

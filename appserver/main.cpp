@@ -20,7 +20,7 @@ QString addressText(const QHostAddress& address, quint16 port) {
 
 int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
     appserver::prepareDatabase(settings);
-    if (settings.exportLocal || settings.seedOnly) {
+    if (settings.exportLocal || settings.seedOnly || settings.audit) {
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();

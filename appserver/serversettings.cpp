@@ -6,6 +6,7 @@
 #include "datasnap/message.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -49,6 +50,31 @@ std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text)
         return std::nullopt;
     }
     return std::make_pair(address, quint16(port));
+}
+
+// A bare port listens on loopback.
+std::optional<std::pair<QHostAddress, quint16>> parseMetricsListen(const QString& text) {
+    return text.contains(QLatin1Char(':')) ? parseListen(text)
+                                           : parseListen(QStringLiteral("127.0.0.1:") + text);
+}
+
+std::optional<QDateTime> parseSince(const QString& text) {
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm"),
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
+        const QDateTime value = QDateTime::fromString(text, format);
+        if (value.isValid()) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the screen does to a typed number: up to 10 digits, zeros in front.
+std::optional<QString> parseProgramme(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 10 &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits ? std::optional(text.rightJustified(10, QLatin1Char('0'))) : std::nullopt;
 }
 
 // The option's value, or when it is not given the environment variable's.
@@ -145,8 +171,23 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         "ARQUIVO");
     const QCommandLineOption tlsKey(
         "tls-key", QStringLiteral("Chave privada do certificado (PEM, sem senha)."), "ARQUIVO");
+    const QCommandLineOption metricsListen(
+        "metrics-listen",
+        QStringLiteral("Endereço HTTP das métricas (/metrics) e da verificação de saúde "
+                       "(/health); só a porta escuta em 127.0.0.1. Desligado sem esta opção."),
+        "[HOST:]PORTA");
+    const QCommandLineOption audit(
+        "audit", QStringLiteral("Mostra a auditoria de cancelamentos e exclusões de vôos e sai."));
+    const QCommandLineOption since(
+        "since",
+        QStringLiteral("Com --audit: só registros a partir desta data (AAAA-MM-DD[ HH:MM[:SS]])."),
+        "DATA");
+    const QCommandLineOption programme(
+        "programme", QStringLiteral("Com --audit: só registros desta programação."), "N");
+    const QCommandLineOption csv("csv", QStringLiteral("Com --audit: em CSV."));
     parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout,
-                       idle, maxConnections, tokenFile, tlsCert, tlsKey});
+                       idle, maxConnections, tokenFile, tlsCert, tlsKey, metricsListen, audit,
+                       since, programme, csv});
 
     if (!parser.parse(withSeedDefault(arguments))) {
         return usage(parser.errorText());
@@ -198,6 +239,38 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         if (!settings.exportLocal) {
             return usage(QStringLiteral("URL de banco de dados inválida em --export-local"));
         }
+    }
+    if (parser.isSet(metricsListen)) {
+        settings.metricsListen = parseMetricsListen(parser.value(metricsListen));
+        if (!settings.metricsListen) {
+            return usage(QStringLiteral("endereço inválido em --metrics-listen: %1")
+                             .arg(parser.value(metricsListen)));
+        }
+    }
+    if (!parser.isSet(audit) &&
+        (parser.isSet(since) || parser.isSet(programme) || parser.isSet(csv))) {
+        return usage(QStringLiteral("--since, --programme e --csv exigem --audit"));
+    }
+    if (parser.isSet(audit)) {
+        AuditFilter filter;
+        if (parser.isSet(since)) {
+            const auto from = parseSince(parser.value(since));
+            if (!from) {
+                return usage(QStringLiteral("data inválida em --since: %1 (use AAAA-MM-DD)")
+                                 .arg(parser.value(since)));
+            }
+            filter.since = *from;
+        }
+        if (parser.isSet(programme)) {
+            const auto number = parseProgramme(parser.value(programme));
+            if (!number) {
+                return usage(QStringLiteral("número de programação inválido em --programme: %1")
+                                 .arg(parser.value(programme)));
+            }
+            filter.programme = *number;
+        }
+        settings.audit = filter;
+        settings.auditCsv = parser.isSet(csv);
     }
     const std::pair<const QCommandLineOption*, std::function<void(qint64)>> numbers[] = {
         {&workers, [&](qint64 v) { settings.workers = int(std::min<qint64>(v, 64)); }},

@@ -16,9 +16,13 @@
 //                          required to listen anywhere but loopback
 //   --tls-cert PATH        with --tls-key PATH: desks connect over TLS with this
 //                          certificate (PEM) and its unencrypted private key
+//   --metrics-listen [HOST:]PORT  serve /metrics and /health over HTTP there (host
+//                          127.0.0.1 unless given); off unless given
+//   --audit [--since DATE] [--programme N] [--csv]  print the audit trail and exit
 // MAC_APPSERVER_LISTEN and MAC_APPSERVER_DB stand for --listen and --db when those are not
 // given. A PostgreSQL password is best left to libpq (PGPASSWORD, ~/.pgpass): a command
 // line is visible to every user of the machine.
+#include "audittrail.h"
 #include "databaseurl.h"
 #include "sessionlimits.h"
 
@@ -40,6 +44,11 @@ struct ServerSettings {
     int workers = 4;
     SessionLimits limits;
     int maxConnections = 500;
+    // Where the administrator's HTTP address listens; off when not set.
+    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
+    // Print the audit trail (as CSV when auditCsv) instead of serving.
+    std::optional<AuditFilter> audit;
+    bool auditCsv = false;
 };
 
 // What to do instead of running: print text (to stdout when code is 0, else stderr)
