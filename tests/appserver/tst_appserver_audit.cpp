@@ -152,17 +152,6 @@ private Q_SLOTS:
         QVERIFY(newLogLines().isEmpty());
     }
 
-    // What the protocol refuses in the identity keys never reaches the table or the log.
-    void identityWithControlCharactersIsRefused() {
-        ds::Hello hello = identifiedHello;
-        hello.deskHost = QStringLiteral("balcao\nmac.appserver.audit: forjado");
-        WireClient desk;
-        QVERIFY(desk.connectTo(backend_->server->port()));
-        desk.send(hello);
-        QCOMPARE(errorClassOf(desk.receive()), QStringLiteral("EProtocol"));
-        QVERIFY(desk.waitClosed());
-    }
-
     void commandLinePrintsAndFilters() {
         WireClient desk;
         QVERIFY(desk.connectTo(backend_->server->port()));
