@@ -18,6 +18,8 @@
 #include "remotedatamodule.h"
 #include "takeofftext.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace appserver {
@@ -29,8 +31,12 @@ public:
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
+    bool offers(const QString& method) const override;
 
 private:
+    struct MethodEntry;
+    static const QHash<QString, MethodEntry>& methods();
+
     struct Filter {
         QString branch;
         QString company;

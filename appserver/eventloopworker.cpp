@@ -7,8 +7,8 @@
 namespace appserver {
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
-                                 const SessionLimits& limits)
-    : registry_(registry), limits_(limits), connectionName_(workerName(index)) {
+                                 const SessionLimits& limits, ServerMetrics* metrics)
+    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)) {
     thread_.setObjectName(connectionName_);
 }
 
@@ -64,7 +64,8 @@ void EventLoopWorker::adopt(qintptr socketDescriptor) {
 
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
     auto* session = new Session(
-        socketDescriptor, {&registry_, database_, limits_, peerAddressOf(socketDescriptor)}, this);
+        socketDescriptor,
+        {&registry_, database_, limits_, peerAddressOf(socketDescriptor), metrics_}, this);
     connect(session, &Session::finished, this, [this, session] {
         sessions_.deref();
         session->deleteLater();

@@ -11,7 +11,8 @@ namespace appserver {
 class EventLoopWorker : public QObject, public Worker {
     Q_OBJECT
 public:
-    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+                    ServerMetrics* metrics);
     ~EventLoopWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -25,6 +26,7 @@ private:
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     QThread thread_;

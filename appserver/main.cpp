@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "calllog.h"
 #include "datasnap/timezone.h"
 #include "preparation.h"
 #include "serversettings.h"
@@ -24,11 +25,17 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host,    settings.port,   settings.database,
-                                   settings.workers, settings.limits, settings.maxConnections};
+    appserver::ServeSettings serve{settings.host,         settings.port,   settings.database,
+                                   settings.workers,      settings.limits, settings.maxConnections,
+                                   settings.metricsListen};
     appserver::AppServer server(serve, registry);
     server.start();
     appserver::quitOnTerminationSignals(application);
+    if (server.metricsPort() != 0) {
+        qCInfo(appserver::lcServer).noquote()
+            << "métricas e verificação de saúde em http://" +
+                   addressText(settings.metricsListen->first, server.metricsPort());
+    }
     QTextStream(stdout) << "listening on " << addressText(server.address(), server.port())
                         << Qt::endl;
     const int code = QCoreApplication::exec();

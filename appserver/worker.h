@@ -6,6 +6,7 @@
 // only Qt's socket speaks TLS.
 #include "databaseurl.h"
 #include "moduleregistry.h"
+#include "servermetrics.h"
 #include "sessionlimits.h"
 
 #include <QAtomicInt>
@@ -27,15 +28,19 @@ public:
     // Thread-safe: gives a freshly accepted socket to this worker.
     virtual void adopt(qintptr socketDescriptor) = 0;
     int sessionCount() const { return sessions_.loadRelaxed(); }
+    // Connections whose messages are ready and wait for this worker's turn.
+    int queueDepth() const { return queued_.loadRelaxed(); }
 
 protected:
     QAtomicInt sessions_;
+    QAtomicInt queued_;
 };
 
 // The name of worker `index`'s thread and database connection.
 QString workerName(int index);
 
+// metrics: where the sessions count their calls; nullptr counts nothing.
 std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
-                                   const SessionLimits& limits);
+                                   const SessionLimits& limits, ServerMetrics* metrics);
 
 } // namespace appserver
