@@ -21,8 +21,11 @@ struct ServeSettings {
     DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;
-    // Open connections past which a new one is refused.
+    // Open connections past which a new one is refused, not counting those awaiting their
+    // hello.
     int maxConnections = 500;
+    // Connections awaiting their hello; past it the one that has waited longest is closed.
+    int maxAwaitingHello = 256;
     // Where /metrics and /health are served; off when not set.
     std::optional<std::pair<QHostAddress, quint16>> metricsListen;
 };

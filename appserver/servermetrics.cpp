@@ -1,6 +1,6 @@
 #include "servermetrics.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <prometheus/counter.h>
 #include <prometheus/gauge.h>

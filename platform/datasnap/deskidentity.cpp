@@ -1,6 +1,6 @@
 #include "datasnap/deskidentity.h"
 
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QSysInfo>
 

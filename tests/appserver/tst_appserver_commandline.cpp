@@ -3,8 +3,10 @@
 #include "boundquery.h"
 #include "demoseed.h"
 #include "serverprocess.h"
+#include "serversettings.h"
 #include "testdatabase.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -168,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("workers past the most") << QStringList{"--workers", "1000"};
+        QTest::newRow("hello deadline of no time") << QStringList{"--hello-timeout-ms", "0"};
+        QTest::newRow("missing value") << QStringList{"--max-connections"};
+        QTest::newRow("value on a switch") << QStringList{"--seed-only=1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("stray argument") << QStringList{"server.db"};
     }
@@ -175,15 +181,39 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QString output;
         QCOMPARE(runServerCommand(arguments, &output), 2);
-        QVERIFY(output.startsWith(QStringLiteral("mac-appserver: ")));
+        QVERIFY2(output.startsWith(QStringLiteral("mac-appserver: ")), qPrintable(output));
+        // Qt's English wording, had Qt's own texts not been replaced.
+        for (const char* english : {"Unknown", "Missing", "Unexpected", "value", "option"}) {
+            QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
+        }
     }
 
-    void helpListsTheOptions() {
+    void helpListsTheOptionsTheirDefaultsAndTheEnvironment() {
         QString output;
         QCOMPARE(runServerCommand({"--help"}, &output), 0);
-        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local"}) {
+        QVERIFY2(output.startsWith(QStringLiteral("Uso: mac-appserver [opções]")),
+                 qPrintable(output));
+        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local",
+                                   "--hello-timeout-ms", "--max-awaiting-hello", "--version"}) {
             QVERIFY2(output.contains(QLatin1String(option)), option);
         }
+        for (const char* variable : {"MAC_APPSERVER_LISTEN", "MAC_APPSERVER_DB",
+                                     "MAC_APPSERVER_TOKEN", "PGPASSWORD", "TZ"}) {
+            QVERIFY2(output.contains(QLatin1String(variable)), variable);
+        }
+        for (const QCommandLineOption& option : appserver::serverOptions()) {
+            QVERIFY2(option.description().contains(QStringLiteral("padrão")),
+                     qPrintable(option.names().first()));
+        }
+    }
+
+    void versionNamesTheProgram() {
+        QString output;
+        QCOMPARE(runServerCommand({"--version"}, &output), 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^mac-appserver \\d+\\.\\d+\\.\\d+\n$"))
+                     .match(output)
+                     .hasMatch(),
+                 qPrintable(output));
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "scriptedserver.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
-#include "datasnap/wire_error.h"
+#include "wire/frame.h"
+#include "wire/message.h"
+#include "wire/wire_error.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -146,6 +146,12 @@ QList<RecordedCall> ScriptedServer::callsTo(const QString& method) const {
 void ScriptedServer::clearRecords() {
     hellos_.clear();
     calls_.clear();
+}
+
+void ScriptedServer::dropConnections() {
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        socket->abort();
+    }
 }
 
 void ScriptedServer::accept() {

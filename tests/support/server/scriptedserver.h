@@ -5,7 +5,7 @@
 // Calls with no script get EUnknownMethod, as the real server answers unknown methods.
 #include "reply.h"
 
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QMap>
@@ -53,6 +53,8 @@ public:
     void clearRecords();
 
     int openConnections() const { return openConnections_; }
+    // Closes every client connection at once, as a server that died between calls.
+    void dropConnections();
 
 private:
     class Session;

@@ -1,7 +1,0 @@
-#include "datasnap/error.h"
-
-namespace ds {
-
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-} // namespace ds

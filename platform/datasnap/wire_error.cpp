@@ -1,8 +1,0 @@
-#include "datasnap/wire_error.h"
-
-namespace ds {
-
-WireError::WireError(const QString& errorClass, const QString& message)
-    : Error(message), errorClass_(errorClass) {}
-
-} // namespace ds

@@ -1,0 +1,39 @@
+#pragma once
+// The value codec on CBOR streams, for the message codec of this library: values are
+// written straight into the message being written and read straight from the message
+// being read, so neither end builds a tree of the message. Also the few reading steps both
+// codecs share. Every reading function throws ds::Error on CBOR that is not well-formed.
+#include "wire/variant.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QCborStreamReader;
+class QCborStreamWriter;
+
+namespace ds {
+
+// ds::Error for a value the other side would refuse (as EncodeValue).
+void WriteValue(QCborStreamWriter& writer, const Variant& value);
+// The value the reader is on; leaves the reader on the item after it. ds::Error on
+// anything malformed.
+Variant ReadValue(QCborStreamReader& reader);
+
+// ds::Error when the reader met CBOR that is not well-formed.
+void CheckCbor(QCborStreamReader& reader);
+// The whole text string the reader is on, every chunk of it; moves past it.
+QString ReadText(QCborStreamReader& reader);
+// Moves past the simple item (number, boolean, null, tag head) the reader is on.
+void Advance(QCborStreamReader& reader);
+void EnterContainer(QCborStreamReader& reader);
+void LeaveContainer(QCborStreamReader& reader);
+// The integer the reader is on as a value holds it: nothing for another type and for an
+// integer outside qint64's range (which a value refuses). Does not move.
+std::optional<qint64> IntegerOf(QCborStreamReader& reader);
+// The most a decoder reserves ahead for a container whose count it has checked: the count
+// alone may still claim far more than the bytes that follow could hold.
+inline constexpr qsizetype kMaxReserve = 4096;
+
+} // namespace ds

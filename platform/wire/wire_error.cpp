@@ -1,0 +1,8 @@
+#include "wire/wire_error.h"
+
+namespace ds {
+
+WireError::WireError(const QString& errorClass, const QString& message)
+    : Error(message), errorClass_(errorClass) {}
+
+} // namespace ds

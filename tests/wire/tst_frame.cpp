@@ -1,0 +1,123 @@
+#include "wire/frame.h"
+#include "wire/wire_error.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QByteArray header(quint32 length) {
+    QByteArray bytes(ds::kFrameHeaderBytes, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+// Payloads of many sizes, so that reads of a fixed size end anywhere inside headers and
+// payloads, and one read often brings several frames.
+QList<QByteArray> manyPayloads() {
+    QList<QByteArray> payloads;
+    for (int i = 0; i < 600; ++i) {
+        payloads.append(QByteArray(1 + (i * 37) % 301, char('a' + i % 26)));
+    }
+    return payloads;
+}
+
+} // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void payloadsSurviveAnySegmentation_data();
+    void payloadsSurviveAnySegmentation();
+    void partialFrameWaitsForTheRest();
+    void lengthPastLimitRefusedFromHeaderAlone_data();
+    void lengthPastLimitRefusedFromHeaderAlone();
+    void emptyFrameIsProtocolError();
+    void encoderWritesHeaderAndRefusesPastLimit();
+};
+
+void FrameTest::payloadsSurviveAnySegmentation_data() {
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("byte by byte") << 1;
+    QTest::newRow("splits inside headers") << 3;
+    QTest::newRow("odd reads") << 7;
+    QTest::newRow("reads of a socket's size") << 4096;
+    QTest::newRow("all at once") << 0;
+}
+
+void FrameTest::payloadsSurviveAnySegmentation() {
+    QFETCH(int, chunk);
+    const QList<QByteArray> payloads = manyPayloads();
+    QByteArray stream;
+    for (const QByteArray& payload : payloads) {
+        stream += ds::EncodeFrame(payload);
+    }
+    const int step = chunk > 0 ? chunk : stream.size();
+
+    ds::FrameReader reader;
+    QList<QByteArray> received;
+    for (int at = 0; at < stream.size(); at += step) {
+        reader.feed(
+            QByteArrayView(stream).sliced(at, std::min<qsizetype>(step, stream.size() - at)));
+        while (const auto payload = reader.next()) {
+            received.append(*payload);
+        }
+    }
+    QCOMPARE(received, payloads);
+}
+
+void FrameTest::partialFrameWaitsForTheRest() {
+    const QByteArray frame = ds::EncodeFrame("abcdef");
+    ds::FrameReader reader;
+    reader.feed(QByteArrayView(frame).chopped(1));
+    QVERIFY(!reader.next().has_value());
+    reader.feed(QByteArrayView(frame).last(1));
+    QCOMPARE(reader.next().value_or(QByteArray()), QByteArray("abcdef"));
+    QVERIFY(!reader.next().has_value());
+}
+
+void FrameTest::lengthPastLimitRefusedFromHeaderAlone_data() {
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<quint32>("length");
+    QTest::newRow("one past a small limit") << qint64(1024) << quint32(1025);
+    QTest::newRow("one past the default")
+        << ds::kDefaultMaxFrameBytes << quint32(ds::kDefaultMaxFrameBytes + 1);
+    QTest::newRow("largest length") << ds::kDefaultMaxFrameBytes << quint32(0xFFFFFFFFu);
+}
+
+void FrameTest::lengthPastLimitRefusedFromHeaderAlone() {
+    QFETCH(qint64, limit);
+    QFETCH(quint32, length);
+    ds::FrameReader reader(limit);
+    reader.feed(header(length)); // no payload byte follows: the refusal must not wait for it
+    try {
+        (void)reader.next();
+        QFAIL("a length past the limit was accepted");
+    } catch (const ds::WireError& e) {
+        QCOMPARE(e.errorClass(), QStringLiteral("EFrameTooLarge"));
+    }
+
+    ds::FrameReader atLimit(limit);
+    atLimit.feed(header(static_cast<quint32>(limit)));
+    QVERIFY(!atLimit.next().has_value());
+}
+
+void FrameTest::emptyFrameIsProtocolError() {
+    ds::FrameReader reader;
+    reader.feed(header(0));
+    try {
+        (void)reader.next();
+        QFAIL("an empty frame was accepted");
+    } catch (const ds::WireError& e) {
+        QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
+    }
+}
+
+void FrameTest::encoderWritesHeaderAndRefusesPastLimit() {
+    const QByteArray payload(2000, 'x');
+    QVERIFY_THROWS_EXCEPTION(ds::WireError, ds::EncodeFrame(payload, 1999));
+    QCOMPARE(ds::EncodeFrame(payload, 2000), header(2000) + payload);
+}
+
+QTEST_GUILESS_MAIN(FrameTest)
+#include "tst_frame.moc"
