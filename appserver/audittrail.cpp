@@ -34,7 +34,7 @@ QVariant nullable(const QString& value) {
 
 QString actionName(AuditAction action) {
     return action == AuditAction::Cancellation ? QStringLiteral("cancelamento")
-                                               : QStringLiteral("exclusão de vôo");
+                                               : QStringLiteral("exclusão de voo");
 }
 
 QString orUnknown(const QString& value) {

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QString table;
         QCOMPARE(audit({}, &table), 0);
         QVERIFY2(table.contains(QStringLiteral("cancelamento")) &&
-                     table.contains(QStringLiteral("exclusão de vôo")) &&
+                     table.contains(QStringLiteral("exclusão de voo")) &&
                      table.contains(QStringLiteral("maria.souza")) &&
                      table.contains(QLatin1String("2 registro(s)")),
                  qPrintable(table));
