@@ -20,6 +20,7 @@
 #include <sys/epoll.h>
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,7 +31,8 @@ namespace appserver {
 
 class PollWorker : public Worker {
 public:
-    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+               ServerMetrics* metrics);
     ~PollWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -50,10 +52,12 @@ private:
     void watch(Connection& connection);
     void arm(Connection& connection, SessionProtocol::Wait wait);
     void sweep();
+    void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     std::thread thread_;
@@ -63,6 +67,7 @@ private:
     std::vector<int> adopted_;
     std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     qint64 nextSweepMs_;
     int spinUs_;
     bool busy_ = false;

@@ -21,11 +21,13 @@ void runLayersBench(const QString& sqliteFile) {
     {
         QSqlDatabase db = appserver::openDatabase(databaseOf(sqliteFile), name);
         appserver::ProgrammeStore store(db);
-        const appserver::FlightKey key{
-            programme.branch, programme.company, programme.number,
-            flight.flight,    flight.leg,        appserver::fromStored(flight.storedTakeOff)};
-        const QVariantList values{key.branch, key.company, key.programme,
-                                  key.flight, key.leg,     flight.storedTakeOff};
+        const QDateTime takeOff = appserver::fromStored(flight.storedTakeOff);
+        const appserver::ShownFlight shown{{programme.branch, programme.company, programme.number,
+                                            flight.flight, flight.leg, takeOff},
+                                           takeOff};
+        const QVariantList values{programme.branch,    programme.company, programme.number,
+                                  flight.flight,       flight.leg,        flight.storedTakeOff,
+                                  flight.storedTakeOff};
         appserver::BoundStatement qtSql(db, name, appserver::ProgrammeStore::classesStatement());
         const auto throughQtSql = [&] {
             QSqlQuery& rows = qtSql.run(values);
@@ -36,8 +38,8 @@ void runLayersBench(const QString& sqliteFile) {
             }
             rows.finish();
         };
-        const auto throughStore = [&] { store.classes(key); };
-        const QList<appserver::ClassRow> rows = store.classes(key);
+        const auto throughStore = [&] { store.classes(shown); };
+        const QList<appserver::ClassRow> rows = store.classes(shown);
         const auto answer = [&] {
             ds::EncodeMessageFrame(
                 ds::CallResult{1000, appserver::success(appserver::classPacket(rows)), {}});

@@ -4,7 +4,8 @@
 // calls its methods. Calls are synchronous for the caller but keep the window painting
 // and timers running (wire_wait.h). Every failure is a Portuguese ds::Error that leaves
 // nothing half-done: a call that fails in transport closes the connection, and the next
-// call opens a new one. Argument values are never logged.
+// call opens a new one; so does a call on a connection the server closed while idle.
+// Argument values are never logged.
 #include "datasnap/appserverproxy.h"
 #include "datasnap/export.h"
 #include "wire/frame.h"
@@ -72,6 +73,8 @@ private:
     void useSocketKind(bool secure);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();
+    // The server has closed the connection (or it broke) while no call was on it.
+    bool closedByPeer() const;
     void send(const QByteArray& frame);
     Wait receive(QDeadlineTimer deadline, Message& message);
     // One call on the wire, opening first when closed; the answer has the call's id and,
