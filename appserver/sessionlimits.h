@@ -10,7 +10,9 @@
 
 namespace appserver {
 
-inline constexpr int kDefaultPollSpinUs = 50;
+// Off: on a machine whose processors are busy, polling cost the empty call's throughput
+// (docs/performance.md).
+inline constexpr int kDefaultPollSpinUs = 0;
 
 struct SessionLimits {
     // Largest frame payload accepted or sent.

@@ -17,6 +17,8 @@ namespace bench {
 namespace {
 
 constexpr auto kRoundTime = std::chrono::milliseconds(1500);
+// The workers' polling budget of the second server, the other way round from the default.
+constexpr int kPollingUs = 50;
 
 } // namespace
 
@@ -70,25 +72,25 @@ double median(std::vector<double> values) {
 }
 
 void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work,
-                        quint16 notPollingPort) {
+                        quint16 pollingPort) {
     const QByteArray reply = answerTo(serverPort, work.hello, work.request);
     ChildProcess echo({QStringLiteral("echo"), QString::fromLatin1(reply.toHex())});
     for (int clients : kThroughputClients) {
         std::vector<double> server;
-        std::vector<double> notPolling;
+        std::vector<double> polling;
         std::vector<double> floor;
         for (int round = 0; round < kThroughputRounds; ++round) {
             server.push_back(callsPerSecond(serverPort, work, clients, kRoundTime));
-            if (notPollingPort != 0) {
-                notPolling.push_back(callsPerSecond(notPollingPort, work, clients, kRoundTime));
+            if (pollingPort != 0) {
+                polling.push_back(callsPerSecond(pollingPort, work, clients, kRoundTime));
             }
             floor.push_back(callsPerSecond(echo.port(), work, clients, kRoundTime));
         }
         const QString label = QStringLiteral("%1-%2").arg(work.name).arg(clients);
         reportRatio(bench, label, QStringLiteral("calls_per_s"), median(server), median(floor));
-        if (!notPolling.empty()) {
-            reportRatio(bench, label + QStringLiteral("-sem-sondagem"),
-                        QStringLiteral("calls_per_s"), median(notPolling), median(floor));
+        if (!polling.empty()) {
+            reportRatio(bench, label + QStringLiteral("-sondagem-%1us").arg(kPollingUs),
+                        QStringLiteral("calls_per_s"), median(polling), median(floor));
         }
     }
 }
@@ -96,13 +98,13 @@ void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload
 void runThroughputBench(const QString& sqliteFile) {
     const Programme programme = largestProgramme(sqliteFile);
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
-    ChildProcess notPolling({QStringLiteral("serve"), sqliteFile},
-                            {QStringLiteral("MAC_BENCH_POLL_SPIN_US=0")});
+    ChildProcess polling({QStringLiteral("serve"), sqliteFile},
+                         {QStringLiteral("MAC_BENCH_POLL_SPIN_US=%1").arg(kPollingUs)});
     const QString bench = QStringLiteral("throughput");
-    measureAgainstEcho(bench, server.port(), emptyCallWorkload(), notPolling.port());
+    measureAgainstEcho(bench, server.port(), emptyCallWorkload(), polling.port());
     measureAgainstEcho(bench, server.port(),
                        breakdownWorkload(programme, firstFlight(sqliteFile, programme)),
-                       notPolling.port());
+                       polling.port());
 }
 
 } // namespace bench
