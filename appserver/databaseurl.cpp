@@ -3,66 +3,13 @@
 #include "boundquery.h"
 #include "storageerror.h"
 
-#include <QUrl>
-
 namespace appserver {
-
-namespace {
-
-const QString sqlitePrefix = QStringLiteral("sqlite:");
-
-std::optional<DatabaseUrl> parsePostgresql(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString database = url.path().mid(1);
-    if (!url.isValid() || url.scheme() != QLatin1String("postgresql") || url.host().isEmpty() ||
-        database.isEmpty() || database.contains(QLatin1Char('/'))) {
-        return std::nullopt;
-    }
-    DatabaseUrl result;
-    result.kind = DatabaseUrl::Kind::Postgresql;
-    result.host = url.host();
-    result.port = url.port(5432);
-    result.user = url.userName();
-    result.password = url.password();
-    result.database = database;
-    return result;
-}
-
-} // namespace
-
-QString DatabaseUrl::display() const {
-    if (kind == Kind::Sqlite) {
-        return sqlitePrefix + path;
-    }
-    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
-    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(database);
-}
-
-std::optional<DatabaseUrl> parseDatabaseUrl(const QString& text) {
-    if (text.startsWith(sqlitePrefix)) {
-        DatabaseUrl result;
-        result.path = text.mid(sqlitePrefix.size());
-        if (result.path.isEmpty()) {
-            return std::nullopt;
-        }
-        return result;
-    }
-    return parsePostgresql(text);
-}
 
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName) {
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = common::AddDatabase(url, connectionName);
     if (sqlite) {
-        db.setDatabaseName(url.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    } else {
-        db.setHostName(url.host);
-        db.setPort(url.port);
-        db.setUserName(url.user);
-        db.setPassword(url.password);
-        db.setDatabaseName(url.database);
     }
     if (!db.open()) {
         throw StorageError(QStringLiteral("abrir %1").arg(url.display()), db.lastError());

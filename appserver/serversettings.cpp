@@ -3,6 +3,7 @@
 #include "accesstoken.h"
 #include "tlsconfig.h"
 
+#include "common/hostport.h"
 #include "wire/message.h"
 
 #include <QCommandLineParser>
@@ -33,22 +34,29 @@ EarlyExit usage(const QString& text) {
     return {2, QStringLiteral("mac-appserver: ") + text};
 }
 
+// An address, not a name, so the server listens where it says; port 0 picks one.
 std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text) {
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0) {
+    const std::optional<common::HostPort> parsed = common::ParseHostPort(text);
+    if (!parsed) {
         return std::nullopt;
     }
-    QString host = text.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-        host = host.mid(1, host.size() - 2);
-    }
-    bool portOk = false;
-    const uint port = text.mid(colon + 1).toUInt(&portOk);
-    QHostAddress address(host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host);
-    if (!portOk || port > 65535 || address.isNull()) {
+    const QHostAddress address(
+        parsed->host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : parsed->host);
+    if (address.isNull()) {
         return std::nullopt;
     }
-    return std::make_pair(address, quint16(port));
+    return std::make_pair(address, quint16(parsed->port));
+}
+
+// A URL from the command line may not carry a password; one from the environment may.
+std::variant<DatabaseUrl, EarlyExit> databaseUrl(const QString& text, common::Readers readers,
+                                                 const QString& option) {
+    auto url = common::ParseDatabaseUrl(text, readers);
+    if (const auto* reason = std::get_if<QString>(&url)) {
+        return usage(QStringLiteral("URL de banco de dados inválida em %1 (%2): %3")
+                         .arg(option, common::DisplayDatabaseUrl(text), *reason));
+    }
+    return std::get<DatabaseUrl>(url);
 }
 
 // The option's value, or when it is not given the environment variable's.
@@ -102,7 +110,8 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
     const QCommandLineOption db(
         "db",
         QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@host:porta/banco "
-                       "(padrão sqlite:mac-appserver.db)."),
+                       "(padrão sqlite:mac-appserver.db; ambiente MAC_APPSERVER_DB). A senha não "
+                       "vai na linha de comando: use PGPASSWORD, ~/.pgpass ou MAC_APPSERVER_DB."),
         "URL");
     const QCommandLineOption seed(
         "seed-demo",
@@ -175,11 +184,13 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
     }
     const QString dbText = valueOrEnvironment(parser, db, "MAC_APPSERVER_DB");
     if (!dbText.isEmpty()) {
-        const auto url = parseDatabaseUrl(dbText);
-        if (!url) {
-            return usage(QStringLiteral("URL de banco de dados inválida"));
+        const auto url = parser.isSet(db)
+                             ? databaseUrl(dbText, common::Readers::Anyone, "--db")
+                             : databaseUrl(dbText, common::Readers::OwnerOnly, "MAC_APPSERVER_DB");
+        if (const auto* early = std::get_if<EarlyExit>(&url)) {
+            return *early;
         }
-        settings.database = *url;
+        settings.database = std::get<DatabaseUrl>(url);
     }
     if (parser.isSet(seed)) {
         bool ok = false;
@@ -194,10 +205,12 @@ std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& argumen
         return usage(QStringLiteral("--seed-only exige --seed-demo"));
     }
     if (parser.isSet(exportLocal)) {
-        settings.exportLocal = parseDatabaseUrl(parser.value(exportLocal));
-        if (!settings.exportLocal) {
-            return usage(QStringLiteral("URL de banco de dados inválida em --export-local"));
+        const auto url =
+            databaseUrl(parser.value(exportLocal), common::Readers::Anyone, "--export-local");
+        if (const auto* early = std::get_if<EarlyExit>(&url)) {
+            return *early;
         }
+        settings.exportLocal = std::get<DatabaseUrl>(url);
     }
     const std::pair<const QCommandLineOption*, std::function<void(qint64)>> numbers[] = {
         {&workers, [&](qint64 v) { settings.workers = int(std::min<qint64>(v, 64)); }},

@@ -17,8 +17,9 @@
 //   --tls-cert PATH        with --tls-key PATH: desks connect over TLS with this
 //                          certificate (PEM) and its unencrypted private key
 // MAC_APPSERVER_LISTEN and MAC_APPSERVER_DB stand for --listen and --db when those are not
-// given. A PostgreSQL password is best left to libpq (PGPASSWORD, ~/.pgpass): a command
-// line is visible to every user of the machine.
+// given. A URL in --db or --export-local may not carry a password, since a command line
+// is visible to every user of the machine; MAC_APPSERVER_DB may, or libpq finds it
+// (PGPASSWORD, ~/.pgpass).
 #include "databaseurl.h"
 #include "sessionlimits.h"
 

@@ -36,9 +36,8 @@ void measure(const QString& file) {
     RawClient bare(floor.port());
 
     {
-        const QSqlDatabase db =
-            appserver::openDatabase(*appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + file),
-                                    QStringLiteral("cursor"));
+        const QSqlDatabase db = appserver::openDatabase(
+            {appserver::DatabaseUrl::Kind::Sqlite, file}, QStringLiteral("cursor"));
         appserver::ProgrammeStore store(db);
         const appserver::FlightKey key{args[0].toString(), args[1].toString(),
                                        args[2].toString(), args[3].toString(),

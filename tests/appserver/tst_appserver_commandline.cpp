@@ -3,6 +3,7 @@
 #include "boundquery.h"
 #include "demoseed.h"
 #include "serverprocess.h"
+#include "serversettings.h"
 #include "testdatabase.h"
 
 #include <QSqlQuery>
@@ -124,8 +125,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("local.db"));
         {
-            const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
-            QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+            QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
+                                                      QStringLiteral("local"));
             for (const char* statement :
                  {"CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
                   "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5),"
@@ -144,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand(
                      {"--db", database_->urlText(), "--export-local", "sqlite:" + local}, &output),
                  0);
-        const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
-        QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+        QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
+                                                  QStringLiteral("local"));
         for (const char* select : {"SELECT CDFILIAL, NMFILIAL FROM FILIAL ORDER BY 1",
                                    "SELECT CDCIA, SGCIA, NMCIA FROM COMPANHIA ORDER BY 1",
                                    "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY 1, 2"}) {
@@ -176,6 +177,33 @@ private Q_SLOTS:
         QString output;
         QCOMPARE(runServerCommand(arguments, &output), 2);
         QVERIFY(output.startsWith(QStringLiteral("mac-appserver: ")));
+    }
+
+    // A command line is visible to every user of the machine; the environment is not.
+    void passwordOnlyFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<bool>("accepted");
+        const QString url = "postgresql://mac:segredo@127.0.0.1/mac07000";
+        QTest::newRow("--db") << QStringList{"--db", url} << "" << false;
+        QTest::newRow("--export-local") << QStringList{"--export-local", url} << "" << false;
+        QTest::newRow("MAC_APPSERVER_DB") << QStringList{} << url << true;
+    }
+    void passwordOnlyFromTheEnvironment() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environment);
+        QFETCH(bool, accepted);
+        qputenv("MAC_APPSERVER_DB", environment.toUtf8());
+        const auto settings = appserver::parseSettings(QStringList{"mac-appserver"} + arguments);
+        qunsetenv("MAC_APPSERVER_DB");
+        if (accepted) {
+            QVERIFY(std::holds_alternative<appserver::ServerSettings>(settings));
+            QCOMPARE(std::get<appserver::ServerSettings>(settings).database.password, "segredo");
+            return;
+        }
+        QVERIFY(std::holds_alternative<appserver::EarlyExit>(settings));
+        const QString text = std::get<appserver::EarlyExit>(settings).text;
+        QVERIFY2(text.contains("PGPASSWORD") && !text.contains("segredo"), qPrintable(text));
     }
 
     void helpListsTheOptions() {
