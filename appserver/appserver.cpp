@@ -15,6 +15,8 @@ AppServer::~AppServer() {
 void AppServer::start() {
     for (int i = 0; i < settings_.workers; ++i) {
         workers_.push_back(makeWorker(i + 1, registry_, settings_.limits));
+        workers_.back()->setAwaitingHelloCap((settings_.maxAwaitingHello + settings_.workers - 1) /
+                                             settings_.workers);
         workers_.back()->start(settings_.database);
     }
     // Many desks connect at once when a shift starts.

@@ -19,8 +19,11 @@ struct ServeSettings {
     DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;
-    // Open connections past which a new one is refused.
+    // Open connections past which a new one is refused, not counting those awaiting their
+    // hello.
     int maxConnections = 500;
+    // Connections awaiting their hello; past it the one that has waited longest is closed.
+    int maxAwaitingHello = 256;
 };
 
 class AppServer {

@@ -101,13 +101,15 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
         }
         return success(classPacket(store_.classes(*lastFlight_)));
     }
-    FlightKey flight{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
-                     stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
-                     stringArgument(method, arguments, 4), {}};
-    flight.takeOff = takeOff_.read(stringArgument(method, arguments, 5));
-    if (!flight.takeOff.isValid()) {
+    const std::optional<TakeOffSpan> takeOff = takeOff_.read(stringArgument(method, arguments, 5));
+    if (!takeOff) {
         return refusal(QStringLiteral("Data de decolagem do vôo inválida."));
     }
+    const ShownFlight flight{
+        {stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
+         stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
+         stringArgument(method, arguments, 4), takeOff->first},
+        takeOff->last};
     lastFlight_ = flight;
     return success(classPacket(store_.classes(flight)));
 }

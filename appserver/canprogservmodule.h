@@ -8,7 +8,8 @@
 //       the programme's company code back; with no argument, repeats this connection's
 //       last such call
 //   GetSiglaComp(branch, company, number, flight, leg, takeOff)  a flight's classes, the
-//       take-off in the desk's formats; with no argument, the last flight asked for
+//       take-off as the desk shows it in its formats; with no argument, the last flight
+//       asked for
 //   SetVooProgServ(branch, company, number)         cancels a pending programme
 //   SetVooProgServ(delta)                           deletes the flights the desk deleted
 //
@@ -48,7 +49,7 @@ private:
     ProgrammeStore store_;
     TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
-    std::optional<FlightKey> lastFlight_;
+    std::optional<ShownFlight> lastFlight_;
 };
 
 } // namespace appserver

@@ -57,16 +57,29 @@ void EventLoopWorker::closeAll() {
 
 void EventLoopWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
+    awaitingHello_.ref();
     QMetaObject::invokeMethod(
         this, [this, socketDescriptor] { createSession(socketDescriptor); }, Qt::QueuedConnection);
 }
 
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
     auto* session = new Session(socketDescriptor, {&registry_, database_, limits_}, this);
+    helloQueue_.append(session);
+    connect(session, &Session::welcomed, this, [this, session] { leaveHelloQueue(session); });
     connect(session, &Session::finished, this, [this, session] {
+        leaveHelloQueue(session);
         sessions_.deref();
         session->deleteLater();
     });
+    if (helloQueue_.size() > awaitingHelloCap_) {
+        helloQueue_.front()->drop();
+    }
+}
+
+void EventLoopWorker::leaveHelloQueue(Session* session) {
+    if (helloQueue_.removeOne(session)) {
+        awaitingHello_.deref();
+    }
 }
 
 } // namespace appserver

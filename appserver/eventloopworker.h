@@ -8,6 +8,8 @@
 
 namespace appserver {
 
+class Session;
+
 class EventLoopWorker : public QObject, public Worker {
     Q_OBJECT
 public:
@@ -22,12 +24,14 @@ private:
     void openDatabase(const DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
+    void leaveHelloQueue(Session* session);
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
     QString connectionName_;
     QSqlDatabase database_;
     QThread thread_;
+    QList<Session*> helloQueue_; // awaiting their hello, oldest first
 };
 
 } // namespace appserver

@@ -22,9 +22,12 @@ Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnect
     : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
+    // Connections still awaiting their hello have a cap of their own (the workers'):
+    // they never take the place of a desk that has said it.
     const int open =
-        std::accumulate(workers_.begin(), workers_.end(), 0,
-                        [](int sum, const auto& w) { return sum + w->sessionCount(); });
+        std::accumulate(workers_.begin(), workers_.end(), 0, [](int sum, const auto& w) {
+            return sum + w->sessionCount() - w->awaitingHelloCount();
+        });
     if (open >= maxConnections_) {
         refuse(socketDescriptor);
         return;

@@ -2,7 +2,8 @@
 // The dispatcher's front door: accepts connections and hands each to the worker with the
 // fewest sessions, so the accepting thread never waits on a desk or on the database.
 // Past the connection cap a new desk is told the server is full and closed; the desks
-// already connected are not affected.
+// already connected are not affected. Connections awaiting their hello are not counted:
+// the workers bound them apart.
 #include "worker.h"
 
 #include <QTcpServer>

@@ -4,6 +4,8 @@
 #include "terminationsignals.h"
 #include "wire/timezone.h"
 
+#include "portuguese/qttexts.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -24,11 +26,13 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host,    settings.port,   settings.database,
-                                   settings.workers, settings.limits, settings.maxConnections};
+    appserver::ServeSettings serve{
+        settings.host,   settings.port,           settings.database,        settings.workers,
+        settings.limits, settings.maxConnections, settings.maxAwaitingHello};
     appserver::AppServer server(serve, registry);
     server.start();
     appserver::quitOnTerminationSignals(application);
+    // Read by scripts and tests, so in English and in this form whatever the language.
     QTextStream(stdout) << "listening on " << addressText(server.address(), server.port())
                         << Qt::endl;
     const int code = QCoreApplication::exec();
@@ -42,13 +46,22 @@ int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
-    const auto parsed = appserver::parseSettings(QCoreApplication::arguments());
-    if (const auto* early = std::get_if<appserver::EarlyExit>(&parsed)) {
-        QTextStream(early->code == 0 ? stdout : stderr) << early->text << Qt::endl;
-        return early->code;
+    portuguese::InstallQtTexts();
+    portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
+                                        appserver::serverEnvironment());
+    if (const auto exit =
+            commandLine.parse(appserver::withSeedDefault(QCoreApplication::arguments()))) {
+        return *exit;
+    }
+    appserver::ServerSettings settings;
+    try {
+        settings = appserver::resolveSettings(commandLine.parser(),
+                                              QProcessEnvironment::systemEnvironment());
+    } catch (const portuguese::OperatorError& bad) {
+        return portuguese::ReportBadUsage(QString::fromUtf8(bad.what()));
     }
     try {
-        return serve(application, std::get<appserver::ServerSettings>(parsed));
+        return serve(application, settings);
     } catch (const std::exception& failure) {
         QTextStream(stderr) << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;

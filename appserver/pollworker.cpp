@@ -15,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <optional>
 
 namespace appserver {
 
@@ -38,8 +39,9 @@ struct PollWorker::Connection {
     SessionProtocol protocol;
     QByteArray out;
     qsizetype sent = 0;
-    SessionProtocol::Wait wait = SessionProtocol::Wait::Message;
+    SessionProtocol::Wait wait = SessionProtocol::Wait::Hello;
     qint64 deadlineMs = never;
+    std::optional<std::list<Connection*>::iterator> inHelloQueue;
     bool paused = false; // reading waits for the output to drain
     bool closing = false;
     uint32_t events = 0; // what the poll set watches now
@@ -105,6 +107,7 @@ void PollWorker::stop() {
 
 void PollWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
+    awaitingHello_.ref();
     {
         const std::lock_guard lock(mutex_);
         adopted_.push_back(static_cast<int>(socketDescriptor));
@@ -166,11 +169,15 @@ void PollWorker::takeAdopted() {
             std::make_unique<Connection>(fd, SessionEnvironment{&registry_, database_, limits_});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
-        arm(added, SessionProtocol::Wait::Message);
+        added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
+        arm(added, SessionProtocol::Wait::Hello);
         watch(added);
         if (added.events == 0) {
             close(added); // the poll set refused it: nothing would ever be read
         }
+    }
+    while (helloQueue_.size() > size_t(awaitingHelloCap_)) {
+        close(*helloQueue_.front());
     }
 }
 
@@ -194,6 +201,9 @@ void PollWorker::readFrom(Connection& connection) {
 void PollWorker::answer(Connection& connection) {
     while (connection.protocol.answerNext(connection.out)) {
         arm(connection, SessionProtocol::Wait::Idle);
+        if (connection.protocol.welcomed()) {
+            leaveHelloQueue(connection);
+        }
         if (connection.pending() > limits_.maxPendingOutputBytes) {
             connection.paused = true; // the flush that drains it resumes
             break;
@@ -253,9 +263,7 @@ void PollWorker::watch(Connection& connection) {
 
 void PollWorker::arm(Connection& connection, SessionProtocol::Wait wait) {
     connection.wait = wait;
-    connection.deadlineMs =
-        nowMs() +
-        (wait == SessionProtocol::Wait::Message ? limits_.messageTimeoutMs : limits_.idleTimeoutMs);
+    connection.deadlineMs = nowMs() + timeoutOf(wait, limits_);
     nextSweepMs_ = std::min(nextSweepMs_, connection.deadlineMs);
 }
 
@@ -280,7 +288,15 @@ void PollWorker::sweep() {
     }
 }
 
+void PollWorker::leaveHelloQueue(Connection& connection) {
+    if (connection.inHelloQueue) {
+        helloQueue_.erase(*std::exchange(connection.inHelloQueue, std::nullopt));
+        awaitingHello_.deref();
+    }
+}
+
 void PollWorker::close(Connection& connection) {
+    leaveHelloQueue(connection);
     const int fd = connection.fd;
     ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);

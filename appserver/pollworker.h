@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,7 @@ private:
     void watch(Connection& connection);
     void arm(Connection& connection, SessionProtocol::Wait wait);
     void sweep();
+    void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
     const ModuleRegistry& registry_;
@@ -50,6 +52,7 @@ private:
     std::vector<int> adopted_;
     std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     qint64 nextSweepMs_;
 };
 

@@ -30,7 +30,7 @@ const QString selectClasses =
                    " FROM SIGLACOMP S"
                    " JOIN PROGSERV P ON P.CDFILIAL = S.CDFILIAL AND P.NRPROGSERV = S.NRPROGSERV"
                    " WHERE S.CDFILIAL = ? AND P.CDCIA = ? AND S.NRPROGSERV = ? AND S.NRVOO = ?"
-                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO = ?"
+                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO BETWEEN ? AND ?"
                    " ORDER BY S.SGCLASSE");
 
 // The status test sits in the UPDATE itself: when two cancellations race, the engine
@@ -111,10 +111,11 @@ QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const
     return rows;
 }
 
-QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
+QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
+    const FlightKey& key = flight.key;
     QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
-                                   {flight.branch, flight.company, flight.programme, flight.flight,
-                                    flight.leg, toStored(flight.takeOff)});
+                                   {key.branch, key.company, key.programme, key.flight, key.leg,
+                                    toStored(key.takeOff), toStored(flight.lastTakeOff)});
     QList<ClassRow> rows;
     while (query.next()) {
         rows.append(

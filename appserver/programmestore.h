@@ -38,6 +38,14 @@ struct FlightKey {
     QDateTime takeOff;
 };
 
+// A flight as a desk names it when it asks for its classes: the take-off as precise as
+// the desk's display shows it, so any take-off from key.takeOff to lastTakeOff matches (a
+// flight and leg do not take off twice within what one display text shows).
+struct ShownFlight {
+    FlightKey key;
+    QDateTime lastTakeOff;
+};
+
 enum class CancelOutcome { Cancelled, AlreadyCancelled, NotFound };
 enum class DeleteOutcome { Deleted, ProgrammeNotPending, FlightNotFound };
 
@@ -59,7 +67,7 @@ public:
     QList<ds::PacketRow> pendingFlights(const QString& branch, const QString& number);
 
     // Passengers of one flight by class; empty for an unknown flight.
-    QList<ClassRow> classes(const FlightKey& flight);
+    QList<ClassRow> classes(const ShownFlight& flight);
 
     // Cancels a pending programme; exactly one of several concurrent cancellations of
     // the same programme gets Cancelled.

@@ -33,7 +33,7 @@ bool SessionProtocol::received(QByteArrayView bytes) {
         return false;
     }
     reader_.feed(bytes);
-    return !std::exchange(awaitingMessage_, true);
+    return welcomed() && !std::exchange(awaitingMessage_, true);
 }
 
 bool SessionProtocol::answerNext(QByteArray& out) {
@@ -59,7 +59,9 @@ bool SessionProtocol::answerNext(QByteArray& out) {
 }
 
 void SessionProtocol::expire(Wait wait, QByteArray& out) {
-    if (wait == Wait::Message) {
+    if (wait == Wait::Hello) {
+        fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da saudação (hello)."), out);
+    } else if (wait == Wait::Message) {
         fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."), out);
     } else {
         fail(QStringLiteral("EIdleTimeout"),
@@ -142,6 +144,18 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
     closing_ = true;
     qCInfo(lcServer) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
+}
+
+int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits) {
+    switch (wait) {
+    case SessionProtocol::Wait::Hello:
+        return limits.helloTimeoutMs;
+    case SessionProtocol::Wait::Message:
+        return limits.messageTimeoutMs;
+    case SessionProtocol::Wait::Idle:
+        break;
+    }
+    return limits.idleTimeoutMs;
 }
 
 } // namespace appserver

@@ -10,6 +10,7 @@
 
 #include <QAtomicInt>
 
+#include <limits>
 #include <memory>
 
 namespace appserver {
@@ -27,9 +28,16 @@ public:
     // Thread-safe: gives a freshly accepted socket to this worker.
     virtual void adopt(qintptr socketDescriptor) = 0;
     int sessionCount() const { return sessions_.loadRelaxed(); }
+    // Of those, the ones whose hello is not answered yet.
+    int awaitingHelloCount() const { return awaitingHello_.loadRelaxed(); }
+    // Before start(): how many of this worker's connections may await their hello; one
+    // more closes the one that has waited longest.
+    void setAwaitingHelloCap(int cap) { awaitingHelloCap_ = cap; }
 
 protected:
     QAtomicInt sessions_;
+    QAtomicInt awaitingHello_;
+    int awaitingHelloCap_ = std::numeric_limits<int>::max();
 };
 
 // The name of worker `index`'s thread and database connection.

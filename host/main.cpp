@@ -5,10 +5,9 @@
 #include "host/startup.h"
 #include "wire/timezone.h"
 
+#include "portuguese/qttexts.h"
+
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTextStream>
-#include <QTranslator>
 
 #include <memory>
 
@@ -30,25 +29,20 @@ int main(int argc, char** argv) {
                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MAC"));
     QCoreApplication::setApplicationName(QStringLiteral("mac-host"));
-    // Qt's own texts (command-line help and errors, standard dialogs) in Portuguese too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_pt_BR"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTexts);
-    }
+    portuguese::InstallQtTexts();
 
     const host::SettingsDefaults defaults = host::StandardDefaults();
-    QCommandLineParser parser;
-    host::DefineOptions(parser, defaults);
-    parser.process(arguments);
-
+    portuguese::CommandLine commandLine(host::HostDescription(), host::HostOptions(defaults),
+                                        host::HostEnvironment());
+    if (const auto exit = commandLine.parse(arguments)) {
+        return *exit;
+    }
     host::HostSettings settings;
     try {
-        settings =
-            host::ResolveSettings(parser, QProcessEnvironment::systemEnvironment(), defaults);
+        settings = host::ResolveSettings(commandLine.parser(),
+                                         QProcessEnvironment::systemEnvironment(), defaults);
     } catch (const host::Error& e) {
-        QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
-        return 2;
+        return portuguese::ReportBadUsage(QString::fromUtf8(e.what()));
     }
     return settings.initLocalDb ? host::InitLocalDatabase(settings)
                                 : host::RunHost(settings, modules);

@@ -10,6 +10,7 @@
 // but its owner may read (common/databaseurl.h). Kept apart from any window so it can be
 // checked alone.
 #include "common/databaseurl.h"
+#include "portuguese/commandline.h"
 
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
@@ -50,15 +51,18 @@ QString UserSettingsFile();
 // application's data folder; the server on loopback. Needs the application object.
 SettingsDefaults StandardDefaults();
 
-// Adds the options (and --help) to the parser.
-void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults);
+QString HostDescription();
+// The options, each with its default; --help and --version come from CommandLine.
+QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults);
+// Every environment variable the host reads, for --help.
+QList<portuguese::EnvironmentVariable> HostEnvironment();
 
-// Whether these arguments run the main window, rather than only print help or an error
-// or prepare the local database.
+// Whether these arguments run the main window, rather than only print help, the version
+// or an error, or prepare the local database.
 bool NeedsWindow(const QStringList& arguments);
 
 // Raises host::Error for a config file given but absent or unreadable, a malformed server
-// address or an unknown screen code.
+// address or local database URL, or an unknown screen code.
 HostSettings ResolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults);

@@ -184,6 +184,12 @@ void TSocketConnection::abortConnection() {
     reader_ = FrameReader();
 }
 
+bool TSocketConnection::closedByPeer() const {
+    pollfd state{static_cast<int>(socket_->socketDescriptor()), POLLRDHUP, 0};
+    return state.fd >= 0 && ::poll(&state, 1, 0) == 1 &&
+           (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool TSocketConnection::plain() const {
     return !qobject_cast<QSslSocket*>(socket_) &&
            socket_->state() == QAbstractSocket::ConnectedState;
@@ -266,6 +272,11 @@ TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
     calling_ = true;
     const auto done = qScopeGuard([this] { calling_ = false; });
 
+    // A server that went away between calls (stopped, killed, or a balancer that dropped
+    // it) has not seen this call yet, so it goes on a new connection instead of failing.
+    if (Connected() && closedByPeer()) {
+        abortConnection();
+    }
     if (!Connected()) {
         open();
     }

@@ -3,8 +3,9 @@
 #include <QTest>
 
 QStringList testLimitArguments() {
-    return {QStringLiteral("--max-frame-bytes"), QString::number(testFrameLimit),
-            QStringLiteral("--message-timeout-ms"), QString::number(testMessageTimeoutMs)};
+    return {QStringLiteral("--max-frame-bytes"),    QString::number(testFrameLimit),
+            QStringLiteral("--message-timeout-ms"), QString::number(testMessageTimeoutMs),
+            QStringLiteral("--hello-timeout-ms"),   QString::number(testMessageTimeoutMs)};
 }
 
 ServerTestCase::ServerTestCase(const QString& programName, const QStringList& serverArguments)

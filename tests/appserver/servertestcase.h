@@ -8,7 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
-// Small limits for the tests of what the server refuses, and the arguments that set them.
+// Small limits for the tests of what the server refuses, and the arguments that set them
+// (the hello waits as long as any message).
 inline constexpr qint64 testFrameLimit = 65536;
 inline constexpr int testMessageTimeoutMs = 1000;
 QStringList testLimitArguments();

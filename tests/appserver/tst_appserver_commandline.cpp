@@ -6,6 +6,9 @@
 #include "serversettings.h"
 #include "testdatabase.h"
 
+#include "portuguese/operatorerror.h"
+
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -169,6 +172,10 @@ private Q_SLOTS:
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("workers past the most") << QStringList{"--workers", "1000"};
+        QTest::newRow("hello deadline of no time") << QStringList{"--hello-timeout-ms", "0"};
+        QTest::newRow("missing value") << QStringList{"--max-connections"};
+        QTest::newRow("value on a switch") << QStringList{"--seed-only=1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("stray argument") << QStringList{"server.db"};
     }
@@ -176,7 +183,11 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QString output;
         QCOMPARE(runServerCommand(arguments, &output), 2);
-        QVERIFY(output.startsWith(QStringLiteral("mac-appserver: ")));
+        QVERIFY2(output.startsWith(QStringLiteral("mac-appserver: ")), qPrintable(output));
+        // Qt's English wording, had Qt's own texts not been replaced.
+        for (const char* english : {"Unknown", "Missing", "Unexpected", "value", "option"}) {
+            QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
+        }
     }
 
     // A command line is visible to every user of the machine; the environment is not.
@@ -193,25 +204,49 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, environment);
         QFETCH(bool, accepted);
-        qputenv("MAC_APPSERVER_DB", environment.toUtf8());
-        const auto settings = appserver::parseSettings(QStringList{"mac-appserver"} + arguments);
-        qunsetenv("MAC_APPSERVER_DB");
-        if (accepted) {
-            QVERIFY(std::holds_alternative<appserver::ServerSettings>(settings));
-            QCOMPARE(std::get<appserver::ServerSettings>(settings).database.password, "segredo");
-            return;
+        QCommandLineParser parser;
+        parser.addOptions(appserver::serverOptions());
+        QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
+        QProcessEnvironment variables;
+        variables.insert("MAC_APPSERVER_DB", environment);
+        try {
+            const appserver::ServerSettings settings =
+                appserver::resolveSettings(parser, variables);
+            QVERIFY(accepted);
+            QCOMPARE(settings.database.password, "segredo");
+        } catch (const portuguese::OperatorError& refused) {
+            const QString text = QString::fromUtf8(refused.what());
+            QVERIFY2(!accepted, qPrintable(text));
+            QVERIFY2(text.contains("PGPASSWORD") && !text.contains("segredo"), qPrintable(text));
         }
-        QVERIFY(std::holds_alternative<appserver::EarlyExit>(settings));
-        const QString text = std::get<appserver::EarlyExit>(settings).text;
-        QVERIFY2(text.contains("PGPASSWORD") && !text.contains("segredo"), qPrintable(text));
     }
 
-    void helpListsTheOptions() {
+    void helpListsTheOptionsTheirDefaultsAndTheEnvironment() {
         QString output;
         QCOMPARE(runServerCommand({"--help"}, &output), 0);
-        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local"}) {
+        QVERIFY2(output.startsWith(QStringLiteral("Uso: mac-appserver [opções]")),
+                 qPrintable(output));
+        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local",
+                                   "--hello-timeout-ms", "--max-awaiting-hello", "--version"}) {
             QVERIFY2(output.contains(QLatin1String(option)), option);
         }
+        for (const char* variable : {"MAC_APPSERVER_LISTEN", "MAC_APPSERVER_DB",
+                                     "MAC_APPSERVER_TOKEN", "PGPASSWORD", "TZ"}) {
+            QVERIFY2(output.contains(QLatin1String(variable)), variable);
+        }
+        for (const QCommandLineOption& option : appserver::serverOptions()) {
+            QVERIFY2(option.description().contains(QStringLiteral("padrão")),
+                     qPrintable(option.names().first()));
+        }
+    }
+
+    void versionNamesTheProgram() {
+        QString output;
+        QCOMPARE(runServerCommand({"--version"}, &output), 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^mac-appserver \\d+\\.\\d+\\.\\d+\n$"))
+                     .match(output)
+                     .hasMatch(),
+                 qPrintable(output));
     }
 
 private:

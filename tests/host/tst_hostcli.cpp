@@ -1,5 +1,8 @@
 // mac-host run as a program: its help, preparing a local database, refusing bad settings.
+#include "host/settings.h"
+
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,22 @@ private Q_SLOTS:
         }
         QVERIFY(result.out.contains("127.0.0.1:47300"));
         QVERIFY(result.out.contains(home_.filePath("config/MAC/mac-host.ini")));
+        QVERIFY2(result.out.startsWith("Uso: mac-host [opções]"), qPrintable(result.out));
+        for (const char* variable : {"MAC_BRANCH", "MAC_SERVER", "MAC_LOCAL_DB", "MAC_TOKEN",
+                                     "MAC_TLS_CA", "MAC_CONNECT_TIMEOUT_MS", "MAC_CALL_TIMEOUT_MS",
+                                     "MAC_SHORT_DATE", "MAC_LONG_TIME", "MAC_DECIMAL_SEPARATOR"}) {
+            QVERIFY2(result.out.contains(variable), variable);
+        }
+        for (const QCommandLineOption& option : host::HostOptions(host::SettingsDefaults{})) {
+            QVERIFY2(option.description().contains("padrão"), qPrintable(option.names().first()));
+        }
+    }
+
+    void versionNamesTheProgram() {
+        const Run result = run({"--version"});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(QRegularExpression("^mac-host \\d+\\.\\d+\\.\\d+\n$").match(result.out).hasMatch(),
+                 qPrintable(result.out));
     }
 
     void initLocalDbCreatesTheTables() {
@@ -80,16 +99,19 @@ private Q_SLOTS:
             << QStringList{"--init-local-db", "--server", "servidor"}
             << "Endereço do servidor de aplicação inválido";
         QTest::newRow("unknown option")
-            << QStringList{"--porta", "1"} << "Opção desconhecida 'porta'";
+            << QStringList{"--porta", "1"} << "mac-host: Opção desconhecida: porta.";
         QTest::newRow("unusable database")
             << QStringList{"--init-local-db", "--local-db", "oracle://x/y"}
             << "Endereço de banco de dados local inválido";
+        QTest::newRow("missing value")
+            << QStringList{"--server"} << "Falta o valor depois de --server";
+        QTest::newRow("stray argument") << QStringList{"tela"} << "argumento inesperado: tela";
     }
     void badSettingsStopWithAMessage() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         const Run result = run(arguments);
-        QVERIFY(result.exitCode > 0);
+        QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
     }
 };

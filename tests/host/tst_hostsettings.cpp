@@ -62,7 +62,7 @@ class HostSettingsTest : public QObject {
     host::HostSettings resolve(const QStringList& options,
                                const QProcessEnvironment& environment = {}) const {
         QCommandLineParser parser;
-        host::DefineOptions(parser, defaults_);
+        parser.addOptions(host::HostOptions(defaults_));
         if (!parser.parse(QStringList{"mac-host"} + options)) {
             throw std::runtime_error(parser.errorText().toStdString());
         }
@@ -217,17 +217,14 @@ private Q_SLOTS:
         } else if (place == "environment") {
             env.insert("MAC_LOCAL_DB", url);
         }
+        if (!accepted) {
+            expectError([&] { resolve(options, env); }, "PGPASSWORD");
+            return;
+        }
         const host::HostSettings settings = resolve(options, env);
         QCOMPARE(settings.localDb, url);
-        if (accepted) {
-            QCOMPARE(
-                host::ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders).password,
-                "segredo");
-        } else {
-            expectError(
-                [&] { host::ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders); },
-                "PGPASSWORD");
-        }
+        QCOMPARE(host::ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders).password,
+                 "segredo");
     }
 
     void defaultConfigFileIsRead() {

@@ -35,15 +35,6 @@ void prepareConnection(ds::TSocketConnection& connection, quint16 port) {
     connection.SetPort(port);
 }
 
-// A flight of the packet as GetSiglaComp takes it: number, leg, take-off text.
-QStringList flightKey(const MethodAnswer& flights, qsizetype which) {
-    const ds::DataPacket packet = flights.payload.toPacket();
-    const ds::PacketRow& row = packet.rows.at(which % packet.rows.size());
-    return {row.values.at(packet.indexOf(QStringLiteral("NRVOO"))).toString(),
-            row.values.at(packet.indexOf(QStringLiteral("CDTRECHO"))).toString(),
-            ds::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
-}
-
 // One desk: calls until the deadline, timing each; a failure is an exception or anything
 // but a successful result with data.
 void runDesk(quint16 port, const QString& branch, const QString& programme, QDeadlineTimer deadline,
@@ -90,6 +81,14 @@ double percentileMs(std::vector<qint64>& sorted, double fraction) {
 }
 
 } // namespace
+
+QStringList flightKey(const MethodAnswer& flights, qsizetype which) {
+    const ds::DataPacket packet = flights.payload.toPacket();
+    const ds::PacketRow& row = packet.rows.at(which % packet.rows.size());
+    return {row.values.at(packet.indexOf(QStringLiteral("NRVOO"))).toString(),
+            row.values.at(packet.indexOf(QStringLiteral("CDTRECHO"))).toString(),
+            ds::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
+}
 
 double LoadFigures::growthPercent() const {
     return rssFirstTenthKb > 0 ? 100.0 * double(rssEndKb - rssFirstTenthKb) / rssFirstTenthKb : 0;

@@ -29,6 +29,12 @@ struct LoadFigures {
     QString summary() const;
 };
 
+struct MethodAnswer;
+
+// A flight of a GetVooProgServ answer with rows (the which-th, wrapping round) as
+// GetSiglaComp takes it: number, leg, take-off text in the current formats.
+QStringList flightKey(const MethodAnswer& flights, qsizetype which);
+
 // The pending programmes of the branch that have flights, among the first numbers; a desk
 // walks one of them. Empty when the server cannot be asked.
 QStringList programmesWithFlights(quint16 port, const QString& branch);
