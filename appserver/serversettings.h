@@ -6,6 +6,7 @@
 // does a PostgreSQL password: MAC_APPSERVER_DB's URL may carry one (common/databaseurl.h),
 // else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
+#include "audittrail.h"
 #include "databaseurl.h"
 #include "sessionlimits.h"
 
@@ -31,6 +32,11 @@ struct ServerSettings {
     SessionLimits limits;
     int maxConnections = 500;
     int maxAwaitingHello = 256;
+    // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
+    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
+    // Print the audit trail (as CSV when auditCsv) instead of serving.
+    std::optional<AuditFilter> audit;
+    bool auditCsv = false;
 };
 
 QString serverDescription();
