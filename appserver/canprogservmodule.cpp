@@ -19,29 +19,38 @@ const QString listFlag = QStringLiteral("T");
 
 } // namespace
 
-CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats)
-    : store_(std::move(database)), takeOff_(std::move(formats)) {}
+struct CanProgServModule::MethodEntry {
+    Method run;
+    int byRefPosition;
+};
 
-ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
-                                      const QList<int>& byRef) {
-    struct Entry {
-        Method run;
-        int byRefPosition;
-    };
-    static const QHash<QString, Entry> methods{
+const QHash<QString, CanProgServModule::MethodEntry>& CanProgServModule::methods() {
+    static const QHash<QString, MethodEntry> table{
         {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1}},
         {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1}},
         {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1}},
         {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1}},
     };
-    const auto found = methods.constFind(method);
-    if (found == methods.constEnd()) {
+    return table;
+}
+
+CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk)
+    : store_(std::move(database)), takeOff_(std::move(formats)), desk_(std::move(desk)) {}
+
+ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
+                                      const QList<int>& byRef) {
+    const auto found = methods().constFind(method);
+    if (found == methods().constEnd()) {
         throw CallRefused(
             ds::ErrorClass::UnknownMethod,
             QStringLiteral("O método %1 não existe em MAC07000.rdmCanProgServ.").arg(method));
     }
     requireByRef(method, byRef, found->byRefPosition);
     return (this->*(found->run))(method, arguments);
+}
+
+bool CanProgServModule::offers(const QString& method) const {
+    return methods().contains(method);
 }
 
 ds::Variant CanProgServModule::getProgServico(const QString& method,
@@ -126,7 +135,7 @@ ds::Variant CanProgServModule::setVooProgServ(const QString& method,
 
 ds::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
                                       const QString& number) {
-    switch (store_.cancel(branch, company, number)) {
+    switch (store_.cancel(branch, company, number, desk_)) {
     case CancelOutcome::Cancelled:
         return success();
     case CancelOutcome::AlreadyCancelled:
@@ -146,7 +155,7 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
         return refusal(QStringLiteral(
             "Somente a exclusão de voos pode ser gravada; nenhuma alteração foi feita."));
     }
-    switch (store_.deleteFlights(changes.deleted)) {
+    switch (store_.deleteFlights(changes.deleted, desk_)) {
     case DeleteOutcome::Deleted:
         return success();
     case DeleteOutcome::ProgrammeNotPending:

@@ -44,8 +44,8 @@ struct Statements {
 };
 
 void clearTables(QSqlDatabase& db) {
-    for (const char* table :
-         {"SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI", "BASE", "COMPANHIA", "FILIAL"}) {
+    for (const char* table : {"AUDITPROGSERV", "SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI",
+                              "BASE", "COMPANHIA", "FILIAL"}) {
         runBound(db, QStringLiteral("limpar %1").arg(QLatin1String(table)),
                  QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {});
     }

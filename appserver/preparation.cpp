@@ -1,9 +1,12 @@
 #include "preparation.h"
 
+#include "auditreport.h"
 #include "calllog.h"
 #include "demoseed.h"
 #include "localexport.h"
 #include "schema.h"
+
+#include <QTextStream>
 
 namespace appserver {
 
@@ -38,6 +41,10 @@ void prepare(QSqlDatabase& db, const ServerSettings& settings) {
     }
     if (settings.exportLocal) {
         exportTo(db, *settings.exportLocal);
+    }
+    if (settings.audit) {
+        const QList<AuditRecord> records = readAuditTrail(db, *settings.audit);
+        QTextStream(stdout) << (settings.auditCsv ? auditCsv(records) : auditTable(records));
     }
 }
 

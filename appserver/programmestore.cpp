@@ -141,13 +141,23 @@ QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
 }
 
 CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& company,
-                                     const QString& number) {
+                                     const QString& number, const DeskOrigin& desk) {
     Transaction transaction(db_);
-    const QSqlQuery update =
-        runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
-                 {toStored(QDateTime::currentDateTime()), branch, company, number});
+    const AuditRecord record{QDateTime::currentDateTime(),
+                             AuditAction::Cancellation,
+                             branch,
+                             company,
+                             number,
+                             {},
+                             {},
+                             {},
+                             desk};
+    const QSqlQuery update = runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
+                                      {toStored(record.time), branch, company, number});
     if (update.numRowsAffected() == 1) {
+        writeAuditRecord(db_, record);
         transaction.commit();
+        logAuditRecord(record);
         return CancelOutcome::Cancelled;
     }
     QSqlQuery status = runBound(db_, QStringLiteral("ler a situação da programação"), selectStatus,
@@ -155,8 +165,11 @@ CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& compa
     return status.next() ? CancelOutcome::AlreadyCancelled : CancelOutcome::NotFound;
 }
 
-DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights) {
+DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
+                                            const DeskOrigin& desk) {
     Transaction transaction(db_);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<AuditRecord> records;
     for (const FlightKey& flight : flights) {
         const QSqlQuery lock = runBound(db_, QStringLiteral("bloquear a programação"), lockPending,
                                         {flight.branch, flight.company, flight.programme});
@@ -171,8 +184,14 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights) {
         if (removed.numRowsAffected() != 1) {
             return DeleteOutcome::FlightNotFound;
         }
+        records.append({now, AuditAction::FlightDeletion, flight.branch, flight.company,
+                        flight.programme, flight.flight, flight.leg, flight.takeOff, desk});
+        writeAuditRecord(db_, records.last());
     }
     transaction.commit();
+    for (const AuditRecord& record : records) {
+        logAuditRecord(record);
+    }
     return DeleteOutcome::Deleted;
 }
 

@@ -67,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo=6", "--seed-only"}),
                  0);
         QSqlDatabase& db = database_->db();
-        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU'") == 1);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU1'") == 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE LENGTH(CDFILIAL) <> 4"), 0);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM COMPANHIA WHERE LENGTH(CDCIA) <> 4"), 0);
         // Every programme has one to six flights (none for no flights asked), all inside
         // its period, and every flight two to four classes.
