@@ -106,13 +106,13 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
     requireCount(method, arguments, {0, 6});
     if (arguments.isEmpty()) {
         if (!lastFlight_) {
-            return refusal(QStringLiteral("Nenhum vôo foi consultado nesta conexão."));
+            return refusal(QStringLiteral("Nenhum voo foi consultado nesta conexão."));
         }
         return success(classPacket(store_.classes(*lastFlight_)));
     }
     const std::optional<TakeOffSpan> takeOff = takeOff_.read(stringArgument(method, arguments, 5));
     if (!takeOff) {
-        return refusal(QStringLiteral("Data de decolagem do vôo inválida."));
+        return refusal(QStringLiteral("Data de decolagem do voo inválida."));
     }
     const ShownFlight flight{
         {stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
@@ -153,19 +153,19 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
     // keep must be refused rather than dropped.
     if (changes.otherChanges > 0) {
         return refusal(QStringLiteral(
-            "Somente a exclusão de vôos pode ser gravada; nenhuma alteração foi feita."));
+            "Somente a exclusão de voos pode ser gravada; nenhuma alteração foi feita."));
     }
     switch (store_.deleteFlights(changes.deleted, desk_)) {
     case DeleteOutcome::Deleted:
         return success();
     case DeleteOutcome::ProgrammeNotPending:
-        return refusal(QStringLiteral("A programação de serviços do vôo excluído não está "
-                                      "pendente; nenhum vôo foi excluído."));
+        return refusal(QStringLiteral("A programação de serviços do voo excluído não está "
+                                      "pendente; nenhum voo foi excluído."));
     case DeleteOutcome::FlightNotFound:
         break;
     }
     return refusal(QStringLiteral(
-        "Um vôo excluído não foi encontrado na programação; nenhum vôo foi excluído."));
+        "Um voo excluído não foi encontrado na programação; nenhum voo foi excluído."));
 }
 
 } // namespace appserver

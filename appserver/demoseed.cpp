@@ -31,7 +31,7 @@ struct Statements {
                     QStringLiteral("INSERT INTO PROGSERV (CDFILIAL, NRPROGSERV, CDCIA, DTDECOLINI,"
                                    " DTDECOLFIN, IDSITUACAO, DTCANCEL)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?)")),
-          flight(db, QStringLiteral("gravar vôo"),
+          flight(db, QStringLiteral("gravar voo"),
                  QStringLiteral("INSERT INTO VOOPROGSERV (CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO,"
                                 " DTDECOLVOO, CDBASEORI, CDBASEDES, VRPEROCUPACAO, QTDIASPROD)"
                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")),

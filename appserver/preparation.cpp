@@ -35,7 +35,7 @@ void prepare(QSqlDatabase& db, const ServerSettings& settings) {
     if (settings.seedFlights) {
         const SeedSummary summary = seedDemo(db, *settings.seedFlights, QDate::currentDate());
         qCInfo(lcServer).noquote() << QStringLiteral("dados de demonstração: %1 programações, "
-                                                     "%2 vôos")
+                                                     "%2 voos")
                                           .arg(summary.programmes)
                                           .arg(summary.flights);
     }

@@ -111,7 +111,7 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 
 QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
     QSqlQuery& query =
-        runPrepared(QStringLiteral("ler os vôos da programação"), selectFlights, {branch, number});
+        runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
     QList<FlightRow> rows;
     while (query.next()) {
         FlightRow row;
@@ -137,7 +137,7 @@ QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QSt
 
 QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
     const FlightKey& key = flight.key;
-    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
+    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
                                    {key.branch, key.company, key.programme, key.flight, key.leg,
                                     toStored(key.takeOff), toStored(flight.lastTakeOff)});
     QList<ClassRow> rows;
@@ -185,10 +185,10 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
         if (lock.numRowsAffected() != 1) {
             return DeleteOutcome::ProgrammeNotPending;
         }
-        runBound(db_, QStringLiteral("excluir as classes do vôo"),
+        runBound(db_, QStringLiteral("excluir as classes do voo"),
                  QStringLiteral("DELETE FROM SIGLACOMP") + flightWhere, flightValues(flight));
         const QSqlQuery removed =
-            runBound(db_, QStringLiteral("excluir o vôo"),
+            runBound(db_, QStringLiteral("excluir o voo"),
                      QStringLiteral("DELETE FROM VOOPROGSERV") + flightWhere, flightValues(flight));
         if (removed.numRowsAffected() != 1) {
             return DeleteOutcome::FlightNotFound;

@@ -286,11 +286,8 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     if (!parser.isSet(tlsCertOption)) {
         return;
     }
-    auto tls = loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
-    if (const auto* reason = std::get_if<QString>(&tls)) {
-        throw OperatorError(*reason);
-    }
-    settings.limits.tls = std::get<QSslConfiguration>(tls);
+    settings.limits.tls =
+        loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ constexpr int afterFailureMs = 20;
 constexpr int idlePollMs = 10;
 // An idle desk's next call comes no sooner after the server is gone: the balancer has
 // closed its connection by then, so that call was never on the wire to the dead server.
-constexpr int idleNotBeforeMs = 50;
+constexpr int idleNotBeforeMs = 100;
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);

@@ -28,7 +28,7 @@ struct DeskPlan {
     QList<Programme> changed;  // cancelled or emptied of flights by the calling desks
     int writesOverMs = 0;      // the writes fall at random moments over this time
     // Idle desks make their next call within this time after the killed server is gone,
-    // from 50 ms on, when the balancer has closed their connections.
+    // from 100 ms on, when the balancer has closed their connections.
     int idleSpreadMs = 0;
 };
 

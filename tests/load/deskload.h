@@ -17,7 +17,7 @@ struct LoadPlan {
     pid_t serverPid = 0;
     int clients = 64;
     int seconds = 20;
-    QString branch = QStringLiteral("GRU");
+    QString branch = QStringLiteral("GRU1");
     // Runs every 100 ms while the desks call, on the thread that runs the load.
     std::function<void()> whileRunning{};
 };
