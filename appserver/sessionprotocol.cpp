@@ -134,9 +134,7 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
         reopenIfLost(environment_.database);
     }
     if (environment_.metrics) {
-        environment_.metrics->countCall(
-            module_->offers(call.method) ? call.method : QLatin1String(ServerMetrics::kOtherMethod),
-            outcome, clock.nsecsElapsed());
+        environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
     }
     qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
