@@ -1,9 +1,13 @@
 #include "databaseurl.h"
 
 #include "boundquery.h"
+#include "calllog.h"
 #include "storageerror.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
 
 namespace appserver {
 
@@ -25,7 +29,35 @@ QString driverMessage(const QSqlError& error) {
     return text.simplified();
 }
 
+std::atomic<quint64> databaseChanges{0};
+
 } // namespace
+
+void noteDatabaseChange() {
+    databaseChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+void reviveBeforeCall(QSqlDatabase& db, quint64& checked) {
+    const quint64 changes = databaseChanges.load(std::memory_order_relaxed);
+    if (!db.isOpen()) {
+        db.open();
+    } else if (changes != checked) {
+        reopenIfLost(db);
+    }
+    checked = changes;
+}
+
+void reopenIfLost(QSqlDatabase& db) {
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1"))) {
+        return;
+    }
+    probe = QSqlQuery();
+    db.close();
+    if (db.open()) {
+        qCInfo(lcServer) << "conexão com o banco de dados reaberta:" << db.connectionName();
+    }
+}
 
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName) {
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;

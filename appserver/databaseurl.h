@@ -13,6 +13,19 @@ using common::DatabaseUrl;
 
 // Opens a new connection under connectionName; throws StorageError when it fails.
 // SQLite files get write-ahead logging, full sync, a busy timeout and foreign keys.
+// After a failure: when the connection no longer answers (the database's server restarted,
+// the network dropped it), closes and opens it again; while the database stays away it is
+// left closed, for the next call to open. Statements prepared on it must be prepared again.
+// Never throws.
+void reopenIfLost(QSqlDatabase& db);
+
+// Tells every connection of the process that the database was lost or came back: each
+// checks itself (reopenIfLost) before its next call.
+void noteDatabaseChange();
+// Before a call: opens a connection left closed, and checks it when the database changed
+// since `checked` (the caller's count of changes, updated here).
+void reviveBeforeCall(QSqlDatabase& db, quint64& checked);
+
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName);
 
 } // namespace appserver

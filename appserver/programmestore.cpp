@@ -2,6 +2,7 @@
 
 #include "boundquery.h"
 #include "flightcolumns.h"
+#include "storageerror.h"
 #include "storeddatetime.h"
 #include "transaction.h"
 
@@ -64,8 +65,16 @@ QSqlQuery& ProgrammeStore::runPrepared(const QString& step, const QString& state
     auto found = prepared_.find(statement);
     if (found == prepared_.end()) {
         found = prepared_.try_emplace(statement, db_, step, statement).first;
+        return found->second.run(values);
     }
-    return found->second.run(values);
+    try {
+        return found->second.run(values);
+    } catch (const StorageError&) {
+        // Prepared on a connection since opened again (reopenIfLost): prepared afresh,
+        // and tried once more, which a read may be.
+        prepared_.erase(found);
+        return prepared_.try_emplace(statement, db_, step, statement).first->second.run(values);
+    }
 }
 
 QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,

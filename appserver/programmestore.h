@@ -82,7 +82,8 @@ public:
 
 private:
     // The reads a desk repeats on every cursor move, prepared once per connection; the
-    // result is read to its end and finished before the next call.
+    // result is read to its end and finished before the next call. A statement that fails
+    // is prepared again once and retried, since its connection may have been reopened.
     QSqlQuery& runPrepared(const QString& step, const QString& statement,
                            const QVariantList& values);
 

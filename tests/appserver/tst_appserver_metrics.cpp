@@ -113,13 +113,29 @@ private Q_SLOTS:
         if (backend_->database->db().driverName() != QLatin1String("QPSQL")) {
             QSKIP("a SQLite file cannot become unreachable while the server runs");
         }
+        const QList<ds::Variant> flights{"GRU", "0101", "0000000001"};
+        WireClient desk;
+        QVERIFY(desk.connectTo(backend_->server->port()));
+        QVERIFY(desk.hello());
+        QCOMPARE(answerOf(desk.call("GetVooProgServ", flights)).rows().size(), 3);
+
         setDatabaseReachable(false);
         const HttpAnswer down = httpGet(port_, "/health");
+        const QString failedCall = errorClassOf(desk.call("GetVooProgServ", flights));
         setDatabaseReachable(true);
         QCOMPARE(down.status, 503);
         QCOMPARE(down.body, QStringLiteral("banco de dados inacessível\n").toUtf8());
-        QCOMPARE(httpGet(port_, "/health").status, 200);
-        QCOMPARE(httpGet(port_, "/health").body, QByteArray("ok\n"));
+        QCOMPARE(failedCall, QStringLiteral("EDatabase"));
+
+        const HttpAnswer up = httpGet(port_, "/health");
+        QCOMPARE(up.status, 200);
+        QCOMPARE(up.body, QByteArray("ok\n"));
+        // The desk that saw the failure is served again, and a new one too.
+        QCOMPARE(answerOf(desk.call("GetVooProgServ", flights)).rows().size(), 3);
+        WireClient another;
+        QVERIFY(another.connectTo(backend_->server->port()));
+        QVERIFY(another.hello());
+        QCOMPARE(answerOf(another.call("GetVooProgServ", flights)).rows().size(), 3);
     }
 
     void otherPathsAreNotFound() {
