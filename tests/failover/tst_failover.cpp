@@ -172,9 +172,9 @@ private:
                 .arg(figures.firstFailure);
         qInfo("%s%s", qPrintable(which), qPrintable(seen));
         QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
-        // A call fails only when it was on the wire as the server died, or reached the
-        // server while it was dying (a connection its kernel took, then reset): the next
-        // call of a desk that was idle is served at once.
+        // Only a call on the wire as the server died fails: the desk's next call is served,
+        // and a desk that was idle is served at its next call.
+        QVERIFY2(figures.mostFailuresOfADesk <= 1, qPrintable(which + seen));
         QCOMPARE(figures.idleDesksFailing, 0);
         QVERIFY2(figures.longestWaitMs <= servedWithinMs, qPrintable(which + seen));
 
