@@ -19,18 +19,25 @@
 #include "remotedatamodule.h"
 #include "takeofftext.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace appserver {
 
 class CanProgServModule : public RemoteDataModule {
 public:
-    CanProgServModule(QSqlDatabase database, DeskFormats formats);
+    // desk: who is connected, for the audit records of its changes.
+    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk);
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
+    bool offers(const QString& method) const override;
 
 private:
+    struct MethodEntry;
+    static const QHash<QString, MethodEntry>& methods();
+
     struct Filter {
         QString branch;
         QString company;
@@ -50,6 +57,7 @@ private:
     TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
     std::optional<ShownFlight> lastFlight_;
+    DeskOrigin desk_;
 };
 
 } // namespace appserver

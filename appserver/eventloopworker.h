@@ -13,7 +13,8 @@ class Session;
 class EventLoopWorker : public QObject, public Worker {
     Q_OBJECT
 public:
-    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+                    ServerMetrics* metrics);
     ~EventLoopWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -28,6 +29,7 @@ private:
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     QThread thread_;

@@ -15,11 +15,12 @@ namespace appserver {
 namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
 constexpr int refusalGraceMs = 2000;
+const QString busyClass = QStringLiteral("EServerBusy");
 } // namespace
 
 Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
-                   QObject* parent)
-    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections) {}
+                   ServerMetrics* metrics, QObject* parent)
+    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
     // Connections still awaiting their hello have a cap of their own (the workers'):
@@ -47,8 +48,11 @@ void Listener::refuse(qintptr socketDescriptor) {
         return;
     }
     qCInfo(lcServer) << "conexão recusada: limite de" << maxConnections_ << "conexões";
+    if (metrics_) {
+        metrics_->countRefusal(busyClass);
+    }
     socket->write(ds::EncodeMessageFrame(ds::CallError{
-        std::nullopt, QStringLiteral("EServerBusy"),
+        std::nullopt, busyClass,
         QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; tente novamente "
                        "em instantes.")
             .arg(maxConnections_)}));

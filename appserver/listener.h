@@ -16,8 +16,9 @@ namespace appserver {
 class Listener : public QTcpServer {
     Q_OBJECT
 public:
+    // metrics: where refusals are counted; nullptr counts nothing.
     Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
-             QObject* parent = nullptr);
+             ServerMetrics* metrics, QObject* parent = nullptr);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -27,6 +28,7 @@ private:
 
     std::vector<std::unique_ptr<Worker>>& workers_;
     int maxConnections_;
+    ServerMetrics* metrics_;
 };
 
 } // namespace appserver

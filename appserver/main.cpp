@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "calllog.h"
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
@@ -22,16 +23,26 @@ QString addressText(const QHostAddress& address, quint16 port) {
 
 int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
     appserver::prepareDatabase(settings);
-    if (settings.exportLocal || settings.seedOnly) {
+    if (settings.exportLocal || settings.seedOnly || settings.audit) {
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{
-        settings.host,   settings.port,           settings.database,        settings.workers,
-        settings.limits, settings.maxConnections, settings.maxAwaitingHello};
+    appserver::ServeSettings serve{settings.host,
+                                   settings.port,
+                                   settings.database,
+                                   settings.workers,
+                                   settings.limits,
+                                   settings.maxConnections,
+                                   settings.maxAwaitingHello,
+                                   settings.metricsListen};
     appserver::AppServer server(serve, registry);
     server.start();
     appserver::quitOnTerminationSignals(application);
+    if (server.metricsPort() != 0) {
+        qCInfo(appserver::lcServer).noquote()
+            << "métricas e verificação de saúde em http://" +
+                   addressText(settings.metricsListen->first, server.metricsPort());
+    }
     // Read by scripts and tests, so in English and in this form whatever the language.
     QTextStream(stdout) << "listening on " << addressText(server.address(), server.port())
                         << Qt::endl;

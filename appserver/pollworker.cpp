@@ -1,5 +1,6 @@
 #include "pollworker.h"
 
+#include "peeraddress.h"
 #include "storageerror.h"
 
 #include <netinet/in.h>
@@ -49,8 +50,9 @@ struct PollWorker::Connection {
     qsizetype pending() const { return out.size() - sent; }
 };
 
-PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
-    : registry_(registry), limits_(limits), connectionName_(workerName(index)),
+PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+                       ServerMetrics* metrics)
+    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)),
       nextSweepMs_(never) {}
 
 PollWorker::~PollWorker() {
@@ -125,6 +127,7 @@ void PollWorker::serve() {
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
         const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
         for (int i = 0; i < ready; ++i) {
+            queued_.storeRelaxed(ready - i - 1);
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
             if (!connection) {
                 quint64 count = 0;
@@ -165,8 +168,8 @@ void PollWorker::takeAdopted() {
         const int on = 1;
         // Answers are whole frames written at once; Nagle would only hold back their tails.
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection =
-            std::make_unique<Connection>(fd, SessionEnvironment{&registry_, database_, limits_});
+        auto connection = std::make_unique<Connection>(
+            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
         added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);

@@ -20,7 +20,8 @@ namespace appserver {
 
 class PollWorker : public Worker {
 public:
-    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+               ServerMetrics* metrics);
     ~PollWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -43,6 +44,7 @@ private:
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     std::thread thread_;

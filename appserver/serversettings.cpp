@@ -5,7 +5,10 @@
 
 #include "wire/message.h"
 
+#include <QDateTime>
 #include <QFile>
+
+#include <algorithm>
 
 #include <functional>
 #include <tuple>
@@ -26,6 +29,11 @@ const char* const exportOption = "export-local";
 const char* const tokenFileOption = "token-file";
 const char* const tlsCertOption = "tls-cert";
 const char* const tlsKeyOption = "tls-key";
+const char* const metricsOption = "metrics-listen";
+const char* const auditOption = "audit";
+const char* const sinceOption = "since";
+const char* const programmeOption = "programme";
+const char* const csvOption = "csv";
 
 const char* const listenVariable = "MAC_APPSERVER_LISTEN";
 const char* const dbVariable = "MAC_APPSERVER_DB";
@@ -118,7 +126,7 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
     const auto address = parseListen(text);
     if (!address) {
         throw OperatorError(QStringLiteral("endereço de escuta inválido em %1: %2")
-                             .arg(origin(parser, listenOption, listenVariable), text));
+                                .arg(origin(parser, listenOption, listenVariable), text));
     }
     std::tie(settings.host, settings.port) = *address;
 }
@@ -126,9 +134,10 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
 DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from) {
     const auto url = parseDatabaseUrl(text);
     if (!url) {
-        throw OperatorError(QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
-                                        "ou postgresql://usuario@servidor:porta/banco)")
-                             .arg(from));
+        throw OperatorError(
+            QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
+                           "ou postgresql://usuario@servidor:porta/banco)")
+                .arg(from));
     }
     return *url;
 }
@@ -151,7 +160,7 @@ void resolveSeeding(ServerSettings& settings, const QCommandLineParser& parser) 
         const int flights = parser.value(seedOption).toInt(&ok);
         if (!ok || flights < 0) {
             throw OperatorError(QStringLiteral("número de voos inválido em --seed-demo: %1")
-                                 .arg(parser.value(seedOption)));
+                                    .arg(parser.value(seedOption)));
         }
         settings.seedFlights = flights;
     }
@@ -171,9 +180,9 @@ void resolveNumbers(ServerSettings& settings, const QCommandLineParser& parser) 
         const qint64 value = text.toLongLong(&ok);
         if (!ok || value < option.least || value > option.most) {
             throw OperatorError(QStringLiteral("valor inválido em --%1: %2 (aceita de %3 a %4)")
-                                 .arg(QLatin1String(option.name), text)
-                                 .arg(option.least)
-                                 .arg(option.most));
+                                    .arg(QLatin1String(option.name), text)
+                                    .arg(option.least)
+                                    .arg(option.most));
         }
         option.set(settings, value);
     }
@@ -205,13 +214,69 @@ void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
                    const QProcessEnvironment& environment) {
     const QString token = readToken(parser, environment);
     if (token.isEmpty() && !settings.host.isLoopback()) {
-        throw OperatorError(QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
-                                        "(--token-file ou MAC_APPSERVER_TOKEN)")
-                             .arg(settings.host.toString()));
+        throw OperatorError(
+            QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
+                           "(--token-file ou MAC_APPSERVER_TOKEN)")
+                .arg(settings.host.toString()));
     }
     if (!token.isEmpty()) {
         settings.limits.accessTokenDigest = tokenDigest(token);
     }
+}
+
+// A bare port listens on loopback.
+void resolveMetrics(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (!parser.isSet(metricsOption)) {
+        return;
+    }
+    const QString text = parser.value(metricsOption);
+    settings.metricsListen =
+        parseListen(text.contains(QLatin1Char(':')) ? text : QStringLiteral("127.0.0.1:") + text);
+    if (!settings.metricsListen) {
+        throw OperatorError(QStringLiteral("endereço inválido em --%1: %2")
+                                .arg(QLatin1String(metricsOption), text));
+    }
+}
+
+QDateTime parseSince(const QString& text) {
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
+        if (value.isValid()) {
+            return value;
+        }
+    }
+    throw OperatorError(
+        QStringLiteral("data inválida em --%1: %2 (use AAAA-MM-DD)").arg(sinceOption, text));
+}
+
+// What the screen does to a typed number: up to 10 digits, zeros in front.
+QString parseProgramme(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 10 &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits) {
+        throw OperatorError(QStringLiteral("número de programação inválido em --%1: %2")
+                                .arg(programmeOption, text));
+    }
+    return text.rightJustified(10, QLatin1Char('0'));
+}
+
+void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (!parser.isSet(auditOption)) {
+        if (parser.isSet(sinceOption) || parser.isSet(programmeOption) || parser.isSet(csvOption)) {
+            throw OperatorError(QStringLiteral("--since, --programme e --csv exigem --audit"));
+        }
+        return;
+    }
+    AuditFilter filter;
+    if (parser.isSet(sinceOption)) {
+        filter.since = parseSince(parser.value(sinceOption));
+    }
+    if (parser.isSet(programmeOption)) {
+        filter.programme = parseProgramme(parser.value(programmeOption));
+    }
+    settings.audit = filter;
+    settings.auditCsv = parser.isSet(csvOption);
 }
 
 void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
@@ -221,11 +286,8 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     if (!parser.isSet(tlsCertOption)) {
         return;
     }
-    auto tls = loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
-    if (const auto* reason = std::get_if<QString>(&tls)) {
-        throw OperatorError(*reason);
-    }
-    settings.limits.tls = std::get<QSslConfiguration>(tls);
+    settings.limits.tls =
+        loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
 }
 
 } // namespace
@@ -283,6 +345,21 @@ QList<QCommandLineOption> serverOptions() {
         {tlsKeyOption,
          QStringLiteral("Chave privada do certificado (PEM, sem senha; padrão: nenhuma)."),
          QStringLiteral("ARQUIVO")},
+        {metricsOption,
+         QStringLiteral("Endereço HTTP das métricas (/metrics) e da verificação de saúde "
+                        "(/health); só a porta escuta em 127.0.0.1 (padrão: desligado)."),
+         QStringLiteral("[HOST:]PORTA")},
+        {auditOption,
+         QStringLiteral("Mostra a auditoria dos cancelamentos e das exclusões de voos e sai "
+                        "(padrão: não).")},
+        {sinceOption,
+         QStringLiteral("Com --audit: só os registros a partir desta data, AAAA-MM-DD[ HH:MM[:SS]] "
+                        "(padrão: todos)."),
+         QStringLiteral("DATA")},
+        {programmeOption,
+         QStringLiteral("Com --audit: só os registros desta programação (padrão: todas)."),
+         QStringLiteral("N")},
+        {csvOption, QStringLiteral("Com --audit: em CSV (padrão: tabela).")},
     };
     return options;
 }
@@ -322,6 +399,8 @@ ServerSettings resolveSettings(const QCommandLineParser& parser,
     resolveNumbers(settings, parser);
     resolveAccess(settings, parser, environment);
     resolveTls(settings, parser);
+    resolveMetrics(settings, parser);
+    resolveAudit(settings, parser);
     return settings;
 }
 

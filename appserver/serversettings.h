@@ -5,6 +5,7 @@
 // never comes from the command line, which every user of the machine can read, and neither
 // does a PostgreSQL password (libpq reads PGPASSWORD or ~/.pgpass). Kept apart from
 // serving so it can be checked alone.
+#include "audittrail.h"
 #include "databaseurl.h"
 #include "sessionlimits.h"
 
@@ -30,6 +31,11 @@ struct ServerSettings {
     SessionLimits limits;
     int maxConnections = 500;
     int maxAwaitingHello = 256;
+    // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
+    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
+    // Print the audit trail (as CSV when auditCsv) instead of serving.
+    std::optional<AuditFilter> audit;
+    bool auditCsv = false;
 };
 
 QString serverDescription();

@@ -100,7 +100,9 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
-    module_ = environment_.registry->create(hello.module, {environment_.database, formats});
+    const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
+                          environment_.peerAddress};
+    module_ = environment_.registry->create(hello.module, {environment_.database, formats, desk});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
@@ -124,8 +126,13 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
              out);
     }
     const auto* error = std::get_if<ds::CallError>(&answer);
-    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms"
-                    << (error ? error->errorClass : QStringLiteral("ok"));
+    const QString outcome = error ? error->errorClass : QStringLiteral("ok");
+    if (environment_.metrics) {
+        environment_.metrics->countCall(
+            module_->offers(call.method) ? call.method : QLatin1String(ServerMetrics::kOtherMethod),
+            outcome, clock.nsecsElapsed());
+    }
+    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
 void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
@@ -142,6 +149,9 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
         return;
     }
     closing_ = true;
+    if (!module_ && environment_.metrics) {
+        environment_.metrics->countRefusal(errorClass);
+    }
     qCInfo(lcServer) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
 }

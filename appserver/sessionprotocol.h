@@ -6,6 +6,7 @@
 // the connection is closing: the transport sends what is left and closes. Each transport
 // (an event-loop socket for TLS, the poll loop for plain TCP) keeps only the I/O.
 #include "moduleregistry.h"
+#include "servermetrics.h"
 #include "sessionlimits.h"
 
 #include "wire/frame.h"
@@ -21,6 +22,10 @@ struct SessionEnvironment {
     const ModuleRegistry* registry = nullptr;
     QSqlDatabase database;
     SessionLimits limits;
+    // Where the desk connects from, for the audit trail.
+    QString peerAddress{};
+    // Where calls and refusals are counted; nullptr when metrics are off.
+    ServerMetrics* metrics = nullptr;
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;

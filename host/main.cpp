@@ -8,6 +8,7 @@
 #include "portuguese/qttexts.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <memory>
 
@@ -24,9 +25,17 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     // --help and --init-local-db need no window system.
+    const bool needsWindow = host::NeedsWindow(arguments);
+    if (needsWindow &&
+        !host::WindowSystemNamed(arguments, QProcessEnvironment::systemEnvironment())) {
+        QTextStream(stderr) << QStringLiteral(
+            "mac-host: não há tela gráfica (DISPLAY e WAYLAND_DISPLAY vazias); sem tela, use "
+            "QT_QPA_PLATFORM=offscreen com --screenshot ARQUIVO.\n");
+        return 1;
+    }
     const std::unique_ptr<QCoreApplication> application =
-        host::NeedsWindow(arguments) ? std::make_unique<QApplication>(argc, argv)
-                                     : std::make_unique<QCoreApplication>(argc, argv);
+        needsWindow ? std::make_unique<QApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MAC"));
     QCoreApplication::setApplicationName(QStringLiteral("mac-host"));
     portuguese::InstallQtTexts();

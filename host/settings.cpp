@@ -175,6 +175,13 @@ bool NeedsWindow(const QStringList& arguments) {
     return !commandLine.endsEarly(arguments) && !commandLine.parser().isSet(initLocalDbOption);
 }
 
+bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment) {
+    return arguments.contains(QStringLiteral("-platform")) ||
+           !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
+           !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+           !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
 HostSettings ResolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults) {

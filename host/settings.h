@@ -57,6 +57,11 @@ QList<portuguese::EnvironmentVariable> HostEnvironment();
 // or an error, or prepare the local database.
 bool NeedsWindow(const QStringList& arguments);
 
+// Whether Qt is told of a window system to reach: a platform (QT_QPA_PLATFORM, -platform)
+// or a display (DISPLAY, WAYLAND_DISPLAY). Without one Qt would stop with its own English
+// message.
+bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
+
 // Raises host::Error for a config file given but absent or unreadable, a malformed server
 // address or local database URL, or an unknown screen code.
 HostSettings ResolveSettings(const QCommandLineParser& parser,

@@ -1,5 +1,6 @@
 #include "datasnap/socketconnection.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
 #include "wire/wire_error.h"
 #include "wire_wait_p.h"
@@ -136,8 +137,9 @@ void TSocketConnection::open() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const FormatSettings& formats = FormatSettings::Current();
-    send(EncodeMessageFrame(
-        Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat, accessToken()}));
+    const DeskIdentity desk = CurrentDeskIdentity();
+    send(EncodeMessageFrame(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat,
+                                  accessToken(), desk.host, desk.user, desk.branch}));
     Message answer;
     try {
         switch (receive(deadline, answer)) {

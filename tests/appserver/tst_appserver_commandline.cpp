@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -66,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo=6", "--seed-only"}),
                  0);
         QSqlDatabase& db = database_->db();
-        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU'") == 1);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU1'") == 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE LENGTH(CDFILIAL) <> 4"), 0);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM COMPANHIA WHERE LENGTH(CDCIA) <> 4"), 0);
         // Every programme has one to six flights (none for no flights asked), all inside
         // its period, and every flight two to four classes.
@@ -205,6 +207,44 @@ private Q_SLOTS:
             QVERIFY2(option.description().contains(QStringLiteral("padrão")),
                      qPrintable(option.names().first()));
         }
+    }
+
+    // What an administrator needs to fix it: what was tried and the driver's own words,
+    // never the password.
+    void databaseFailureAtStartUpSaysWhatWasTried_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("tried");
+        QTest::newRow("SQLite file in a missing folder")
+            << QStringLiteral("sqlite:/nonexistent/folder/server.db")
+            << QStringList{"SQLite", "arquivo /nonexistent/folder/server.db"};
+        QTest::newRow("PostgreSQL not running")
+            << QStringLiteral("postgresql://ninguem:segredo-x@127.0.0.1:1/nenhum")
+            << QStringList{"servidor 127.0.0.1", "porta 1", "banco nenhum", "usuário ninguem"};
+        const QUrl test(qEnvironmentVariable("MAC_TEST_PG_URL"));
+        if (test.isValid() && !test.host().isEmpty()) {
+            QUrl unknown = test;
+            unknown.setPassword(QStringLiteral("segredo-x"));
+            unknown.setPath(QStringLiteral("/nao_existe"));
+            QTest::newRow("PostgreSQL, unknown database")
+                << unknown.toString()
+                << QStringList{QStringLiteral("servidor ") + test.host(),
+                               QStringLiteral("banco nao_existe"), QStringLiteral("nao_existe\"")};
+        }
+    }
+    void databaseFailureAtStartUpSaysWhatWasTried() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, tried);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MAC_APPSERVER_DB"), url);
+        environment.remove(QStringLiteral("PGPASSWORD"));
+        QString output;
+        QCOMPARE(runServerCommand({}, &output, environment), 1);
+        for (const QString& part : tried) {
+            QVERIFY2(output.contains(part), qPrintable(output));
+        }
+        const QString driverText = output.section(QStringLiteral("): "), 1).trimmed();
+        QVERIFY2(!driverText.isEmpty(), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("segredo-x")), qPrintable(output));
     }
 
     void versionNamesTheProgram() {

@@ -29,6 +29,13 @@ private Q_SLOTS:
         QCOMPARE(system.decimalSeparator, QLatin1Char(','));
     }
 
+    void noLocaleIsBrazil() {
+        const FormatSettings none = FormatSettings::FromLocale(QLocale::c());
+        QCOMPARE(none.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(none.longTimeFormat, QStringLiteral("HH:mm:ss"));
+        QCOMPARE(none.decimalSeparator, QLatin1Char(','));
+    }
+
     void environmentOverridesTheLocale() {
         QCOMPARE(fromEnvironment_.shortDateFormat, QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(fromEnvironment_.longTimeFormat, QStringLiteral("HH:mm:ss"));

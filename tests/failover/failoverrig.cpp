@@ -8,10 +8,16 @@
 
 namespace {
 
-// The addresses the page's example uses for the balancer and the two servers.
+// What the page's example names for the balancer, the two servers and their health
+// checks' ports.
 const QString documentedFront = QStringLiteral("10.0.0.10:47300");
 const QString documentedServers[] = {QStringLiteral("10.0.0.11:47301"),
                                      QStringLiteral("10.0.0.11:47302")};
+const QString documentedHealth[] = {QStringLiteral("port 9301"), QStringLiteral("port 9302")};
+
+QString onLoopback(quint16 port) {
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
 
 // A port free on loopback at this moment.
 quint16 freePort() {
@@ -38,17 +44,20 @@ FailoverRig::FailoverRig(const QString& programName)
     : database_(QStringLiteral("postgresql"), programName) {}
 
 QString FailoverRig::start() {
+    QList<TextMove> moves;
     for (std::size_t i = 0; i < servers_.size(); ++i) {
         ports_[i] = freePort();
-        if (!servers_[i].start(database_.urlText(), {}, ports_[i])) {
-            return name(int(i)) + QStringLiteral(": ") + servers_[i].failure();
+        healthPorts_[i] = freePort();
+        if (const QString failure = restart(int(i)); !failure.isEmpty()) {
+            return name(int(i)) + QStringLiteral(": ") + failure;
         }
+        moves.append({documentedServers[i], onLoopback(ports_[i])});
+        moves.append({documentedHealth[i], QStringLiteral("port %1").arg(healthPorts_[i])});
     }
     front_ = freePort();
-    const DocumentedBalancer documented = documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE),
-                                                             {{documentedFront, front_},
-                                                              {documentedServers[0], ports_[0]},
-                                                              {documentedServers[1], ports_[1]}});
+    moves.append({documentedFront, onLoopback(front_)});
+    const DocumentedBalancer documented =
+        documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE), moves);
     if (documented.config.isEmpty()) {
         return documented.failure;
     }
@@ -70,6 +79,9 @@ bool FailoverRig::kill(int server) {
 
 QString FailoverRig::restart(int server) {
     ServerProcess& process = servers_[std::size_t(server)];
-    return process.start(database_.urlText(), {}, ports_[std::size_t(server)]) ? QString()
-                                                                               : process.failure();
+    const QStringList health{QStringLiteral("--metrics-listen"),
+                             onLoopback(healthPorts_[std::size_t(server)])};
+    return process.start(database_.urlText(), health, ports_[std::size_t(server)])
+               ? QString()
+               : process.failure();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the failover tests run on: a database of their own on the PostgreSQL test cluster,
 // two mac-appserver processes on it at fixed loopback ports (a restarted server comes back
-// where the balancer looks for it), and HAProxy in front of them configured exactly as
-// docs/operations.md tells the administrator, its example addresses moved to loopback.
+// where the balancer looks for it), each answering the balancer's health check on its
+// metrics address, and HAProxy in front of them configured exactly as docs/operations.md
+// tells the administrator, its example addresses moved to loopback.
 #include "balancer.h"
 #include "serverprocess.h"
 #include "testdatabase.h"
@@ -32,7 +33,7 @@ public:
 
     // SIGKILL, as a crash or the kernel's out-of-memory killer would.
     bool kill(int server);
-    // Starts it again on its port; "" or the reason.
+    // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
     QString serverLog(int server) { return servers_[std::size_t(server)].log(); }
 
@@ -40,6 +41,7 @@ private:
     TestDatabase database_;
     std::array<ServerProcess, 2> servers_;
     std::array<quint16, 2> ports_{};
+    std::array<quint16, 2> healthPorts_{};
     quint16 front_ = 0;
     Balancer balancer_;
 };

@@ -1,6 +1,7 @@
 // mac-host run as a program: its help, preparing a local database, refusing bad settings.
 #include "host/settings.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -18,12 +19,16 @@ class HostCliTest : public QObject {
         QString err;
     };
 
-    // Without any window system, and with the user's folders in a scratch place.
-    Run run(const QStringList& arguments) const {
+    // Without any window system unless `platform` names one, and with the user's folders in
+    // a scratch place.
+    Run run(const QStringList& arguments, const QString& platform = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "MAC_BRANCH",
                                  "MAC_SERVER", "MAC_LOCAL_DB"}) {
             environment.remove(name);
+        }
+        if (!platform.isEmpty()) {
+            environment.insert("QT_QPA_PLATFORM", platform);
         }
         environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         environment.insert("XDG_DATA_HOME", home_.filePath("data"));
@@ -90,6 +95,29 @@ private Q_SLOTS:
         const Run result = run({"--init-local-db"});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(QFile::exists(home_.filePath("data/MAC/mac-host/local.db")));
+    }
+
+    // The server is down: the screen's error dialog opens, is in the picture, and the host
+    // leaves on its own.
+    void screenshotHoldsTheErrorDialogAndLeaves() {
+        const QString localDb = "sqlite:" + home_.filePath("shot-local.db");
+        QCOMPARE(run({"--init-local-db", "--local-db", localDb}).exitCode, 0);
+        const QString file = home_.filePath("shot.png");
+        const Run result = run({"--server", "127.0.0.1:1", "--branch", "GRU", "--open", "MAC07000",
+                                "--local-db", localDb, "--screenshot", file},
+                               "offscreen");
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QImage picture(file);
+        QVERIFY(!picture.isNull());
+        const QColor background = picture.pixelColor(5, picture.height() / 2);
+        QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() / 2) != background);
+    }
+
+    // Qt would stop with its own English words.
+    void noDisplayIsSaidInPortuguese() {
+        const Run result = run({"--open", "MAC07000"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith("mac-host: não há tela gráfica"), qPrintable(result.err));
     }
 
     void badSettingsStopWithAMessage_data() {

@@ -24,6 +24,7 @@ constexpr int sampleEveryMs = 100;
 
 struct DeskResult {
     qint64 calls = 0;
+    std::map<QString, qint64> callsByMethod;
     std::vector<qint64> latenciesNs; // of the calls answered
     qint64 failures = 0;
     QString firstFailure;
@@ -44,6 +45,7 @@ void runDesk(quint16 port, const QString& branch, const QString& programme, QDea
     QElapsedTimer clock;
     const auto timed = [&](const QString& method, const QList<ds::Arg>& args) {
         ++result.calls;
+        ++result.callsByMethod[method];
         clock.start();
         try {
             const MethodAnswer answer = answerOf(connection.AppServer().Call(method, args));
@@ -150,6 +152,9 @@ LoadFigures runLoad(const LoadPlan& plan, const QStringList& programmes) {
     };
     while (running()) {
         QThread::msleep(sampleEveryMs);
+        if (plan.whileRunning) {
+            plan.whileRunning();
+        }
         if (figures.rssFirstTenthKb == 0 && clock.elapsed() >= tenthMs) {
             figures.rssFirstTenthKb = residentKb(plan.serverPid);
         }
@@ -162,6 +167,9 @@ LoadFigures runLoad(const LoadPlan& plan, const QStringList& programmes) {
     for (DeskResult& result : results) {
         latencies.insert(latencies.end(), result.latenciesNs.begin(), result.latenciesNs.end());
         figures.calls += result.calls;
+        for (const auto& [method, calls] : result.callsByMethod) {
+            figures.callsByMethod[method] += calls;
+        }
         figures.failures += result.failures;
         if (figures.firstFailure.isEmpty()) {
             figures.firstFailure = result.firstFailure;

@@ -215,6 +215,12 @@ private Q_SLOTS:
         QTest::newRow("array of indefinite length")
             << QByteArray("bf636c6f770165697465") + QByteArray("6d739f0102ff") + QByteArray("ff")
             << Variant::Array(1, {Variant(1), Variant(2)});
+        QTest::newRow("integer in a longer head than needed")
+            << QByteArray("1b0000000000000005") << Variant(5);
+        QTest::newRow("text length in a longer head than needed")
+            << QByteArray("7a000000024869") << Variant("Hi");
+        QTest::newRow("float written as double that half precision holds")
+            << QByteArray("fb3ff8000000000000") << Variant(1.5);
         QTest::newRow("int64 maximum")
             << QByteArray("1b7fffffffffffffff") << Variant(std::numeric_limits<qint64>::max());
         QTest::newRow("int64 minimum")
