@@ -2,7 +2,9 @@
 
 #include "documentedbalancer.h"
 
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QUrl>
 
 #include <csignal>
 
@@ -41,11 +43,43 @@ QString FailoverRig::missing() {
 }
 
 FailoverRig::FailoverRig(const QString& programName)
-    : database_(QStringLiteral("postgresql"), programName) {}
+    : database_(QStringLiteral("postgresql"), programName) {
+    const QString databaseName = QUrl(database_.urlText()).path().mid(1);
+    for (int i = 0; i < 2; ++i) {
+        roles_[std::size_t(i)] = databaseName + QLatin1Char('_') + name(i);
+    }
+}
+
+FailoverRig::~FailoverRig() {
+    for (std::size_t i = 0; i < servers_.size(); ++i) {
+        servers_[i].stop();
+        onDatabase(QStringLiteral("DROP ROLE IF EXISTS %1").arg(roles_[i]));
+    }
+}
+
+bool FailoverRig::onDatabase(const QString& statement) {
+    QSqlQuery query(database_.db());
+    return query.exec(statement);
+}
+
+bool FailoverRig::cutDatabase(int server) {
+    const QString role = roles_[std::size_t(server)];
+    return onDatabase(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(role)) &&
+           onDatabase(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                     " WHERE usename = '%1'")
+                          .arg(role));
+}
+
+bool FailoverRig::restoreDatabase(int server) {
+    return onDatabase(QStringLiteral("ALTER ROLE %1 LOGIN").arg(roles_[std::size_t(server)]));
+}
 
 QString FailoverRig::start() {
     QList<TextMove> moves;
     for (std::size_t i = 0; i < servers_.size(); ++i) {
+        if (!onDatabase(QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(roles_[i]))) {
+            return QStringLiteral("cannot create the role ") + roles_[i];
+        }
         ports_[i] = freePort();
         healthPorts_[i] = freePort();
         if (const QString failure = restart(int(i)); !failure.isEmpty()) {
@@ -81,7 +115,8 @@ QString FailoverRig::restart(int server) {
     ServerProcess& process = servers_[std::size_t(server)];
     const QStringList health{QStringLiteral("--metrics-listen"),
                              onLoopback(healthPorts_[std::size_t(server)])};
-    return process.start(database_.urlText(), health, ports_[std::size_t(server)])
-               ? QString()
-               : process.failure();
+    QUrl url(database_.urlText());
+    url.setUserName(roles_[std::size_t(server)]);
+    return process.start(url.toString(), health, ports_[std::size_t(server)]) ? QString()
+                                                                              : process.failure();
 }

@@ -9,7 +9,6 @@
 #include "testdatabase.h"
 
 #include <array>
-#include <memory>
 
 class FailoverRig {
 public:
@@ -19,6 +18,9 @@ public:
     static QString missing();
 
     explicit FailoverRig(const QString& programName);
+    ~FailoverRig();
+    FailoverRig(const FailoverRig&) = delete;
+    FailoverRig& operator=(const FailoverRig&) = delete;
 
     // Starts both servers and the balancer and waits until it sees both up; "" or the
     // reason.
@@ -35,10 +37,18 @@ public:
     bool kill(int server);
     // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
-    QString serverLog(int server) { return servers_[std::size_t(server)].log(); }
+    // Takes the database away from the server alone (its role may no longer log in and
+    // its sessions are ended), as a network cut between the two would; false when the
+    // database refused.
+    bool cutDatabase(int server);
+    bool restoreDatabase(int server);
 
 private:
+    bool onDatabase(const QString& statement);
+
     TestDatabase database_;
+    // Each server logs in with a role of its own, so one can lose the database alone.
+    std::array<QString, 2> roles_;
     std::array<ServerProcess, 2> servers_;
     std::array<quint16, 2> ports_{};
     std::array<quint16, 2> healthPorts_{};
