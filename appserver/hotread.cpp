@@ -21,7 +21,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
 
 } // namespace
 
-HotRead::HotRead(QSqlDatabase& db, const QString& step, const QString& statement) : step_(step) {
+HotRead::HotRead(QSqlDatabase& db, const QString& step, const QString& statement)
+    : db_(db), step_(step) {
     sqlite3* handle = sqliteHandle(db);
     if (!handle) {
         query_.emplace(db, step, statement);
@@ -44,10 +45,13 @@ void HotRead::fail(int code) const {
                                         QSqlError::StatementError, QString::number(code)));
 }
 
-void HotRead::run(const QVariantList& values) {
+HotRead& HotRead::run(const QVariantList& values) {
     if (query_) {
         rows_ = &query_->run(values);
-        return;
+        return *this;
+    }
+    if (sqliteHandle(db_) != sqlite3_db_handle(statement_)) {
+        fail(SQLITE_MISUSE); // prepared on the connection before it was opened again
     }
     sqlite3_reset(statement_);
     for (int i = 0; i < int(values.size()); ++i) {
@@ -68,6 +72,7 @@ void HotRead::run(const QVariantList& values) {
             fail(code);
         }
     }
+    return *this;
 }
 
 bool HotRead::next() {

@@ -25,8 +25,9 @@ public:
     HotRead& operator=(const HotRead&) = delete;
 
     // Runs with these values (texts and numbers; a null value binds NULL); the rows are
-    // then read with next() until it returns false, or until the next run.
-    void run(const QVariantList& values);
+    // then read with next() until it returns false, or until the next run. StorageError
+    // too when the connection was opened again since the statement was prepared.
+    HotRead& run(const QVariantList& values);
     bool next();
     // The current row's column as text (a null string for NULL) or as a number (0 for NULL).
     QString text(int column) const;
@@ -35,6 +36,7 @@ public:
 private:
     [[noreturn]] void fail(int code) const;
 
+    QSqlDatabase db_;
     QString step_;
     sqlite3_stmt* statement_ = nullptr;
     std::optional<BoundStatement> query_; // when the driver is not SQLite

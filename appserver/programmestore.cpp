@@ -1,6 +1,8 @@
 #include "programmestore.h"
 
 #include "boundquery.h"
+#include "flightcolumns.h"
+#include "storageerror.h"
 #include "storeddatetime.h"
 #include "transaction.h"
 
@@ -14,16 +16,15 @@ const QString selectPeriods =
                    " WHERE P.CDFILIAL = ? AND C.SGCIA = ? AND P.IDSITUACAO = 'P'");
 const QString orderPeriods = QStringLiteral(" ORDER BY P.NRPROGSERV");
 
-const QString selectFlights = QStringLiteral(
-    "SELECT C.NMCIA, V.NRVOO, V.CDBASEORI, V.CDBASEDES, BD.SGBASE, BO.SGBASE, V.DTDECOLVOO,"
-    " V.VRPEROCUPACAO, V.QTDIASPROD, V.CDFILIAL, C.SGCIA, V.NRPROGSERV, P.CDCIA, V.CDTRECHO"
-    " FROM VOOPROGSERV V"
-    " JOIN PROGSERV P ON P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
-    " JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
-    " JOIN BASE BO ON BO.CDBASE = V.CDBASEORI"
-    " JOIN BASE BD ON BD.CDBASE = V.CDBASEDES"
-    " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
-    " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
+const QString selectFlights =
+    QStringLiteral("SELECT ") + flightSelectList() +
+    QStringLiteral(" FROM VOOPROGSERV V"
+                   " JOIN PROGSERV P ON P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
+                   " JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
+                   " JOIN BASE BO ON BO.CDBASE = V.CDBASEORI"
+                   " JOIN BASE BD ON BD.CDBASE = V.CDBASEDES"
+                   " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
+                   " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
 
 const QString selectClasses =
     QStringLiteral("SELECT S.SGCLASSE, S.QTPAXSBYCVS, S.QTTOTPAXCVS"
@@ -72,9 +73,16 @@ HotRead& ProgrammeStore::runPrepared(const QString& step, const QString& stateme
     auto found = prepared_.find(statement);
     if (found == prepared_.end()) {
         found = prepared_.try_emplace(statement, db_, step, statement).first;
+        return found->second.run(values);
     }
-    found->second.run(values);
-    return found->second;
+    try {
+        return found->second.run(values);
+    } catch (const StorageError&) {
+        // Prepared on a connection since opened again (reopenIfLost): prepared afresh,
+        // and tried once more, which a read may be.
+        prepared_.erase(found);
+        return prepared_.try_emplace(statement, db_, step, statement).first->second.run(values);
+    }
 }
 
 QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,
@@ -109,27 +117,12 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
     return query.value(0).toString();
 }
 
-QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
+QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
     HotRead& query =
         runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
-    QList<FlightRow> rows;
+    QList<ds::PacketRow> rows;
     while (query.next()) {
-        FlightRow row;
-        row.companyName = query.text(0);
-        row.flight = query.text(1);
-        row.originCode = query.text(2);
-        row.destinationCode = query.text(3);
-        row.destinationAcronym = query.text(4);
-        row.originAcronym = query.text(5);
-        row.takeOff = fromStored(query.text(6));
-        row.occupancy = query.number(7);
-        row.productionDays = query.number(8);
-        row.branch = query.text(9);
-        row.companyAcronym = query.text(10);
-        row.programme = query.text(11);
-        row.company = query.text(12);
-        row.leg = query.text(13);
-        rows.append(row);
+        rows.append(readFlightRow(query));
     }
     return rows;
 }

@@ -3,13 +3,16 @@
 //   call DB | cursor DB... | idle DB | layers DB | programme DB | throughput DB |
 //   memory DB                                                            benchmarks
 //   throughput-pg POSTGRES_URL                                           benchmark
-//   serve DB|URL [WORKERS] | pingpong REPLYHEX | echo REPLYHEX [WORKERS] peers
+//   metrics DB                                                           benchmark
+//   serve DB|URL [WORKERS] | serve-metrics DB [WORKERS] | pingpong REPLYHEX |
+//   echo REPLYHEX [WORKERS]                                              peers
 #include "callbench.h"
 #include "cursorbench.h"
 #include "echoserver.h"
 #include "idlebench.h"
 #include "layersbench.h"
 #include "memorybench.h"
+#include "metricsbench.h"
 #include "pgthroughputbench.h"
 #include "pingpongpeer.h"
 #include "placement.h"
@@ -41,6 +44,9 @@ int run(QStringList args) {
     if (mode == QLatin1String("serve")) {
         return bench::runServeMode(args.value(1), args.size() > 2 ? args[2].toInt() : 0);
     }
+    if (mode == QLatin1String("serve-metrics")) {
+        return bench::runServeMode(args.value(1), workers, true);
+    }
     if (mode == QLatin1String("pingpong")) {
         return bench::runPingPongPeer(QByteArray::fromHex(args.value(1).toLatin1()));
     }
@@ -61,11 +67,14 @@ int run(QStringList args) {
         bench::runThroughputBench(args.value(1));
     } else if (mode == QLatin1String("throughput-pg")) {
         bench::runPgThroughputBench(args.value(1));
+    } else if (mode == QLatin1String("metrics")) {
+        bench::runMetricsBench(args.value(1));
     } else if (mode == QLatin1String("memory")) {
         bench::runMemoryBench(args.value(1));
     } else {
         QTextStream(stderr) << "uso: bench_wire [--placement=escalonador|1cpu|2cpus] "
-                               "call|cursor|idle|layers|programme|throughput|memory BANCO..."
+                               "call|cursor|idle|layers|programme|throughput|metrics|memory "
+                               "BANCO..."
                             << Qt::endl
                             << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
         return 2;

@@ -11,7 +11,7 @@
 
 namespace bench {
 
-int runServeMode(const QString& database, int workers) {
+int runServeMode(const QString& database, int workers, bool metrics) {
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
     settings.database = databaseOf(database);
@@ -21,6 +21,9 @@ int runServeMode(const QString& database, int workers) {
     const int spinUs = qEnvironmentVariableIntValue("MAC_BENCH_POLL_SPIN_US", &given);
     if (given) {
         settings.limits.pollSpinUs = spinUs;
+    }
+    if (metrics) {
+        settings.metricsListen = std::make_pair(QHostAddress(QHostAddress::LocalHost), quint16(0));
     }
     appserver::AppServer server(settings, registry);
     server.start();
