@@ -157,13 +157,14 @@ private:
     // its server goes down. On: it takes connections again. From the cluster's maintenance
     // database, since a database cannot refuse the connection that changes it.
     void setDatabaseReachable(bool reachable) {
-        const auto cluster = appserver::parseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"));
-        QVERIFY(cluster);
+        const auto cluster = common::ParseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"),
+                                                      common::Readers::OwnerOnly);
+        QVERIFY(std::holds_alternative<appserver::DatabaseUrl>(cluster));
         QSqlDatabase& db = backend_->database->db();
         const QString name = db.databaseName();
         {
-            QSqlDatabase maintenance =
-                appserver::openDatabase(*cluster, QStringLiteral("maintenance"));
+            QSqlDatabase maintenance = appserver::openDatabase(
+                std::get<appserver::DatabaseUrl>(cluster), QStringLiteral("maintenance"));
             QSqlQuery query(maintenance);
             QVERIFY2(query.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
                                     .arg(name, reachable ? "true" : "false")),
