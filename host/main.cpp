@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     try {
         settings =
             host::ResolveSettings(parser, QProcessEnvironment::systemEnvironment(), defaults);
+        if (!settings.initLocalDb) {
+            host::FindScreens(settings, modules);
+        }
     } catch (const host::Error& e) {
         QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
         return 2;

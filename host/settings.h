@@ -52,8 +52,8 @@ void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults)
 // or prepare the local database.
 bool NeedsWindow(const QStringList& arguments);
 
-// Raises host::Error for a config file given but absent or unreadable, a malformed server
-// address or an unknown screen code.
+// Raises host::Error for a config file given but absent or unreadable or a malformed
+// server address. The screen code is checked against the module folder (FindScreens).
 HostSettings ResolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults);

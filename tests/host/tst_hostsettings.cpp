@@ -241,7 +241,6 @@ private Q_SLOTS:
         env.insert("MAC_SERVER", "servidor-sem-porta");
         expectError([&] { resolve({}, env); },
                     "Endereço do servidor de aplicação inválido: \"servidor-sem-porta\"");
-        expectError([&] { resolve({"--open", "MAC99999"}); }, "Tela desconhecida: MAC99999");
     }
 };
 

@@ -1,5 +1,6 @@
 // The module as the host uses it: loaded at run time, IniProc called twice, its exported
 // state read by name, unloaded and loaded again.
+#include "host/screencatalog.h"
 #include "packages/loader.h"
 #include "scripteddialogs.h"
 #include "scriptedserver.h"
@@ -8,6 +9,10 @@
 #include "velmora/datamodule.h"
 #include "velmora/environment.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +60,34 @@ private Q_SLOTS:
                                  "Cli_mac07000.boIdCriado", "Cli_mac07000.stCdCia"}) {
             QVERIFY2(module->Resolve(name), name);
         }
+    }
+
+    // The host reads the description beside the module without loading it; what it says
+    // the module requires is what the module itself declares.
+    void theHostFindsItByItsDescription() {
+        const host::ScreenCatalog catalog =
+            host::ReadScreenCatalog(QFileInfo(QStringLiteral(MODULE_PATH)).path());
+        QCOMPARE(catalog.problems, QStringList());
+        const host::ScreenEntry* screen = catalog.Find(QStringLiteral("MAC07000"));
+        QVERIFY(screen);
+        QCOMPARE(screen->caption, "Cancelar Programação de Serviços");
+        QCOMPARE(screen->group, "Programação");
+        QCOMPARE(screen->modulePath, MODULE_PATH);
+
+        QFile file(QFileInfo(screen->modulePath).path() + "/libPkg_mac07000.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList described;
+        for (const QJsonValue& package :
+             QJsonDocument::fromJson(file.readAll()).object().value("requires").toArray()) {
+            described << package.toString();
+        }
+        const auto module = load();
+        const pkg::PackageDescription& d = module->Description();
+        QStringList declared;
+        for (int i = 0; i < d.RequiresCount; ++i) {
+            declared << QString::fromLatin1(d.Requires[i]);
+        }
+        QCOMPARE(described, declared);
     }
 
     void iniProcTwiceShowsOneForm() {
