@@ -5,7 +5,7 @@
 #include "methodarguments.h"
 #include "methodresult.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 namespace appserver {
 

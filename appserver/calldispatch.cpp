@@ -3,8 +3,8 @@
 #include "calllog.h"
 #include "storageerror.h"
 
-#include "datasnap/datapacket.h"
-#include "datasnap/wire_error.h"
+#include "wire/datapacket.h"
+#include "wire/wire_error.h"
 
 #include <algorithm>
 

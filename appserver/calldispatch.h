@@ -4,7 +4,7 @@
 // tells a refused call, a database failure and any other failure apart.
 #include "remotedatamodule.h"
 
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 namespace appserver {
 

@@ -5,7 +5,7 @@
 #include "methodresult.h"
 #include "packets.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QHash>
 

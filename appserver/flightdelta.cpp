@@ -2,7 +2,7 @@
 
 #include "methodarguments.h"
 
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 namespace appserver {
 

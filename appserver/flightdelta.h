@@ -4,7 +4,7 @@
 // such packet.
 #include "programmestore.h"
 
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 namespace appserver {
 

@@ -2,7 +2,7 @@
 
 #include "calllog.h"
 
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QTcpSocket>
 #include <QTimer>

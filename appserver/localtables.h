@@ -2,7 +2,7 @@
 // The master-data tables a desk keeps a local copy of (FILIAL, COMPANHIA, CIAFILI): their
 // fixed statements and the fields of the packet that carries their rows. Both the local
 // export and the desks' cache refresh read them here, so the two copies never disagree.
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QList>
 #include <QString>

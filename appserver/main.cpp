@@ -1,8 +1,8 @@
 #include "appserver.h"
-#include "datasnap/timezone.h"
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
+#include "wire/timezone.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

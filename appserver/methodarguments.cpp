@@ -1,6 +1,6 @@
 #include "methodarguments.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The value every method of the cancellation screen's module returns: an array
 // [status, message, payload]. Status 0 is success, with a data packet or null as
 // payload; status 1 a refusal whose Portuguese message the operator reads.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 namespace appserver {
 

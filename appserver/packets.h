@@ -3,7 +3,7 @@
 // sizes as the desk declares them) and rows from the store.
 #include "programmestore.h"
 
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 namespace appserver {
 

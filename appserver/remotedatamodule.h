@@ -1,7 +1,7 @@
 #pragma once
 // A remote data module: the object a connection talks to once its hello named it. Each
 // connection gets its own instance, so an instance may remember what its desk asked.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "accesstoken.h"
 #include "tlsconfig.h"
 
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QCommandLineParser>
 #include <QFile>

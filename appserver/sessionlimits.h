@@ -1,7 +1,7 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's.
-#include "datasnap/frame.h"
+#include "wire/frame.h"
 
 #include <QByteArray>
 #include <QSslConfiguration>

@@ -4,7 +4,7 @@
 #include "calldispatch.h"
 #include "calllog.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QElapsedTimer>
 

@@ -8,8 +8,8 @@
 #include "moduleregistry.h"
 #include "sessionlimits.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QByteArray>
 

@@ -2,9 +2,9 @@
 // message, as a connection does. The first input byte picks the piece size, so frames
 // split across reads and several per read are both reached; a small limit puts the size
 // check within reach of short inputs.
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
-#include "datasnap/wire_error.h"
+#include "wire/frame.h"
+#include "wire/message.h"
+#include "wire/wire_error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The round-trip check both CBOR decoders are fuzzed with: arbitrary bytes decoded and —
 // when the decoder accepts them — encoded and decoded again, which must give the same
 // bytes, or the two ends would read one item differently.
-#include "datasnap/error.h"
+#include "wire/error.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -3,11 +3,11 @@
 #include "host/dtmdbgeral.h"
 #include "host/error.h"
 
-#include "datasnap/datapacket.h"
 #include "datasnap/socketconnection.h"
 #include "velmora/environment.h"
 #include "velmora/localcache.h"
 #include "velmora/services.h"
+#include "wire/datapacket.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // mac-host: the back office's host application.
-#include "datasnap/timezone.h"
 #include "host/error.h"
 #include "host/screenmodules.h"
 #include "host/settings.h"
 #include "host/startup.h"
+#include "wire/timezone.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

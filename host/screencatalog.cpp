@@ -110,8 +110,8 @@ const ScreenEntry* ScreenCatalog::Find(const QString& code) const {
 }
 
 const QStringList& HostPackages() {
-    static const QStringList packages = {QStringLiteral("vcl"), QStringLiteral("datasnap"),
-                                         QStringLiteral("_velmora")};
+    static const QStringList packages = {QStringLiteral("vcl"), QStringLiteral("wire"),
+                                         QStringLiteral("datasnap"), QStringLiteral("_velmora")};
     return packages;
 }
 

@@ -2,7 +2,7 @@
 // The remote data module "MAC07000.rdmCanProgServ" as the screen calls it: one function per
 // method and argument list, each returning what the result check passed (the packet for
 // the reading methods). Failures raise at the call.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QString>
 

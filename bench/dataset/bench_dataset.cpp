@@ -1,11 +1,11 @@
 // Decoding and encoding a flights packet, an empty call's messages both ways, and assigning
 // the decoded packet to a client data set. Run with --benchmark_repetitions=N to get
 // medians. The zone is loaded once, as the desk and the server do.
-#include "datasnap/cbor.h"
 #include "datasnap/clientdataset.h"
-#include "datasnap/datapacket.h"
-#include "datasnap/message.h"
-#include "datasnap/timezone.h"
+#include "wire/cbor.h"
+#include "wire/datapacket.h"
+#include "wire/message.h"
+#include "wire/timezone.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
 #include "datasnap/socketconnection.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 namespace bench {
 

@@ -10,8 +10,8 @@
 #include "report.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 namespace bench {
 

@@ -2,7 +2,7 @@
 
 #include "methodresult.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 namespace bench {
 

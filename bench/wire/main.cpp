@@ -12,7 +12,7 @@
 #include "servemode.h"
 #include "throughputbench.h"
 
-#include "datasnap/timezone.h"
+#include "wire/timezone.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -6,8 +6,8 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QCoreApplication>
 

@@ -8,9 +8,9 @@
 
 #include "databaseurl.h"
 
-#include "datasnap/datapacket.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/datapacket.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QByteArrayView>
 #include <QDir>

@@ -9,9 +9,9 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/cbor.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/cbor.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 namespace bench {
 

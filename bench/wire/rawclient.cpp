@@ -1,6 +1,6 @@
 #include "rawclient.h"
 
-#include "datasnap/frame.h"
+#include "wire/frame.h"
 
 #include <QtEndian>
 

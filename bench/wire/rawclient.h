@@ -1,7 +1,7 @@
 #pragma once
 // The physical floor on the client side: a blocking POSIX socket on 127.0.0.1 with
 // Nagle off, which sends prepared frames and reads whole frames back, with no codec.
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -5,8 +5,8 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <algorithm>
 #include <atomic>

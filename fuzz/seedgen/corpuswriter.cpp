@@ -1,7 +1,7 @@
 #include "corpuswriter.h"
 
-#include "datasnap/cbor.h"
-#include "datasnap/frame.h"
+#include "wire/cbor.h"
+#include "wire/frame.h"
 
 #include <QCryptographicHash>
 #include <QFile>

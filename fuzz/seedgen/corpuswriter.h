@@ -1,7 +1,7 @@
 #pragma once
 // Files seed inputs into the corpus folders of the fuzz targets, one file per distinct
 // input, named by its SHA-1 as libFuzzer names what it adds.
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "serverprocess.h"
 #include "wireclient.h"
 
-#include "datasnap/datapacket.h"
-#include "datasnap/frame.h"
+#include "wire/datapacket.h"
+#include "wire/frame.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "datasnap/appserverproxy.h"
 
 #include "datasnap/socketconnection.h"
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 namespace ds {
 

@@ -4,7 +4,7 @@
 // variant. String variables can be passed by reference; they receive the value the server
 // left in them, and only when the whole call succeeded.
 #include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QString>

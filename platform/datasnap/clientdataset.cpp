@@ -1,8 +1,8 @@
 #include "datasnap/clientdataset.h"
 
-#include "datasnap/datapacket.h"
-#include "fieldvalue.h"
-#include "rowstore.h"
+#include "rowstore_p.h"
+#include "wire/datapacket.h"
+#include "wire/fieldvalue.h"
 
 namespace ds {
 

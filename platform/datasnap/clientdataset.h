@@ -5,7 +5,7 @@
 // inserted and deleted again leaves nothing, a row edited twice is one modification.
 #include "datasnap/dataset.h"
 #include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 namespace ds {
 

@@ -1,6 +1,6 @@
 #include "datasnap/dataset.h"
 
-#include "rowstore.h"
+#include "rowstore_p.h"
 
 namespace ds {
 

@@ -6,7 +6,7 @@
 // may throw: their exceptions pass to the caller of the operation that ran them.
 #include "datasnap/export.h"
 #include "datasnap/field.h"
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QObject>

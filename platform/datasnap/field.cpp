@@ -2,7 +2,7 @@
 
 #include "datasnap/dataset.h"
 #include "datasnap/formats.h"
-#include "fieldvalue.h"
+#include "wire/fieldvalue.h"
 
 namespace ds {
 

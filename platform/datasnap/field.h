@@ -1,9 +1,9 @@
 #pragma once
 // A data set's field: its declaration as the form gives it, and the component that reads
 // and writes that column of the set's current row.
-#include "datasnap/datapacket.h"
 #include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/datapacket.h"
+#include "wire/variant.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 // variables MAC_SHORT_DATE, MAC_LONG_TIME and MAC_DECIMAL_SEPARATOR override it, so a
 // desk (or a test) can fix the formats whatever the machine's locale.
 #include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "rowstore.h"
+#include "rowstore_p.h"
 
 namespace ds {
 

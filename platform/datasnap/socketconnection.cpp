@@ -1,8 +1,8 @@
 #include "datasnap/socketconnection.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/wire_error.h"
-#include "datasnap/wire_wait.h"
+#include "wire/wire_error.h"
+#include "wire_wait_p.h"
 
 #include <QScopeGuard>
 #include <QSslCertificate>

@@ -7,8 +7,8 @@
 // call opens a new one. Argument values are never logged.
 #include "datasnap/appserverproxy.h"
 #include "datasnap/export.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

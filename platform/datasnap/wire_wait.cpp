@@ -1,4 +1,4 @@
-#include "datasnap/wire_wait.h"
+#include "wire_wait_p.h"
 
 #include <QEventLoop>
 #include <QTimer>

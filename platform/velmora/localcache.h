@@ -5,7 +5,7 @@
 // A refresher's failure passes out to the caller; an unknown name is an error.
 // The host registers one cache, TABELAS_LOCAIS (host/localcacherefresh.h): so the empty
 // name refreshes the desk's FILIAL, COMPANHIA and CIAFILI from the application server.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <functional>
 

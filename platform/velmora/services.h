@@ -6,7 +6,7 @@
 // Result layout read by CheckResultServ: an array [status, message, payload]; status 0
 // is success and payload the data packet (or null), any other status a refusal whose
 // message the operator reads.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QString>
 

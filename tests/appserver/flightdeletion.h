@@ -1,6 +1,6 @@
 #pragma once
 // A delta as a desk sends it to delete flights: the flight key fields by name, one deleted
 // row per key (branch, company code, programme, flight, leg, take-off).
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 ds::DataPacket flightDeletionDelta(const QList<QList<ds::Variant>>& keys);

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a method's result array, as tests read them.
-#include "datasnap/datapacket.h"
-#include "datasnap/message.h"
+#include "wire/datapacket.h"
+#include "wire/message.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include "wireclient.h"
 
 #include "datasnap/socketconnection.h"
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // A bare protocol client for tests that must send what a well-behaved desk never would
 // (garbage, oversize frames, half a frame) or hold several connections at once. Blocking,
 // with timeouts, on 127.0.0.1.
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
+#include "wire/frame.h"
+#include "wire/message.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #include "badframes.h"
 
-#include "datasnap/frame.h"
+#include "wire/frame.h"
 
 #include <QtEndian>
 

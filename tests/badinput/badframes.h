@@ -1,7 +1,7 @@
 #pragma once
 // Bytes a well-behaved desk never sends: bare headers, payloads of any kind, and protocol
 // messages with one key or type changed after encoding.
-#include "datasnap/message.h"
+#include "wire/message.h"
 
 #include <QByteArray>
 #include <QCborMap>

@@ -4,7 +4,7 @@
 #include "flightdeletion.h"
 #include "methodanswer.h"
 
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QSqlQuery>
 

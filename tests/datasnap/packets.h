@@ -1,7 +1,7 @@
 #pragma once
 // Small packets and data sets shared by the data-layer tests.
 #include "datasnap/clientdataset.h"
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QStringList>
 

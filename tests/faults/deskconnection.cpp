@@ -2,9 +2,9 @@
 
 #include "methodanswer.h"
 
-#include "datasnap/error.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
+#include "wire/error.h"
 
 QString openingFailure(quint16 port) {
     // The formats the call's take-off text is written in, whatever the machine's locale.

@@ -6,8 +6,8 @@
 
 #include "scriptedserver.h"
 
-#include "datasnap/datapacket.h"
-#include "datasnap/wire_error.h"
+#include "wire/datapacket.h"
+#include "wire/wire_error.h"
 
 #include <QTest>
 

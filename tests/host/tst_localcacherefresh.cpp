@@ -8,7 +8,7 @@
 #include "methodanswer.h"
 #include "wireclient.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QSqlQuery>
 #include <QTest>

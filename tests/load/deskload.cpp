@@ -3,9 +3,9 @@
 #include "methodanswer.h"
 #include "processstats.h"
 
-#include "datasnap/error.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
+#include "wire/error.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 // Packets as the application server sends them for the screen's three lists.
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QDateTime>
 

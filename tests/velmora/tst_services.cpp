@@ -1,11 +1,11 @@
 // The shared library's services: codes to width, required-field tests, the message
 // catalog, the result check, the busy animation's nesting and the local cache registry.
-#include "datasnap/datapacket.h"
 #include "vcl/exceptions.h"
 #include "velmora/busyanimation.h"
 #include "velmora/localcache.h"
 #include "velmora/messages.h"
 #include "velmora/services.h"
+#include "wire/datapacket.h"
 
 #include <QTest>
 #include <QWidget>

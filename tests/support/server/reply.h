@@ -1,7 +1,7 @@
 #pragma once
 // What the scripted application server does with one call, and the result arrays that the
 // screen's result check reads ([status, message, payload]; docs/protocol.md).
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QByteArray>
 #include <QMap>

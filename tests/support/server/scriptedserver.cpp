@@ -1,8 +1,8 @@
 #include "scriptedserver.h"
 
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
-#include "datasnap/wire_error.h"
+#include "wire/frame.h"
+#include "wire/message.h"
+#include "wire/wire_error.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 // Calls with no script get EUnknownMethod, as the real server answers unknown methods.
 #include "reply.h"
 
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QMap>

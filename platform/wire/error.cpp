@@ -1,4 +1,4 @@
-#include "datasnap/error.h"
+#include "wire/error.h"
 
 namespace ds {
 

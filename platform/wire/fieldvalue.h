@@ -1,6 +1,6 @@
 #pragma once
-// Which values and packet columns a declared field takes (internal to the library).
-#include "datasnap/datapacket.h"
+// Which values and packet columns a declared field takes (internal to the data layer).
+#include "wire/datapacket.h"
 
 namespace ds {
 

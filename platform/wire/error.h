@@ -1,7 +1,7 @@
 #pragma once
 // The one exception type of the data layer. Its what() is a UTF-8 Portuguese text meant
 // to be shown to the operator as it is.
-#include "datasnap/export.h"
+#include "wire/export.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 
 namespace ds {
 
-class DS_EXPORT Error : public std::runtime_error {
+class WIRE_EXPORT Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);
 };

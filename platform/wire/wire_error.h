@@ -2,8 +2,8 @@
 // Failures that carry a wire error class ("EProtocol", "EUnknownMethod", ...), so the
 // server can answer with the class a decoder or method chose and the client can tell the
 // operator which kind of failure the server reported. docs/protocol.md lists the classes.
-#include "datasnap/error.h"
-#include "datasnap/export.h"
+#include "wire/error.h"
+#include "wire/export.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ inline constexpr char Server[] = "EServer";
 } // namespace ErrorClass
 
 // Raised by the frame reader and the message decoders on what the peer sent.
-class DS_EXPORT WireError : public Error {
+class WIRE_EXPORT WireError : public Error {
 public:
     WireError(const QString& errorClass, const QString& message);
     QString errorClass() const { return errorClass_; }
@@ -31,7 +31,7 @@ private:
 };
 
 // An error answer from the application server; what() is the server's message as sent.
-class DS_EXPORT RemoteError : public WireError {
+class WIRE_EXPORT RemoteError : public WireError {
 public:
     using WireError::WireError;
 };

@@ -1,4 +1,4 @@
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 namespace ds {
 

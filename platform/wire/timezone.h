@@ -4,11 +4,11 @@
 // date-time they read and send: a system call per value, which on the server also
 // serialises the workers in the kernel's path lookup. Naming the same file in TZ gives the
 // same zone, loaded once; a zone changed while a program runs is seen at its next start.
-#include "datasnap/export.h"
+#include "wire/export.h"
 
 namespace ds {
 
 // Call before any thread starts; leaves a TZ that is already set alone.
-DS_EXPORT void LoadTimeZoneOnce();
+WIRE_EXPORT void LoadTimeZoneOnce();
 
 } // namespace ds

@@ -1,6 +1,6 @@
 // Conversions between variant types, and the values a variant refuses to be.
-#include "datasnap/datapacket.h"
-#include "datasnap/variant.h"
+#include "wire/datapacket.h"
+#include "wire/variant.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "datasnap/message.h"
+#include "wire/message.h"
 
-#include "cbor_stream.h"
-#include "datasnap/wire_error.h"
+#include "cbor_stream_p.h"
+#include "wire/wire_error.h"
 
 #include <QBuffer>
 #include <QCborStreamReader>

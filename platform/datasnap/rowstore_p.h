@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a data set with their change state (internal to the library). A deleted row
 // stays in place, hidden, until the log is merged, so cancelling puts it back where it was.
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "scriptedserver.h"
 
-#include "datasnap/datapacket.h"
 #include "datasnap/formats.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
 #include "datasnap/socketconnection.h"
-#include "datasnap/wire_error.h"
+#include "wire/datapacket.h"
+#include "wire/frame.h"
+#include "wire/message.h"
+#include "wire/wire_error.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "datasnap/frame.h"
-#include "datasnap/wire_error.h"
+#include "wire/frame.h"
+#include "wire/wire_error.h"
 
 #include <QtEndian>
 #include <QtTest>

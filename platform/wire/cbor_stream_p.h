@@ -3,7 +3,7 @@
 // written straight into the message being written and read straight from the message
 // being read, so neither end builds a tree of the message. Also the few reading steps both
 // codecs share. Every reading function throws ds::Error on CBOR that is not well-formed.
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
 #include <QByteArray>
 #include <QString>

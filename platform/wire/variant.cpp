@@ -1,6 +1,6 @@
-#include "datasnap/variant.h"
+#include "wire/variant.h"
 
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
-#include "datasnap/cbor.h"
+#include "wire/cbor.h"
 
-#include "cbor_stream.h"
-#include "datasnap/datapacket.h"
-#include "fieldvalue.h"
+#include "cbor_stream_p.h"
+#include "wire/datapacket.h"
+#include "wire/fieldvalue.h"
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>

@@ -4,7 +4,7 @@
 // payloads; it checks a frame's length against its limit as soon as the length is known, so
 // a hostile length never makes it wait for or reserve that much. Whether a payload is one
 // well-formed CBOR item is for its decoder (message.h) to say.
-#include "datasnap/export.h"
+#include "wire/export.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,13 +18,13 @@ inline constexpr int kFrameHeaderBytes = 4;
 
 // The header and the payload in one buffer. WireError EFrameTooLarge when the payload
 // would pass maxFrameBytes: such a frame must not be sent.
-DS_EXPORT QByteArray EncodeFrame(QByteArrayView payload,
-                                 qint64 maxFrameBytes = kDefaultMaxFrameBytes);
+WIRE_EXPORT QByteArray EncodeFrame(QByteArrayView payload,
+                                   qint64 maxFrameBytes = kDefaultMaxFrameBytes);
 // Fills in the header of a frame whose payload was written after kFrameHeaderBytes
 // reserved bytes; WireError EFrameTooLarge as EncodeFrame.
-DS_EXPORT void SealFrame(QByteArray& frame, qint64 maxFrameBytes);
+WIRE_EXPORT void SealFrame(QByteArray& frame, qint64 maxFrameBytes);
 
-class DS_EXPORT FrameReader {
+class WIRE_EXPORT FrameReader {
 public:
     explicit FrameReader(qint64 maxFrameBytes = kDefaultMaxFrameBytes);
 

@@ -1,4 +1,4 @@
-#include "datasnap/timezone.h"
+#include "wire/timezone.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "fieldvalue.h"
+#include "wire/fieldvalue.h"
 
 namespace ds {
 

@@ -1,6 +1,6 @@
-#include "datasnap/frame.h"
+#include "wire/frame.h"
 
-#include "datasnap/wire_error.h"
+#include "wire/wire_error.h"
 
 #include <QtEndian>
 

@@ -4,8 +4,8 @@
 // and read straight from them, with no CBOR tree in between. Decoding treats its input as
 // hostile: it checks every type, width, bound and count before using it, and takes the keys
 // of arrays and packets in any order.
-#include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/export.h"
+#include "wire/variant.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,9 +21,9 @@ inline constexpr int kMaxPacketRows = 1000000;
 // The CBOR bytes of one value. ds::Error for what the other side would refuse anyway: an
 // inconsistent packet (a row of the wrong width, a changed row outside a delta) or a date
 // outside the years 1 to 9999.
-DS_EXPORT QByteArray EncodeValue(const Variant& value);
+WIRE_EXPORT QByteArray EncodeValue(const Variant& value);
 // Exactly one well-formed CBOR item holding a value, nothing after it. ds::Error on anything
 // malformed; never trusts a count it has not checked.
-DS_EXPORT Variant DecodeValue(QByteArrayView bytes);
+WIRE_EXPORT Variant DecodeValue(QByteArrayView bytes);
 
 } // namespace ds

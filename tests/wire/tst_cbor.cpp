@@ -1,7 +1,7 @@
 // The wire form of values: every kind survives the trip through bytes, and malformed input
 // is refused with a ds::Error.
-#include "datasnap/cbor.h"
-#include "datasnap/datapacket.h"
+#include "wire/cbor.h"
+#include "wire/datapacket.h"
 
 #include "reorderedcbor.h"
 

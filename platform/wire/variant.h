@@ -2,8 +2,8 @@
 // One value type for everything that crosses the wire or fills a parameter: null, boolean,
 // integer, float, string, date-time, byte string, array with bounds and data packet.
 // Copies are cheap (Qt's implicit sharing, shared immutable arrays and packets).
-#include "datasnap/error.h"
-#include "datasnap/export.h"
+#include "wire/error.h"
+#include "wire/export.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,7 +18,7 @@ namespace ds {
 
 struct DataPacket;
 
-class DS_EXPORT Variant {
+class WIRE_EXPORT Variant {
 public:
     // The order matches the storage alternatives below.
     enum class Type { Null, Boolean, Integer, Float, String, DateTime, Bytes, Array, Packet };

@@ -1,9 +1,9 @@
-#include "datasnap/datapacket.h"
-#include "datasnap/frame.h"
-#include "datasnap/message.h"
-#include "datasnap/wire_error.h"
+#include "wire/datapacket.h"
+#include "wire/frame.h"
+#include "wire/message.h"
+#include "wire/wire_error.h"
 
-#include "../datasnap/reorderedcbor.h"
+#include "reorderedcbor.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -1,4 +1,4 @@
-#include "datasnap/datapacket.h"
+#include "wire/datapacket.h"
 
 namespace ds {
 

@@ -2,8 +2,8 @@
 // A data packet: a table of named, typed fields and its rows, as the application server
 // sends it and a client data set holds it. A delta packet carries changed rows only,
 // each with its state and, for modified and deleted rows, the values before the change.
-#include "datasnap/export.h"
-#include "datasnap/variant.h"
+#include "wire/export.h"
+#include "wire/variant.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +28,7 @@ struct PacketRow {
     bool operator==(const PacketRow&) const = default;
 };
 
-struct DS_EXPORT DataPacket {
+struct WIRE_EXPORT DataPacket {
     QList<FieldDesc> fields{};
     QList<PacketRow> rows{};
     bool delta = false;
@@ -39,6 +39,6 @@ struct DS_EXPORT DataPacket {
 };
 
 // The Portuguese name of a field type, for messages.
-DS_EXPORT QString FieldTypeName(FieldType type);
+WIRE_EXPORT QString FieldTypeName(FieldType type);
 
 } // namespace ds

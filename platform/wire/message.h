@@ -3,9 +3,9 @@
 // Both ends use these: the client's connection and the server's dispatcher. Decoding
 // treats the payload as hostile: every key, type, count and length is checked, and anything
 // off is a WireError EProtocol naming what was wrong. docs/protocol.md is the reference.
-#include "datasnap/export.h"
-#include "datasnap/frame.h"
-#include "datasnap/variant.h"
+#include "wire/export.h"
+#include "wire/frame.h"
+#include "wire/variant.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -65,13 +65,13 @@ struct CallError {
 using Message = std::variant<Hello, Welcome, CallRequest, CallResult, CallError>;
 
 // The payload bytes. ds::Error when a value inside cannot be encoded (an inconsistent packet).
-DS_EXPORT QByteArray EncodeMessage(const Message& message);
+WIRE_EXPORT QByteArray EncodeMessage(const Message& message);
 // The whole frame, header and payload written into one buffer; also WireError
 // EFrameTooLarge when the payload would pass maxFrameBytes.
-DS_EXPORT QByteArray EncodeMessageFrame(const Message& message,
-                                        qint64 maxFrameBytes = kDefaultMaxFrameBytes);
+WIRE_EXPORT QByteArray EncodeMessageFrame(const Message& message,
+                                          qint64 maxFrameBytes = kDefaultMaxFrameBytes);
 // WireError EProtocol for a payload that is not exactly one well-formed CBOR item holding a
 // valid message, or whose values do not decode.
-DS_EXPORT Message DecodeMessage(QByteArrayView payload);
+WIRE_EXPORT Message DecodeMessage(QByteArrayView payload);
 
 } // namespace ds
