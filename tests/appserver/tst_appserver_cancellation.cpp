@@ -27,7 +27,7 @@ enum class Change { DeleteFirst, DeleteAll, EditFirst };
 
 } // namespace
 
-class TestAppServerCancellation : public QObject {
+class tst_appserver_cancellation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -195,5 +195,5 @@ private:
     WireClient desk_;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerCancellation)
+QTEST_GUILESS_MAIN(tst_appserver_cancellation)
 #include "tst_appserver_cancellation.moc"

@@ -35,7 +35,7 @@ bool served(WireClient& client) {
 
 } // namespace
 
-class TestAppServerConnections : public QObject {
+class tst_appserver_connections : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -141,5 +141,5 @@ private:
     WireClient bystander_;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerConnections)
+QTEST_GUILESS_MAIN(tst_appserver_connections)
 #include "tst_appserver_connections.moc"

@@ -8,7 +8,7 @@
 
 using appserver::DatabaseUrl;
 
-class TestAppServerParsing : public QObject {
+class tst_appserver_parsing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -191,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerParsing)
+QTEST_GUILESS_MAIN(tst_appserver_parsing)
 #include "tst_appserver_parsing.moc"

@@ -239,7 +239,7 @@ QString mismatch(const std::optional<ds::Message>& answer, const QString& expect
 
 } // namespace
 
-class TestBadInput : public QObject {
+class tst_badinput : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -298,5 +298,5 @@ private:
     WireClient bystander_;
 };
 
-QTEST_GUILESS_MAIN(TestBadInput)
+QTEST_GUILESS_MAIN(tst_badinput)
 #include "tst_badinput.moc"

@@ -9,7 +9,7 @@ using namespace ds;
 
 Q_DECLARE_METATYPE(ds::FieldType)
 
-class FieldTextTest : public QObject {
+class tst_datasnap_fieldtext : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { fromEnvironment_ = FormatSettings::Current(); }
@@ -131,5 +131,5 @@ private:
     FormatSettings fromEnvironment_;
 };
 
-QTEST_GUILESS_MAIN(FieldTextTest)
+QTEST_GUILESS_MAIN(tst_datasnap_fieldtext)
 #include "tst_fieldtext.moc"

@@ -38,7 +38,7 @@ struct Pick {
 
 } // namespace
 
-class tst_EndToEnd : public QObject {
+class tst_e2e : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -117,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EndToEnd)
+QTEST_MAIN(tst_e2e)
 #include "tst_e2e.moc"

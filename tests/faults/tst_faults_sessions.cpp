@@ -87,7 +87,7 @@ QList<ds::Variant> largestFlightList(const QString& file) {
 
 } // namespace
 
-class tst_FaultsSessions : public QObject {
+class tst_faults_sessions : public QObject {
     Q_OBJECT
 
     DeskDatabase db_;
@@ -202,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FaultsSessions)
+QTEST_MAIN(tst_faults_sessions)
 #include "tst_faults_sessions.moc"

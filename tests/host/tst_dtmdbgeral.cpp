@@ -14,7 +14,7 @@
 
 using host::TdtmDBGeral;
 
-class DtmDBGeralTest : public QObject {
+class tst_host_dtmdbgeral : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DtmDBGeralTest)
+QTEST_GUILESS_MAIN(tst_host_dtmdbgeral)
 #include "tst_dtmdbgeral.moc"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class ScreenCatalogTest : public QObject {
+class tst_host_screencatalog : public QObject {
     Q_OBJECT
 
     static void write(const QString& path, const QByteArray& content) {
@@ -149,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ScreenCatalogTest)
+QTEST_GUILESS_MAIN(tst_host_screencatalog)
 #include "tst_screencatalog.moc"

@@ -32,7 +32,7 @@ Run runProgram(const QString& program, const QStringList& arguments,
 
 } // namespace
 
-class TestInstall : public QObject {
+class tst_install : public QObject {
     Q_OBJECT
 
     QTemporaryDir prefix_;
@@ -124,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstall)
+QTEST_GUILESS_MAIN(tst_install)
 #include "tst_install.moc"

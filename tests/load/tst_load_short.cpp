@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_LoadShort : public QObject {
+class tst_load_short : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,5 +36,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LoadShort)
+QTEST_MAIN(tst_load_short)
 #include "tst_load_short.moc"

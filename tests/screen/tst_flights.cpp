@@ -54,7 +54,7 @@ struct Loaded {
 
 } // namespace
 
-class tst_Flights : public QObject {
+class tst_screen_flights : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -123,5 +123,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Flights)
+QTEST_MAIN(tst_screen_flights)
 #include "tst_flights.moc"

@@ -19,7 +19,7 @@
 #include <QSqlDatabase>
 #include <QTest>
 
-class tst_Module : public QObject {
+class tst_screen_module : public QObject {
     Q_OBJECT
 
     support::ScriptedServer server_;
@@ -122,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Module)
+QTEST_MAIN(tst_screen_module)
 #include "tst_module.moc"

@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-class FocusWalkTest : public QObject {
+class tst_vcl_focuswalk : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void disabledControlTakesNoFocus();
 };
 
-void FocusWalkTest::walk_data() {
+void tst_vcl_focuswalk::walk_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("log");
@@ -193,7 +193,7 @@ void FocusWalkTest::walk_data() {
                                                  << "code:edtA1" << QStringList{} << "edtA1";
 }
 
-void FocusWalkTest::walk() {
+void tst_vcl_focuswalk::walk() {
     QFETCH(QString, from);
     QFETCH(QString, action);
     QFETCH(QStringList, log);
@@ -209,7 +209,7 @@ void FocusWalkTest::walk() {
     QVERIFY(!f[from == to ? QStringLiteral("edtC") : from]->Focused());
 }
 
-void FocusWalkTest::raisingHandlerEndsWalk_data() {
+void tst_vcl_focuswalk::raisingHandlerEndsWalk_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("qtFocus"); // where Qt's focus physically is afterwards
@@ -223,7 +223,7 @@ void FocusWalkTest::raisingHandlerEndsWalk_data() {
 // The exit handler of edtA1 raises: the walk ends there, the message is shown once (none
 // for the silent abort), nothing reaches the caller, the position stays where the walk
 // stopped (panA) and the next move walks from there.
-void FocusWalkTest::raisingHandlerEndsWalk() {
+void tst_vcl_focuswalk::raisingHandlerEndsWalk() {
     QFETCH(QString, action);
     QFETCH(bool, silent);
     QFETCH(QString, qtFocus);
@@ -255,7 +255,7 @@ void FocusWalkTest::raisingHandlerEndsWalk() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA1"));
 }
 
-void FocusWalkTest::movingHandlerEndsOuterWalk_data() {
+void tst_vcl_focuswalk::movingHandlerEndsOuterWalk_data() {
     QTest::addColumn<QString>("mover"); // whose exit handler moves the focus
     QTest::addColumn<QString>("movesTo");
     QTest::addColumn<QString>("from");
@@ -284,7 +284,7 @@ void FocusWalkTest::movingHandlerEndsOuterWalk_data() {
                              << QStringList{"exit:edtA2", "exit:panA", "enter:edtC"};
 }
 
-void FocusWalkTest::movingHandlerEndsOuterWalk() {
+void tst_vcl_focuswalk::movingHandlerEndsOuterWalk() {
     QFETCH(QString, mover);
     QFETCH(QString, movesTo);
     QFETCH(QString, from);
@@ -310,7 +310,7 @@ void FocusWalkTest::movingHandlerEndsOuterWalk() {
 
 // A modal dialog opened by a handler takes Qt's focus and gives it back when it closes;
 // that is no move of the form's.
-void FocusWalkTest::qtMovesDuringHandlerRunNoWalk() {
+void tst_vcl_focuswalk::qtMovesDuringHandlerRunNoWalk() {
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
     f["edtA1"]->OnExit = [&f](QObject*) {
@@ -326,7 +326,7 @@ void FocusWalkTest::qtMovesDuringHandlerRunNoWalk() {
 
 // As in the product: the exit handler raises, the real error box opens over the form and
 // closes; that runs no further walk, and the form gets the focus back.
-void FocusWalkTest::realMessageBoxFromHandler() {
+void tst_vcl_focuswalk::realMessageBoxFromHandler() {
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
     f["edtA1"]->OnExit = [&f](QObject*) {
@@ -345,7 +345,7 @@ void FocusWalkTest::realMessageBoxFromHandler() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA1"));
 }
 
-void FocusWalkTest::focusLeavingTheFormAndComingBack_data() {
+void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack_data() {
     QTest::addColumn<bool>("afterRefusedMove");
     QTest::newRow("from the focused control") << false;
     QTest::newRow("after a refused move") << true;
@@ -353,7 +353,7 @@ void FocusWalkTest::focusLeavingTheFormAndComingBack_data() {
 
 // Another window takes the focus and gives it back: no handler runs, and Qt's focus
 // returns where it was, even where a refused move left it apart from the position.
-void FocusWalkTest::focusLeavingTheFormAndComingBack() {
+void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack() {
     QFETCH(bool, afterRefusedMove);
 
     support::ScriptedDialogs dialogs;
@@ -382,7 +382,7 @@ void FocusWalkTest::focusLeavingTheFormAndComingBack() {
     QCOMPARE(f.log, QStringList{});
 }
 
-void FocusWalkTest::refusedClickDoesNotAct_data() {
+void tst_vcl_focuswalk::refusedClickDoesNotAct_data() {
     QTest::addColumn<bool>("refused");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("log");
@@ -395,7 +395,7 @@ void FocusWalkTest::refusedClickDoesNotAct_data() {
         << true << 0 << QStringList{"exit:edtA1", "enter:edtA1", "exit:edtA1", "enter:edtA1"};
 }
 
-void FocusWalkTest::refusedClickDoesNotAct() {
+void tst_vcl_focuswalk::refusedClickDoesNotAct() {
     QFETCH(bool, refused);
     QFETCH(int, row);
     QFETCH(QStringList, log);
@@ -424,7 +424,7 @@ void FocusWalkTest::refusedClickDoesNotAct() {
 
 // A refused Tab leaves Qt's focus in the grid and the position in panA. Qt moves no focus
 // for a click there; the click is still a move into the grid, and then acts.
-void FocusWalkTest::clickOnControlQtAlreadyFocuses() {
+void tst_vcl_focuswalk::clickOnControlQtAlreadyFocuses() {
     support::ScriptedDialogs dialogs;
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
@@ -441,7 +441,7 @@ void FocusWalkTest::clickOnControlQtAlreadyFocuses() {
     QCOMPARE(f.rows.CurrentRow(), 1);
 }
 
-void FocusWalkTest::disabledControlTakesNoFocus() {
+void tst_vcl_focuswalk::disabledControlTakesNoFocus() {
     FocusForm f;
     f.start(QStringLiteral("edtA2"));
     f["edtA3"]->SetFocus();
@@ -450,5 +450,5 @@ void FocusWalkTest::disabledControlTakesNoFocus() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA2"));
 }
 
-QTEST_MAIN(FocusWalkTest)
+QTEST_MAIN(tst_vcl_focuswalk)
 #include "tst_focuswalk.moc"

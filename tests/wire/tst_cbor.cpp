@@ -87,7 +87,7 @@ QByteArray text(const char* utf8) {
 
 } // namespace
 
-class CborTest : public QObject {
+class tst_wire_cbor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void roundTrip_data() {
@@ -376,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CborTest)
+QTEST_GUILESS_MAIN(tst_wire_cbor)
 #include "tst_cbor.moc"

@@ -37,7 +37,7 @@ const QMap<QString, Setting>& settingsByName() {
 
 } // namespace
 
-class HostSettingsTest : public QObject {
+class tst_host_settings : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -244,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(HostSettingsTest)
-#include "tst_hostsettings.moc"
+QTEST_GUILESS_MAIN(tst_host_settings)
+#include "tst_settings.moc"

@@ -34,7 +34,7 @@ struct TestModulesWindow {
 
 } // namespace
 
-class HostWindowTest : public QObject {
+class tst_host_window : public QObject {
     Q_OBJECT
 
     QTemporaryDir config_;
@@ -187,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HostWindowTest)
-#include "tst_hostwindow.moc"
+QTEST_MAIN(tst_host_window)
+#include "tst_window.moc"

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-class HostStartupTest : public QObject {
+class tst_host_startup : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -141,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HostStartupTest)
-#include "tst_hoststartup.moc"
+QTEST_MAIN(tst_host_startup)
+#include "tst_startup.moc"

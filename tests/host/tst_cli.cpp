@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class HostCliTest : public QObject {
+class tst_host_cli : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
@@ -146,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(HostCliTest)
-#include "tst_hostcli.moc"
+QTEST_GUILESS_MAIN(tst_host_cli)
+#include "tst_cli.moc"
