@@ -1,5 +1,7 @@
 #include "host/screencatalog.h"
 
+#include "host/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,20 +20,13 @@ namespace {
 const QString moduleSuffix = QStringLiteral(".so");
 const QString descriptionSuffix = QStringLiteral(".json");
 
-// What makes a description unusable, as a sentence's end ("ignorado: …").
-class Fault {
-public:
-    explicit Fault(QString text) : text_(std::move(text)) {}
-    const QString& Text() const { return text_; }
-
-private:
-    QString text_;
-};
+// The readers raise Error with what makes a description unusable, as the end of the
+// sentence that names the module ("ignorado: …").
 
 QString requiredText(const QJsonObject& description, const QString& key) {
     const QJsonValue value = description.value(key);
     if (!value.isString() || value.toString().trimmed().isEmpty()) {
-        throw Fault(QStringLiteral("o campo \"%1\" falta ou não é um texto preenchido").arg(key));
+        throw Error(QStringLiteral("o campo \"%1\" falta ou não é um texto preenchido").arg(key));
     }
     return value.toString().trimmed();
 }
@@ -40,12 +35,12 @@ QStringList requiredList(const QJsonObject& description, const QString& key) {
     const QJsonValue value = description.value(key);
     const QString fault = QStringLiteral("o campo \"%1\" falta ou não é uma lista de textos");
     if (!value.isArray()) {
-        throw Fault(fault.arg(key));
+        throw Error(fault.arg(key));
     }
     QStringList items;
     for (const QJsonValue& item : value.toArray()) {
         if (!item.isString()) {
-            throw Fault(fault.arg(key));
+            throw Error(fault.arg(key));
         }
         items << item.toString();
     }
@@ -55,17 +50,17 @@ QStringList requiredList(const QJsonObject& description, const QString& key) {
 QJsonObject readObject(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Fault(QStringLiteral("a descrição não pôde ser lida (%1)").arg(file.errorString()));
+        throw Error(QStringLiteral("a descrição não pôde ser lida (%1)").arg(file.errorString()));
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        throw Fault(QStringLiteral("a descrição não é um JSON válido: %1 (posição %2)")
+        throw Error(QStringLiteral("a descrição não é um JSON válido: %1 (posição %2)")
                         .arg(error.errorString())
                         .arg(error.offset));
     }
     if (!document.isObject()) {
-        throw Fault(QStringLiteral("a descrição não é um objeto JSON"));
+        throw Error(QStringLiteral("a descrição não é um objeto JSON"));
     }
     return document.object();
 }
@@ -77,7 +72,7 @@ ScreenEntry readDescription(const QString& descriptionPath, const QString& modul
                       requiredText(description, QStringLiteral("group")), modulePath};
     static const QRegularExpression codePattern(QStringLiteral("^[A-Za-z0-9]+$"));
     if (!codePattern.match(entry.code).hasMatch()) {
-        throw Fault(
+        throw Error(
             QStringLiteral("o código \"%1\" deve ter só letras e algarismos").arg(entry.code));
     }
     QStringList missing;
@@ -87,11 +82,11 @@ ScreenEntry readDescription(const QString& descriptionPath, const QString& modul
         }
     }
     if (!missing.isEmpty()) {
-        throw Fault(QStringLiteral("requer pacotes que este sistema não tem: %1")
+        throw Error(QStringLiteral("requer pacotes que este sistema não tem: %1")
                         .arg(missing.join(QStringLiteral(", "))));
     }
     if (!QFileInfo(modulePath).isFile()) {
-        throw Fault(QStringLiteral("o arquivo do módulo não está ao lado da descrição %1")
+        throw Error(QStringLiteral("o arquivo do módulo não está ao lado da descrição %1")
                         .arg(QFileInfo(descriptionPath).fileName()));
     }
     return entry;
@@ -142,12 +137,12 @@ ScreenCatalog ReadScreenCatalog(const QString& folder) {
         try {
             ScreenEntry entry = readDescription(dir.filePath(file), dir.filePath(moduleFile));
             if (const ScreenEntry* other = catalog.Find(entry.code)) {
-                throw Fault(QStringLiteral("o código %1 já é da tela do módulo %2")
+                throw Error(QStringLiteral("o código %1 já é da tela do módulo %2")
                                 .arg(entry.code, QFileInfo(other->modulePath).fileName()));
             }
             catalog.screens << std::move(entry);
-        } catch (const Fault& fault) {
-            catalog.problems << problem(moduleFile, fault.Text());
+        } catch (const Error& fault) {
+            catalog.problems << problem(moduleFile, QString::fromUtf8(fault.what()));
         }
     }
     std::stable_sort(catalog.screens.begin(), catalog.screens.end(),
