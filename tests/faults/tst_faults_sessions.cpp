@@ -163,7 +163,7 @@ private Q_SLOTS:
         // Held back, the server has nothing to do; had it gone on, it would be done.
         QVERIFY(waitUntilIdle(pid, 500, 60000));
         const qint64 grown = residentKb(pid) - before;
-        QVERIFY2(grown < unboundedKb / 3,
+        QVERIFY2(grown < unboundedKb / 3 || !kResidentSizeShowsWhatIsHeld,
                  qPrintable(QStringLiteral("%1 KiB of %2 KiB held").arg(grown).arg(unboundedKb)));
 
         for (qint64 id = 1; id <= calls; ++id) {

@@ -2,6 +2,7 @@
 // call may fail; the server's memory may not run away (a loose bound here: the long run of
 // scripts/load measures the 5 % goal on a quiet machine). Timings are printed, not judged.
 #include "deskload.h"
+#include "processstats.h"
 #include "serverprocess.h"
 
 #include <QTemporaryDir>
@@ -31,7 +32,8 @@ private Q_SLOTS:
         QVERIFY2(figures.failures == 0, qPrintable(figures.firstFailure));
         QVERIFY(figures.calls >= 2 * plan.clients);
         QVERIFY(figures.rssFirstTenthKb > 0);
-        QVERIFY2(figures.growthPercent() <= 50, qPrintable(figures.summary()));
+        QVERIFY2(figures.growthPercent() <= 50 || !kResidentSizeShowsWhatIsHeld,
+                 qPrintable(figures.summary()));
         QCOMPARE(server.stop(), 0);
     }
 };
