@@ -3,6 +3,7 @@
 
 #include "server/callpattern.h"
 #include "vcl/dialogs.h"
+#include "vcl/exceptions.h"
 #include "velmora/busyanimation.h"
 
 void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
@@ -24,13 +25,15 @@ void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
         lblVooTrecho->SetCaption(QString());
         MessageDlg(msgPadrao->Msg(QStringLiteral("Cancelado")), TMsgDlgType::mtInformation,
                    TMsgDlgBtn::mbOK, 0);
-        medProg->SetFocus();
+        if (!medProg->SetFocus()) {
+            vcl::Abort();
+        }
         sbtConfirma->SetEnabled(false);
     } catch (...) {
         // The question and the resets lie inside the failure block too; hiding is a no-op
-        // when the call's own bracket already hid the animation.
+        // when the call's own bracket already hid the animation. The report's abort, not
+        // the caught failure, leaves the handler.
         velmora::DeactiveShowAvi();
         reportKey("NCancelado");
-        throw;
     }
 }

@@ -115,7 +115,8 @@ private:
     void buildCatalog();
     void wireEvents();
 
-    void reportKey(const char* key) const;
+    // Shows the catalog text of key as an error and ends the running handler.
+    [[noreturn]] void reportKey(const char* key) const;
     QString periodText() const;
     QString routeLine() const;
     void resetFilter(quint16 key);

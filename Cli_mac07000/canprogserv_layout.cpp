@@ -106,6 +106,7 @@ void TfrmCanProgServ::buildBody() {
     dbgVooProgServ->SetTabOrder(3);
     dbgVooProgServ->SetRowSelect(true);
     dbgVooProgServ->SetIndicator(false);
+    dbgVooProgServ->SetTabsMoveBetweenColumns(true);
     dbgVooProgServ->SetColor(vcl::clInfoBk());
     dbgVooProgServ->SetColumns({{QStringLiteral("SGCIA"), -1, false},
                                 {QStringLiteral("NRVOO"), 80},
@@ -156,6 +157,7 @@ void TfrmCanProgServ::buildFilter() {
     btpFilial = searchButton(QStringLiteral("btpFilial"), medFilial, QStringLiteral("Filial"),
                              QStringLiteral("Não há filial cadastrada."), 8);
     edtFilial = nameDisplay(QStringLiteral("edtFilial"), 8, 1);
+    Label1->SetFocusControl(medFilial);
 
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Companhia"), 32);
     edtCia = new vcl::TEdit(PanFiltro, QStringLiteral("edtCia"));
@@ -165,6 +167,7 @@ void TfrmCanProgServ::buildFilter() {
         searchButton(QStringLiteral("btpCia"), edtCia, QStringLiteral("Companhia"),
                      QStringLiteral("Não há Companhia cadastrada para a Filial informada"), 32);
     edtNmCia = nameDisplay(QStringLiteral("edtNmCia"), 32, 3);
+    Label2->SetFocusControl(edtCia);
 
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Programação"), 56);
     medProg = new vcl::TMaskEdit(PanFiltro, QStringLiteral("medProg"));
@@ -174,6 +177,7 @@ void TfrmCanProgServ::buildFilter() {
         QStringLiteral("btpProg"), medProg, QStringLiteral("Programação de Serviços"),
         QStringLiteral("Não há Programação de Serviços pendente para a companhia informada."), 56);
     edtProg = nameDisplay(QStringLiteral("edtProg"), 56, 5);
+    Label3->SetFocusControl(medProg);
 }
 
 void TfrmCanProgServ::buildData() {

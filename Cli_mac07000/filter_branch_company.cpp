@@ -9,7 +9,7 @@ using velmora::Ajusta;
 using velmora::EmptyString;
 
 void TfrmCanProgServ::reportKey(const char* key) const {
-    velmora::MensErro(msgPadrao->Msg(QString::fromLatin1(key)), true);
+    velmora::AbortWithError(msgPadrao->Msg(QString::fromLatin1(key)));
 }
 
 void TfrmCanProgServ::Vd_CdFilial() {

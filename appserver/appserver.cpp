@@ -6,7 +6,8 @@ namespace appserver {
 
 AppServer::AppServer(const ServeSettings& settings, const ModuleRegistry& registry)
     : settings_(settings), registry_(registry),
-      listener_(std::make_unique<Listener>(workers_, settings.maxConnections)) {}
+      metrics_(settings.metricsListen ? std::make_unique<ServerMetrics>() : nullptr),
+      listener_(std::make_unique<Listener>(workers_, settings.maxConnections, metrics_.get())) {}
 
 AppServer::~AppServer() {
     stop();
@@ -14,7 +15,9 @@ AppServer::~AppServer() {
 
 void AppServer::start() {
     for (int i = 0; i < settings_.workers; ++i) {
-        workers_.push_back(makeWorker(i + 1, registry_, settings_.limits));
+        workers_.push_back(makeWorker(i + 1, registry_, settings_.limits, metrics_.get()));
+        workers_.back()->setAwaitingHelloCap((settings_.maxAwaitingHello + settings_.workers - 1) /
+                                             settings_.workers);
         workers_.back()->start(settings_.database);
     }
     // Many desks connect at once when a shift starts.
@@ -28,9 +31,30 @@ void AppServer::start() {
                                      .arg(reason)
                                      .toStdString());
     }
+    if (metrics_) {
+        metricsServer_ = std::make_unique<MetricsServer>(*metrics_, settings_.database,
+                                                         [this] { readGauges(); });
+        try {
+            metricsServer_->start(settings_.metricsListen->first, settings_.metricsListen->second);
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+}
+
+void AppServer::readGauges() {
+    int open = 0;
+    for (std::size_t i = 0; i < workers_.size(); ++i) {
+        open += workers_[i]->sessionCount();
+        metrics_->setQueueDepth(int(i + 1), workers_[i]->queueDepth());
+    }
+    metrics_->setOpenConnections(open);
 }
 
 void AppServer::stop() {
+    // First: it reads the workers.
+    metricsServer_.reset();
     listener_->close();
     for (auto& worker : workers_) {
         worker->stop();

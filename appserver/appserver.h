@@ -1,8 +1,10 @@
 #pragma once
-// The serving part of mac-appserver: the workers with their database connections and the
-// listener in front of them. Usable in-process as well as from main().
+// The serving part of mac-appserver: the workers with their database connections, the
+// listener in front of them and, when asked, the administrator's metrics address. Usable
+// in-process as well as from main().
 #include "databaseurl.h"
 #include "listener.h"
+#include "metricsserver.h"
 #include "moduleregistry.h"
 #include "sessionlimits.h"
 
@@ -19,8 +21,13 @@ struct ServeSettings {
     DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;
-    // Open connections past which a new one is refused.
+    // Open connections past which a new one is refused, not counting those awaiting their
+    // hello.
     int maxConnections = 500;
+    // Connections awaiting their hello; past it the one that has waited longest is closed.
+    int maxAwaitingHello = 256;
+    // Where /metrics and /health are served; off when not set.
+    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
 };
 
 class AppServer {
@@ -36,10 +43,17 @@ public:
 
     QHostAddress address() const { return listener_->serverAddress(); }
     quint16 port() const { return listener_->serverPort(); }
+    // The metrics address's port; 0 when it is off.
+    quint16 metricsPort() const { return metricsServer_ ? metricsServer_->port() : 0; }
 
 private:
+    // Runs on the metrics server's thread while the workers stand.
+    void readGauges();
+
     ServeSettings settings_;
     const ModuleRegistry& registry_;
+    std::unique_ptr<ServerMetrics> metrics_;
+    std::unique_ptr<MetricsServer> metricsServer_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<Listener> listener_;
 };

@@ -35,9 +35,13 @@ ds::DataPacket rowsOf(QSqlDatabase& database, const LocalTable& table) {
 
 CacheModule::CacheModule(QSqlDatabase database) : database_(std::move(database)) {}
 
+bool CacheModule::offers(const QString& method) const {
+    return method == getTabelaLocal;
+}
+
 ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& arguments,
                                 const QList<int>& byRef) {
-    if (method != getTabelaLocal) {
+    if (!offers(method)) {
         throw CallRefused(
             ds::ErrorClass::UnknownMethod,
             QStringLiteral("O método %1 não existe em %2.").arg(method, QLatin1String(kName)));

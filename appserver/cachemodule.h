@@ -19,6 +19,7 @@ public:
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
+    bool offers(const QString& method) const override;
 
 private:
     QSqlDatabase database_;

@@ -4,5 +4,6 @@ namespace appserver {
 
 Q_LOGGING_CATEGORY(lcCalls, "mac.appserver.calls", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcServer, "mac.appserver", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAudit, "mac.appserver.audit", QtInfoMsg)
 
 } // namespace appserver

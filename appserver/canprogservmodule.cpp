@@ -19,29 +19,38 @@ const QString listFlag = QStringLiteral("T");
 
 } // namespace
 
-CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats)
-    : store_(std::move(database)), takeOff_(std::move(formats)) {}
+struct CanProgServModule::MethodEntry {
+    Method run;
+    int byRefPosition;
+};
 
-ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
-                                      const QList<int>& byRef) {
-    struct Entry {
-        Method run;
-        int byRefPosition;
-    };
-    static const QHash<QString, Entry> methods{
+const QHash<QString, CanProgServModule::MethodEntry>& CanProgServModule::methods() {
+    static const QHash<QString, MethodEntry> table{
         {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1}},
         {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1}},
         {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1}},
         {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1}},
     };
-    const auto found = methods.constFind(method);
-    if (found == methods.constEnd()) {
+    return table;
+}
+
+CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk)
+    : store_(std::move(database)), takeOff_(std::move(formats)), desk_(std::move(desk)) {}
+
+ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
+                                      const QList<int>& byRef) {
+    const auto found = methods().constFind(method);
+    if (found == methods().constEnd()) {
         throw CallRefused(
             ds::ErrorClass::UnknownMethod,
             QStringLiteral("O método %1 não existe em MAC07000.rdmCanProgServ.").arg(method));
     }
     requireByRef(method, byRef, found->byRefPosition);
     return (this->*(found->run))(method, arguments);
+}
+
+bool CanProgServModule::offers(const QString& method) const {
+    return methods().contains(method);
 }
 
 ds::Variant CanProgServModule::getProgServico(const QString& method,
@@ -97,17 +106,19 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
     requireCount(method, arguments, {0, 6});
     if (arguments.isEmpty()) {
         if (!lastFlight_) {
-            return refusal(QStringLiteral("Nenhum vôo foi consultado nesta conexão."));
+            return refusal(QStringLiteral("Nenhum voo foi consultado nesta conexão."));
         }
         return success(classPacket(store_.classes(*lastFlight_)));
     }
-    FlightKey flight{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
-                     stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
-                     stringArgument(method, arguments, 4), {}};
-    flight.takeOff = takeOff_.read(stringArgument(method, arguments, 5));
-    if (!flight.takeOff.isValid()) {
-        return refusal(QStringLiteral("Data de decolagem do vôo inválida."));
+    const std::optional<TakeOffSpan> takeOff = takeOff_.read(stringArgument(method, arguments, 5));
+    if (!takeOff) {
+        return refusal(QStringLiteral("Data de decolagem do voo inválida."));
     }
+    const ShownFlight flight{
+        {stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
+         stringArgument(method, arguments, 2), stringArgument(method, arguments, 3),
+         stringArgument(method, arguments, 4), takeOff->first},
+        takeOff->last};
     lastFlight_ = flight;
     return success(classPacket(store_.classes(flight)));
 }
@@ -124,7 +135,7 @@ ds::Variant CanProgServModule::setVooProgServ(const QString& method,
 
 ds::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
                                       const QString& number) {
-    switch (store_.cancel(branch, company, number)) {
+    switch (store_.cancel(branch, company, number, desk_)) {
     case CancelOutcome::Cancelled:
         return success();
     case CancelOutcome::AlreadyCancelled:
@@ -142,19 +153,19 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
     // keep must be refused rather than dropped.
     if (changes.otherChanges > 0) {
         return refusal(QStringLiteral(
-            "Somente a exclusão de vôos pode ser gravada; nenhuma alteração foi feita."));
+            "Somente a exclusão de voos pode ser gravada; nenhuma alteração foi feita."));
     }
-    switch (store_.deleteFlights(changes.deleted)) {
+    switch (store_.deleteFlights(changes.deleted, desk_)) {
     case DeleteOutcome::Deleted:
         return success();
     case DeleteOutcome::ProgrammeNotPending:
-        return refusal(QStringLiteral("A programação de serviços do vôo excluído não está "
-                                      "pendente; nenhum vôo foi excluído."));
+        return refusal(QStringLiteral("A programação de serviços do voo excluído não está "
+                                      "pendente; nenhum voo foi excluído."));
     case DeleteOutcome::FlightNotFound:
         break;
     }
     return refusal(QStringLiteral(
-        "Um vôo excluído não foi encontrado na programação; nenhum vôo foi excluído."));
+        "Um voo excluído não foi encontrado na programação; nenhum voo foi excluído."));
 }
 
 } // namespace appserver

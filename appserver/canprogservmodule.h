@@ -8,7 +8,8 @@
 //       the programme's company code back; with no argument, repeats this connection's
 //       last such call
 //   GetSiglaComp(branch, company, number, flight, leg, takeOff)  a flight's classes, the
-//       take-off in the desk's formats; with no argument, the last flight asked for
+//       take-off as the desk shows it in its formats; with no argument, the last flight
+//       asked for
 //   SetVooProgServ(branch, company, number)         cancels a pending programme
 //   SetVooProgServ(delta)                           deletes the flights the desk deleted
 //
@@ -18,18 +19,25 @@
 #include "remotedatamodule.h"
 #include "takeofftext.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace appserver {
 
 class CanProgServModule : public RemoteDataModule {
 public:
-    CanProgServModule(QSqlDatabase database, DeskFormats formats);
+    // desk: who is connected, for the audit records of its changes.
+    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk);
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
+    bool offers(const QString& method) const override;
 
 private:
+    struct MethodEntry;
+    static const QHash<QString, MethodEntry>& methods();
+
     struct Filter {
         QString branch;
         QString company;
@@ -48,7 +56,8 @@ private:
     ProgrammeStore store_;
     TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
-    std::optional<FlightKey> lastFlight_;
+    std::optional<ShownFlight> lastFlight_;
+    DeskOrigin desk_;
 };
 
 } // namespace appserver

@@ -3,6 +3,7 @@
 #include "boundquery.h"
 #include "storageerror.h"
 
+#include <QSqlError>
 #include <QUrl>
 
 namespace appserver {
@@ -26,6 +27,23 @@ std::optional<DatabaseUrl> parsePostgresql(const QString& text) {
     result.password = url.password();
     result.database = database;
     return result;
+}
+
+// What an opening tried, for the administrator who must fix it; never the password.
+QString attempted(const DatabaseUrl& url) {
+    if (url.kind == DatabaseUrl::Kind::Sqlite) {
+        return QStringLiteral("SQLite, arquivo %1").arg(url.path);
+    }
+    return QStringLiteral("PostgreSQL, servidor %1, porta %2, banco %3, usuário %4")
+        .arg(url.host)
+        .arg(url.port)
+        .arg(url.database, url.user.isEmpty() ? QStringLiteral("(o do sistema)") : url.user);
+}
+
+// The database's own words (libpq's, SQLite's) on one line, rather than Qt's summary.
+QString driverMessage(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return text.simplified();
 }
 
 } // namespace
@@ -65,7 +83,8 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName)
         db.setDatabaseName(url.database);
     }
     if (!db.open()) {
-        throw StorageError(QStringLiteral("abrir %1").arg(url.display()), db.lastError());
+        throw StorageError(QStringLiteral("não foi possível abrir o banco de dados (%1): %2")
+                               .arg(attempted(url), driverMessage(db.lastError())));
     }
     if (sqlite) {
         for (const char* pragma :

@@ -32,24 +32,28 @@ const QList<Base>& bases() {
 
 const QList<Branch>& branches() {
     static const QList<Branch> list{
-        {"GRU", "Guarulhos", "SBGR"}, {"GIG", "Galeão", "SBGL"},    {"BSB", "Brasília", "SBBR"},
-        {"CNF", "Confins", "SBCF"},   {"REC", "Recife", "SBRF"},    {"POA", "Porto Alegre", "SBPA"},
-        {"SSA", "Salvador", "SBSV"},  {"FOR", "Fortaleza", "SBFZ"}, {"CWB", "Curitiba", "SBCT"},
-        {"VCP", "Viracopos", "SBKP"},
+        {"GRU1", "Guarulhos", "SBGR"}, {"GIG1", "Galeão", "SBGL"},
+        {"BSB1", "Brasília", "SBBR"},  {"CNF1", "Confins", "SBCF"},
+        {"REC1", "Recife", "SBRF"},    {"POA1", "Porto Alegre", "SBPA"},
+        {"SSA1", "Salvador", "SBSV"},  {"FOR1", "Fortaleza", "SBFZ"},
+        {"CWB1", "Curitiba", "SBCT"},  {"VCP1", "Viracopos", "SBKP"},
     };
     return list;
 }
 
 const QList<Company>& companies() {
     static const QList<Company> list{
-        {"0101", "ATL", "Atlântica Linhas Aéreas", {"GRU", "GIG", "BSB", "REC", "SSA", "FOR"}},
-        {"0102", "CRZ", "Cruzeiro do Sul Transportes Aéreos", {"GRU", "GIG", "POA", "CWB"}},
-        {"0103", "PAMPA", "Pampa Aerolíneas", {"POA", "CWB", "GRU"}},
-        {"0104", "VRD", "Verde Mar Aviação", {"GIG", "SSA", "REC", "FOR", "BSB"}},
-        {"0105", "SRR", "Serra Azul Linhas Aéreas", {"CNF", "BSB", "GRU", "VCP"}},
-        {"0106", "ALIS", "Aerolis Transportes Internacionais", {"GRU", "GIG", "VCP"}},
-        {"0107", "NRD", "Nordeste Express", {"REC", "FOR", "SSA"}},
-        {"0108", "CAND", "Condor Andino Airways", {"GRU", "POA"}},
+        {"0101",
+         "ATL",
+         "Atlântica Linhas Aéreas",
+         {"GRU1", "GIG1", "BSB1", "REC1", "SSA1", "FOR1"}},
+        {"0102", "CRZ", "Cruzeiro do Sul Transportes Aéreos", {"GRU1", "GIG1", "POA1", "CWB1"}},
+        {"0103", "PAMPA", "Pampa Aerolíneas", {"POA1", "CWB1", "GRU1"}},
+        {"0104", "VRD", "Verde Mar Aviação", {"GIG1", "SSA1", "REC1", "FOR1", "BSB1"}},
+        {"0105", "SRR", "Serra Azul Linhas Aéreas", {"CNF1", "BSB1", "GRU1", "VCP1"}},
+        {"0106", "ALIS", "Aerolis Transportes Internacionais", {"GRU1", "GIG1", "VCP1"}},
+        {"0107", "NRD", "Nordeste Express", {"REC1", "FOR1", "SSA1"}},
+        {"0108", "CAND", "Condor Andino Airways", {"GRU1", "POA1"}},
     };
     return list;
 }

@@ -13,7 +13,7 @@ struct Base {
 };
 
 struct Branch {
-    QString code;
+    QString code; // four wide, so that it is found as the operator types it
     QString name;
     QString baseCode; // the airport the branch's flights leave from
 };

@@ -31,7 +31,7 @@ struct Statements {
                     QStringLiteral("INSERT INTO PROGSERV (CDFILIAL, NRPROGSERV, CDCIA, DTDECOLINI,"
                                    " DTDECOLFIN, IDSITUACAO, DTCANCEL)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?)")),
-          flight(db, QStringLiteral("gravar vôo"),
+          flight(db, QStringLiteral("gravar voo"),
                  QStringLiteral("INSERT INTO VOOPROGSERV (CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO,"
                                 " DTDECOLVOO, CDBASEORI, CDBASEDES, VRPEROCUPACAO, QTDIASPROD)"
                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")),
@@ -44,8 +44,8 @@ struct Statements {
 };
 
 void clearTables(QSqlDatabase& db) {
-    for (const char* table :
-         {"SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI", "BASE", "COMPANHIA", "FILIAL"}) {
+    for (const char* table : {"AUDITPROGSERV", "SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI",
+                              "BASE", "COMPANHIA", "FILIAL"}) {
         runBound(db, QStringLiteral("limpar %1").arg(QLatin1String(table)),
                  QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {});
     }

@@ -1,13 +1,14 @@
 #include "eventloopworker.h"
 
+#include "peeraddress.h"
 #include "session.h"
 #include "storageerror.h"
 
 namespace appserver {
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
-                                 const SessionLimits& limits)
-    : registry_(registry), limits_(limits), connectionName_(workerName(index)) {
+                                 const SessionLimits& limits, ServerMetrics* metrics)
+    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)) {
     thread_.setObjectName(connectionName_);
 }
 
@@ -57,16 +58,31 @@ void EventLoopWorker::closeAll() {
 
 void EventLoopWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
+    awaitingHello_.ref();
     QMetaObject::invokeMethod(
         this, [this, socketDescriptor] { createSession(socketDescriptor); }, Qt::QueuedConnection);
 }
 
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
-    auto* session = new Session(socketDescriptor, {&registry_, database_, limits_}, this);
+    auto* session = new Session(
+        socketDescriptor,
+        {&registry_, database_, limits_, peerAddressOf(socketDescriptor), metrics_}, this);
+    helloQueue_.append(session);
+    connect(session, &Session::welcomed, this, [this, session] { leaveHelloQueue(session); });
     connect(session, &Session::finished, this, [this, session] {
+        leaveHelloQueue(session);
         sessions_.deref();
         session->deleteLater();
     });
+    if (helloQueue_.size() > awaitingHelloCap_) {
+        helloQueue_.front()->drop();
+    }
+}
+
+void EventLoopWorker::leaveHelloQueue(Session* session) {
+    if (helloQueue_.removeOne(session)) {
+        awaitingHello_.deref();
+    }
 }
 
 } // namespace appserver

@@ -8,10 +8,13 @@
 
 namespace appserver {
 
+class Session;
+
 class EventLoopWorker : public QObject, public Worker {
     Q_OBJECT
 public:
-    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+                    ServerMetrics* metrics);
     ~EventLoopWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -22,12 +25,15 @@ private:
     void openDatabase(const DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
+    void leaveHelloQueue(Session* session);
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     QThread thread_;
+    QList<Session*> helloQueue_; // awaiting their hello, oldest first
 };
 
 } // namespace appserver

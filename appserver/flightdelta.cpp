@@ -25,7 +25,7 @@ int column(const QString& method, const ds::DataPacket& packet, const char* name
 
 QString text(const QString& method, const ds::Variant& value) {
     if (value.type() != ds::Variant::Type::String) {
-        refuseArgumentType(method, 0, QStringLiteral("um campo da chave do vôo não é texto"));
+        refuseArgumentType(method, 0, QStringLiteral("um campo da chave do voo não é texto"));
     }
     return value.toString();
 }
@@ -33,7 +33,7 @@ QString text(const QString& method, const ds::Variant& value) {
 FlightKey keyOf(const QString& method, const KeyColumns& k, const QList<ds::Variant>& values) {
     const ds::Variant& takeOff = values.at(k.takeOff);
     if (takeOff.type() != ds::Variant::Type::DateTime) {
-        refuseArgumentType(method, 0, QStringLiteral("a decolagem do vôo não é data e hora"));
+        refuseArgumentType(method, 0, QStringLiteral("a decolagem do voo não é data e hora"));
     }
     return {text(method, values.at(k.branch)),    text(method, values.at(k.company)),
             text(method, values.at(k.programme)), text(method, values.at(k.flight)),
@@ -60,7 +60,7 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
         }
         if (row.original.size() != packet.fields.size()) {
             refuseArgumentType(method, 0,
-                               QStringLiteral("um vôo excluído não traz seus valores originais"));
+                               QStringLiteral("um voo excluído não traz seus valores originais"));
         }
         delta.deleted.append(keyOf(method, k, row.original));
     }

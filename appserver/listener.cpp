@@ -15,16 +15,20 @@ namespace appserver {
 namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
 constexpr int refusalGraceMs = 2000;
+const QString busyClass = QStringLiteral("EServerBusy");
 } // namespace
 
 Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
-                   QObject* parent)
-    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections) {}
+                   ServerMetrics* metrics, QObject* parent)
+    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
+    // Connections still awaiting their hello have a cap of their own (the workers'):
+    // they never take the place of a desk that has said it.
     const int open =
-        std::accumulate(workers_.begin(), workers_.end(), 0,
-                        [](int sum, const auto& w) { return sum + w->sessionCount(); });
+        std::accumulate(workers_.begin(), workers_.end(), 0, [](int sum, const auto& w) {
+            return sum + w->sessionCount() - w->awaitingHelloCount();
+        });
     if (open >= maxConnections_) {
         refuse(socketDescriptor);
         return;
@@ -44,8 +48,11 @@ void Listener::refuse(qintptr socketDescriptor) {
         return;
     }
     qCInfo(lcServer) << "conexão recusada: limite de" << maxConnections_ << "conexões";
+    if (metrics_) {
+        metrics_->countRefusal(busyClass);
+    }
     socket->write(ds::EncodeMessageFrame(ds::CallError{
-        std::nullopt, QStringLiteral("EServerBusy"),
+        std::nullopt, busyClass,
         QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; tente novamente "
                        "em instantes.")
             .arg(maxConnections_)}));

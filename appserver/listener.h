@@ -2,7 +2,8 @@
 // The dispatcher's front door: accepts connections and hands each to the worker with the
 // fewest sessions, so the accepting thread never waits on a desk or on the database.
 // Past the connection cap a new desk is told the server is full and closed; the desks
-// already connected are not affected.
+// already connected are not affected. Connections awaiting their hello are not counted:
+// the workers bound them apart.
 #include "worker.h"
 
 #include <QTcpServer>
@@ -15,8 +16,9 @@ namespace appserver {
 class Listener : public QTcpServer {
     Q_OBJECT
 public:
+    // metrics: where refusals are counted; nullptr counts nothing.
     Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
-             QObject* parent = nullptr);
+             ServerMetrics* metrics, QObject* parent = nullptr);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -26,6 +28,7 @@ private:
 
     std::vector<std::unique_ptr<Worker>>& workers_;
     int maxConnections_;
+    ServerMetrics* metrics_;
 };
 
 } // namespace appserver

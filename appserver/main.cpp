@@ -1,8 +1,11 @@
 #include "appserver.h"
+#include "calllog.h"
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
 #include "wire/timezone.h"
+
+#include "portuguese/qttexts.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,15 +23,27 @@ QString addressText(const QHostAddress& address, quint16 port) {
 
 int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
     appserver::prepareDatabase(settings);
-    if (settings.exportLocal || settings.seedOnly) {
+    if (settings.exportLocal || settings.seedOnly || settings.audit) {
         return 0;
     }
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host,    settings.port,   settings.database,
-                                   settings.workers, settings.limits, settings.maxConnections};
+    appserver::ServeSettings serve{settings.host,
+                                   settings.port,
+                                   settings.database,
+                                   settings.workers,
+                                   settings.limits,
+                                   settings.maxConnections,
+                                   settings.maxAwaitingHello,
+                                   settings.metricsListen};
     appserver::AppServer server(serve, registry);
     server.start();
     appserver::quitOnTerminationSignals(application);
+    if (server.metricsPort() != 0) {
+        qCInfo(appserver::lcServer).noquote()
+            << "métricas e verificação de saúde em http://" +
+                   addressText(settings.metricsListen->first, server.metricsPort());
+    }
+    // Read by scripts and tests, so in English and in this form whatever the language.
     QTextStream(stdout) << "listening on " << addressText(server.address(), server.port())
                         << Qt::endl;
     const int code = QCoreApplication::exec();
@@ -42,13 +57,22 @@ int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
-    const auto parsed = appserver::parseSettings(QCoreApplication::arguments());
-    if (const auto* early = std::get_if<appserver::EarlyExit>(&parsed)) {
-        QTextStream(early->code == 0 ? stdout : stderr) << early->text << Qt::endl;
-        return early->code;
+    portuguese::InstallQtTexts();
+    portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
+                                        appserver::serverEnvironment());
+    if (const auto exit =
+            commandLine.parse(appserver::withSeedDefault(QCoreApplication::arguments()))) {
+        return *exit;
+    }
+    appserver::ServerSettings settings;
+    try {
+        settings = appserver::resolveSettings(commandLine.parser(),
+                                              QProcessEnvironment::systemEnvironment());
+    } catch (const portuguese::OperatorError& bad) {
+        return portuguese::ReportBadUsage(QString::fromUtf8(bad.what()));
     }
     try {
-        return serve(application, std::get<appserver::ServerSettings>(parsed));
+        return serve(application, settings);
     } catch (const std::exception& failure) {
         QTextStream(stderr) << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;

@@ -21,7 +21,7 @@ std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
 ModuleRegistry standardModules() {
     ModuleRegistry registry;
     registry.add(QStringLiteral("MAC07000.rdmCanProgServ"), [](const ModuleContext& context) {
-        return std::make_unique<CanProgServModule>(context.database, context.formats);
+        return std::make_unique<CanProgServModule>(context.database, context.formats, context.desk);
     });
     registry.add(QLatin1String(CacheModule::kName), [](const ModuleContext& context) {
         return std::make_unique<CacheModule>(context.database);

@@ -1,6 +1,7 @@
 #pragma once
 // The remote data modules this server offers, by the name a hello gives. Read-only once
 // serving starts, so every worker thread may create from it.
+#include "audittrail.h"
 #include "remotedatamodule.h"
 #include "takeofftext.h"
 
@@ -12,10 +13,12 @@
 
 namespace appserver {
 
-// What a new instance gets: its thread's database connection and its desk's formats.
+// What a new instance gets: its thread's database connection, its desk's formats and who
+// and where the desk is.
 struct ModuleContext {
     QSqlDatabase database;
     DeskFormats formats;
+    DeskOrigin desk;
 };
 
 using ModuleFactory = std::function<std::unique_ptr<RemoteDataModule>(const ModuleContext&)>;

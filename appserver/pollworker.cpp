@@ -1,5 +1,6 @@
 #include "pollworker.h"
 
+#include "peeraddress.h"
 #include "storageerror.h"
 
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <optional>
 
 namespace appserver {
 
@@ -38,8 +40,9 @@ struct PollWorker::Connection {
     SessionProtocol protocol;
     QByteArray out;
     qsizetype sent = 0;
-    SessionProtocol::Wait wait = SessionProtocol::Wait::Message;
+    SessionProtocol::Wait wait = SessionProtocol::Wait::Hello;
     qint64 deadlineMs = never;
+    std::optional<std::list<Connection*>::iterator> inHelloQueue;
     bool paused = false; // reading waits for the output to drain
     bool closing = false;
     uint32_t events = 0; // what the poll set watches now
@@ -47,8 +50,9 @@ struct PollWorker::Connection {
     qsizetype pending() const { return out.size() - sent; }
 };
 
-PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits)
-    : registry_(registry), limits_(limits), connectionName_(workerName(index)),
+PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+                       ServerMetrics* metrics)
+    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)),
       nextSweepMs_(never) {}
 
 PollWorker::~PollWorker() {
@@ -105,6 +109,7 @@ void PollWorker::stop() {
 
 void PollWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
+    awaitingHello_.ref();
     {
         const std::lock_guard lock(mutex_);
         adopted_.push_back(static_cast<int>(socketDescriptor));
@@ -122,6 +127,7 @@ void PollWorker::serve() {
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
         const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
         for (int i = 0; i < ready; ++i) {
+            queued_.storeRelaxed(ready - i - 1);
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
             if (!connection) {
                 quint64 count = 0;
@@ -162,15 +168,19 @@ void PollWorker::takeAdopted() {
         const int on = 1;
         // Answers are whole frames written at once; Nagle would only hold back their tails.
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection =
-            std::make_unique<Connection>(fd, SessionEnvironment{&registry_, database_, limits_});
+        auto connection = std::make_unique<Connection>(
+            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
-        arm(added, SessionProtocol::Wait::Message);
+        added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
+        arm(added, SessionProtocol::Wait::Hello);
         watch(added);
         if (added.events == 0) {
             close(added); // the poll set refused it: nothing would ever be read
         }
+    }
+    while (helloQueue_.size() > size_t(awaitingHelloCap_)) {
+        close(*helloQueue_.front());
     }
 }
 
@@ -194,6 +204,9 @@ void PollWorker::readFrom(Connection& connection) {
 void PollWorker::answer(Connection& connection) {
     while (connection.protocol.answerNext(connection.out)) {
         arm(connection, SessionProtocol::Wait::Idle);
+        if (connection.protocol.welcomed()) {
+            leaveHelloQueue(connection);
+        }
         if (connection.pending() > limits_.maxPendingOutputBytes) {
             connection.paused = true; // the flush that drains it resumes
             break;
@@ -253,9 +266,7 @@ void PollWorker::watch(Connection& connection) {
 
 void PollWorker::arm(Connection& connection, SessionProtocol::Wait wait) {
     connection.wait = wait;
-    connection.deadlineMs =
-        nowMs() +
-        (wait == SessionProtocol::Wait::Message ? limits_.messageTimeoutMs : limits_.idleTimeoutMs);
+    connection.deadlineMs = nowMs() + timeoutOf(wait, limits_);
     nextSweepMs_ = std::min(nextSweepMs_, connection.deadlineMs);
 }
 
@@ -280,7 +291,15 @@ void PollWorker::sweep() {
     }
 }
 
+void PollWorker::leaveHelloQueue(Connection& connection) {
+    if (connection.inHelloQueue) {
+        helloQueue_.erase(*std::exchange(connection.inHelloQueue, std::nullopt));
+        awaitingHello_.deref();
+    }
+}
+
 void PollWorker::close(Connection& connection) {
+    leaveHelloQueue(connection);
     const int fd = connection.fd;
     ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);

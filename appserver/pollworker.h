@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,8 @@ namespace appserver {
 
 class PollWorker : public Worker {
 public:
-    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits);
+    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+               ServerMetrics* metrics);
     ~PollWorker() override;
 
     void start(const DatabaseUrl& url) override;
@@ -37,10 +39,12 @@ private:
     void watch(Connection& connection);
     void arm(Connection& connection, SessionProtocol::Wait wait);
     void sweep();
+    void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
     const ModuleRegistry& registry_;
     SessionLimits limits_;
+    ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
     std::thread thread_;
@@ -50,6 +54,7 @@ private:
     std::vector<int> adopted_;
     std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     qint64 nextSweepMs_;
 };
 

@@ -1,9 +1,12 @@
 #include "preparation.h"
 
+#include "auditreport.h"
 #include "calllog.h"
 #include "demoseed.h"
 #include "localexport.h"
 #include "schema.h"
+
+#include <QTextStream>
 
 namespace appserver {
 
@@ -32,12 +35,16 @@ void prepare(QSqlDatabase& db, const ServerSettings& settings) {
     if (settings.seedFlights) {
         const SeedSummary summary = seedDemo(db, *settings.seedFlights, QDate::currentDate());
         qCInfo(lcServer).noquote() << QStringLiteral("dados de demonstração: %1 programações, "
-                                                     "%2 vôos")
+                                                     "%2 voos")
                                           .arg(summary.programmes)
                                           .arg(summary.flights);
     }
     if (settings.exportLocal) {
         exportTo(db, *settings.exportLocal);
+    }
+    if (settings.audit) {
+        const QList<AuditRecord> records = readAuditTrail(db, *settings.audit);
+        QTextStream(stdout) << (settings.auditCsv ? auditCsv(records) : auditTable(records));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The work done before serving, on a connection of its own: the schema, the demo data
-// when asked, and the export of master data to a desk's local database when asked.
+// when asked, the export of master data to a desk's local database when asked, and the
+// audit trail printed on stdout when asked.
 #include "serversettings.h"
 
 namespace appserver {

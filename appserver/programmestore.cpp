@@ -30,7 +30,7 @@ const QString selectClasses =
                    " FROM SIGLACOMP S"
                    " JOIN PROGSERV P ON P.CDFILIAL = S.CDFILIAL AND P.NRPROGSERV = S.NRPROGSERV"
                    " WHERE S.CDFILIAL = ? AND P.CDCIA = ? AND S.NRPROGSERV = ? AND S.NRVOO = ?"
-                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO = ?"
+                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO BETWEEN ? AND ?"
                    " ORDER BY S.SGCLASSE");
 
 // The status test sits in the UPDATE itself: when two cancellations race, the engine
@@ -102,7 +102,7 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 
 QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
     QSqlQuery& query =
-        runPrepared(QStringLiteral("ler os vôos da programação"), selectFlights, {branch, number});
+        runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
     QList<FlightRow> rows;
     while (query.next()) {
         FlightRow row;
@@ -126,10 +126,11 @@ QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QSt
     return rows;
 }
 
-QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
-    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do vôo"), selectClasses,
-                                   {flight.branch, flight.company, flight.programme, flight.flight,
-                                    flight.leg, toStored(flight.takeOff)});
+QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
+    const FlightKey& key = flight.key;
+    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
+                                   {key.branch, key.company, key.programme, key.flight, key.leg,
+                                    toStored(key.takeOff), toStored(flight.lastTakeOff)});
     QList<ClassRow> rows;
     while (query.next()) {
         rows.append(
@@ -140,13 +141,23 @@ QList<ClassRow> ProgrammeStore::classes(const FlightKey& flight) {
 }
 
 CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& company,
-                                     const QString& number) {
+                                     const QString& number, const DeskOrigin& desk) {
     Transaction transaction(db_);
-    const QSqlQuery update =
-        runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
-                 {toStored(QDateTime::currentDateTime()), branch, company, number});
+    const AuditRecord record{QDateTime::currentDateTime(),
+                             AuditAction::Cancellation,
+                             branch,
+                             company,
+                             number,
+                             {},
+                             {},
+                             {},
+                             desk};
+    const QSqlQuery update = runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
+                                      {toStored(record.time), branch, company, number});
     if (update.numRowsAffected() == 1) {
+        writeAuditRecord(db_, record);
         transaction.commit();
+        logAuditRecord(record);
         return CancelOutcome::Cancelled;
     }
     QSqlQuery status = runBound(db_, QStringLiteral("ler a situação da programação"), selectStatus,
@@ -154,24 +165,33 @@ CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& compa
     return status.next() ? CancelOutcome::AlreadyCancelled : CancelOutcome::NotFound;
 }
 
-DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights) {
+DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
+                                            const DeskOrigin& desk) {
     Transaction transaction(db_);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<AuditRecord> records;
     for (const FlightKey& flight : flights) {
         const QSqlQuery lock = runBound(db_, QStringLiteral("bloquear a programação"), lockPending,
                                         {flight.branch, flight.company, flight.programme});
         if (lock.numRowsAffected() != 1) {
             return DeleteOutcome::ProgrammeNotPending;
         }
-        runBound(db_, QStringLiteral("excluir as classes do vôo"),
+        runBound(db_, QStringLiteral("excluir as classes do voo"),
                  QStringLiteral("DELETE FROM SIGLACOMP") + flightWhere, flightValues(flight));
         const QSqlQuery removed =
-            runBound(db_, QStringLiteral("excluir o vôo"),
+            runBound(db_, QStringLiteral("excluir o voo"),
                      QStringLiteral("DELETE FROM VOOPROGSERV") + flightWhere, flightValues(flight));
         if (removed.numRowsAffected() != 1) {
             return DeleteOutcome::FlightNotFound;
         }
+        records.append({now, AuditAction::FlightDeletion, flight.branch, flight.company,
+                        flight.programme, flight.flight, flight.leg, flight.takeOff, desk});
+        writeAuditRecord(db_, records.last());
     }
     transaction.commit();
+    for (const AuditRecord& record : records) {
+        logAuditRecord(record);
+    }
     return DeleteOutcome::Deleted;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The service programmes as the cancellation screen reads and changes them, on one
 // database connection (one per thread). Every value is bound; a database failure throws
-// StorageError. Writes run in one transaction each and commit only when complete.
+// StorageError. Writes run in one transaction each, with their audit records
+// (audittrail.h), and commit only when complete.
+#include "audittrail.h"
 #include "boundquery.h"
 
 #include <QDateTime>
@@ -54,6 +56,14 @@ struct FlightKey {
     QDateTime takeOff;
 };
 
+// A flight as a desk names it when it asks for its classes: the take-off as precise as
+// the desk's display shows it, so any take-off from key.takeOff to lastTakeOff matches (a
+// flight and leg do not take off twice within what one display text shows).
+struct ShownFlight {
+    FlightKey key;
+    QDateTime lastTakeOff;
+};
+
 enum class CancelOutcome { Cancelled, AlreadyCancelled, NotFound };
 enum class DeleteOutcome { Deleted, ProgrammeNotPending, FlightNotFound };
 
@@ -74,15 +84,16 @@ public:
     QList<FlightRow> pendingFlights(const QString& branch, const QString& number);
 
     // Passengers of one flight by class; empty for an unknown flight.
-    QList<ClassRow> classes(const FlightKey& flight);
+    QList<ClassRow> classes(const ShownFlight& flight);
 
-    // Cancels a pending programme; exactly one of several concurrent cancellations of
-    // the same programme gets Cancelled.
-    CancelOutcome cancel(const QString& branch, const QString& company, const QString& number);
+    // Cancels a pending programme on behalf of the desk; exactly one of several concurrent
+    // cancellations of the same programme gets Cancelled.
+    CancelOutcome cancel(const QString& branch, const QString& company, const QString& number,
+                         const DeskOrigin& desk);
 
-    // Deletes the flights (with their class rows), all or none; each must belong to a
-    // pending programme of its company.
-    DeleteOutcome deleteFlights(const QList<FlightKey>& flights);
+    // Deletes the flights (with their class rows) on behalf of the desk, all or none; each
+    // must belong to a pending programme of its company.
+    DeleteOutcome deleteFlights(const QList<FlightKey>& flights, const DeskOrigin& desk);
 
 private:
     // The reads a desk repeats on every cursor move, prepared once per connection; the

@@ -31,6 +31,8 @@ public:
     // database fails.
     virtual ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                                const QList<int>& byRef) = 0;
+    // Whether the module has a method of that name (what the metrics may name it by).
+    virtual bool offers(const QString& method) const = 0;
 };
 
 } // namespace appserver

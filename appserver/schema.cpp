@@ -64,11 +64,30 @@ const char* const statements[] = {
     " FOREIGN KEY (CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO, DTDECOLVOO)"
     " REFERENCES VOOPROGSERV (CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO, DTDECOLVOO))",
 
+    // Who cancelled a programme or deleted a flight, and from where; no foreign key, so a
+    // record outlives the rows it names. IDACAO 'C' cancellation, 'E' flight deletion.
+    "CREATE TABLE IF NOT EXISTS AUDITPROGSERV ("
+    " DTREGISTRO VARCHAR(19) NOT NULL,"
+    " IDACAO CHAR(1) NOT NULL CHECK (IDACAO IN ('C', 'E')),"
+    " CDFILIAL VARCHAR(4) NOT NULL,"
+    " CDCIA VARCHAR(4) NOT NULL,"
+    " NRPROGSERV VARCHAR(10) NOT NULL,"
+    " NRVOO VARCHAR(5),"
+    " CDTRECHO VARCHAR(4),"
+    " DTDECOLVOO VARCHAR(19),"
+    " NMESTACAO VARCHAR(256),"
+    " NMUSUARIO VARCHAR(256),"
+    " CDFILIALESTACAO VARCHAR(256),"
+    " NMENDERECO VARCHAR(64))",
+
     // The operator's lookups: pending programmes of a branch and company, and a branch's
     // companies; the flight and class lookups follow their primary keys.
     "CREATE INDEX IF NOT EXISTS IX_PROGSERV_PENDENTES"
     " ON PROGSERV (CDFILIAL, CDCIA, IDSITUACAO, NRPROGSERV)",
     "CREATE INDEX IF NOT EXISTS IX_CIAFILI_FILIAL ON CIAFILI (CDFILIAL, CDCIA)",
+    // The audit report's selections: by time, by programme.
+    "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_DATA ON AUDITPROGSERV (DTREGISTRO)",
+    "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_PROG ON AUDITPROGSERV (NRPROGSERV, CDFILIAL)",
 };
 
 } // namespace

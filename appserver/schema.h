@@ -11,6 +11,7 @@
 //                or 'C' cancelled, DTCANCEL when cancelled; numbered per branch
 //   VOOPROGSERV  flights of a programme: flight, leg, take-off, bases, occupancy, days
 //   SIGLACOMP    passengers of a flight by class
+//   AUDITPROGSERV  who cancelled a programme or deleted a flight, when and from where
 #include <QSqlDatabase>
 
 namespace appserver {

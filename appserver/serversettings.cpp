@@ -5,10 +5,11 @@
 
 #include "wire/message.h"
 
-#include <QCommandLineParser>
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
+
 #include <functional>
 #include <tuple>
 
@@ -16,21 +17,86 @@ namespace appserver {
 
 namespace {
 
-constexpr int defaultDemoFlights = 12;
-const QString seedOption = QStringLiteral("--seed-demo");
+using portuguese::OperatorError;
 
-// QCommandLineParser has no optional values: a bare --seed-demo gets the default.
-QStringList withSeedDefault(QStringList arguments) {
-    for (QString& argument : arguments) {
-        if (argument == seedOption) {
-            argument += QLatin1Char('=') + QString::number(defaultDemoFlights);
-        }
-    }
-    return arguments;
+constexpr int defaultDemoFlights = 12;
+
+const char* const listenOption = "listen";
+const char* const dbOption = "db";
+const char* const seedOption = "seed-demo";
+const char* const seedOnlyOption = "seed-only";
+const char* const exportOption = "export-local";
+const char* const tokenFileOption = "token-file";
+const char* const tlsCertOption = "tls-cert";
+const char* const tlsKeyOption = "tls-key";
+const char* const metricsOption = "metrics-listen";
+const char* const auditOption = "audit";
+const char* const sinceOption = "since";
+const char* const programmeOption = "programme";
+const char* const csvOption = "csv";
+
+const char* const listenVariable = "MAC_APPSERVER_LISTEN";
+const char* const dbVariable = "MAC_APPSERVER_DB";
+const char* const tokenVariable = "MAC_APPSERVER_TOKEN";
+
+// A whole-number option: its meaning, its range and the field it sets, whose initial value
+// is the default.
+struct NumberOption {
+    const char* name;
+    const char* meaning;
+    qint64 least;
+    qint64 most;
+    std::function<qint64(const ServerSettings&)> get;
+    std::function<void(ServerSettings&, qint64)> set;
+};
+
+const std::vector<NumberOption>& numberOptions() {
+    static const std::vector<NumberOption> options{
+        {"workers", "Threads de atendimento, cada uma com sua conexão ao banco", 1, 64,
+         [](const ServerSettings& s) { return s.workers; },
+         [](ServerSettings& s, qint64 v) { s.workers = int(v); }},
+        {"max-frame-bytes", "Maior mensagem aceita ou enviada, em bytes", 1024, qint64(1) << 30,
+         [](const ServerSettings& s) { return s.limits.maxFrameBytes; },
+         [](ServerSettings& s, qint64 v) { s.limits.maxFrameBytes = v; }},
+        {"hello-timeout-ms",
+         "Tempo máximo entre a abertura da conexão e a saudação (hello), em milissegundos", 100,
+         3600000, [](const ServerSettings& s) { return s.limits.helloTimeoutMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.helloTimeoutMs = int(v); }},
+        {"message-timeout-ms",
+         "Tempo máximo para uma mensagem chegar desde o seu primeiro byte, em milissegundos", 100,
+         3600000, [](const ServerSettings& s) { return s.limits.messageTimeoutMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.messageTimeoutMs = int(v); }},
+        {"idle-timeout-ms",
+         "Tempo sem chamadas após o qual a conexão é encerrada, em milissegundos", 100, 86400000,
+         [](const ServerSettings& s) { return s.limits.idleTimeoutMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.idleTimeoutMs = int(v); }},
+        {"max-connections",
+         "Conexões de estações que já fizeram a saudação a partir das quais uma nova é "
+         "recusada",
+         1, 100000, [](const ServerSettings& s) { return s.maxConnections; },
+         [](ServerSettings& s, qint64 v) { s.maxConnections = int(v); }},
+        {"max-awaiting-hello",
+         "Conexões à espera da saudação; além delas, a que espera há mais tempo é fechada", 1,
+         100000, [](const ServerSettings& s) { return s.maxAwaitingHello; },
+         [](ServerSettings& s, qint64 v) { s.maxAwaitingHello = int(v); }},
+    };
+    return options;
 }
 
-EarlyExit usage(const QString& text) {
-    return {2, QStringLiteral("mac-appserver: ") + text};
+QString defaultDatabase() {
+    return QStringLiteral("sqlite:mac-appserver.db");
+}
+
+QString valueOrEnvironment(const QCommandLineParser& parser, const char* option,
+                           const QProcessEnvironment& environment, const char* variable) {
+    return parser.isSet(option) ? parser.value(option)
+                                : environment.value(QString::fromLatin1(variable));
+}
+
+// Where a value came from, for the message that refuses it.
+QString origin(const QCommandLineParser& parser, const char* option, const char* variable) {
+    return parser.isSet(option) ? QStringLiteral("--%1").arg(QLatin1String(option))
+                                : QString::fromLatin1(variable);
 }
 
 std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text) {
@@ -51,197 +117,290 @@ std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text)
     return std::make_pair(address, quint16(port));
 }
 
-// The option's value, or when it is not given the environment variable's.
-QString valueOrEnvironment(const QCommandLineParser& parser, const QCommandLineOption& option,
-                           const char* variable) {
-    return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
+void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
+                   const QProcessEnvironment& environment) {
+    const QString text = valueOrEnvironment(parser, listenOption, environment, listenVariable);
+    if (text.isEmpty()) {
+        return;
+    }
+    const auto address = parseListen(text);
+    if (!address) {
+        throw OperatorError(QStringLiteral("endereço de escuta inválido em %1: %2")
+                                .arg(origin(parser, listenOption, listenVariable), text));
+    }
+    std::tie(settings.host, settings.port) = *address;
 }
 
-std::optional<qint64> positive(const QCommandLineParser& parser, const QString& name) {
-    bool ok = false;
-    const qint64 value = parser.value(name).toLongLong(&ok);
-    return ok && value > 0 ? std::optional(value) : std::nullopt;
+DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from) {
+    const auto url = parseDatabaseUrl(text);
+    if (!url) {
+        throw OperatorError(
+            QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
+                           "ou postgresql://usuario@servidor:porta/banco)")
+                .arg(from));
+    }
+    return *url;
 }
 
-// From the file when one is named, else from MAC_APPSERVER_TOKEN; never from the command
-// line, which every user of the machine can read. The token itself is never in a message.
-std::variant<QString, EarlyExit> readToken(const QCommandLineParser& parser,
-                                           const QCommandLineOption& file) {
-    QString token = qEnvironmentVariable("MAC_APPSERVER_TOKEN");
-    if (parser.isSet(file)) {
-        QFile source(parser.value(file));
+void resolveDatabases(ServerSettings& settings, const QCommandLineParser& parser,
+                      const QProcessEnvironment& environment) {
+    const QString text = valueOrEnvironment(parser, dbOption, environment, dbVariable);
+    settings.database = checkedDatabaseUrl(text.isEmpty() ? defaultDatabase() : text,
+                                           text.isEmpty() ? QStringLiteral("o padrão")
+                                                          : origin(parser, dbOption, dbVariable));
+    if (parser.isSet(exportOption)) {
+        settings.exportLocal = checkedDatabaseUrl(parser.value(exportOption),
+                                                  QStringLiteral("--%1").arg(exportOption));
+    }
+}
+
+void resolveSeeding(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (parser.isSet(seedOption)) {
+        bool ok = false;
+        const int flights = parser.value(seedOption).toInt(&ok);
+        if (!ok || flights < 0) {
+            throw OperatorError(QStringLiteral("número de voos inválido em --seed-demo: %1")
+                                    .arg(parser.value(seedOption)));
+        }
+        settings.seedFlights = flights;
+    }
+    settings.seedOnly = parser.isSet(seedOnlyOption);
+    if (settings.seedOnly && !settings.seedFlights) {
+        throw OperatorError(QStringLiteral("--seed-only exige --seed-demo"));
+    }
+}
+
+void resolveNumbers(ServerSettings& settings, const QCommandLineParser& parser) {
+    for (const NumberOption& option : numberOptions()) {
+        if (!parser.isSet(option.name)) {
+            continue;
+        }
+        const QString text = parser.value(option.name);
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok || value < option.least || value > option.most) {
+            throw OperatorError(QStringLiteral("valor inválido em --%1: %2 (aceita de %3 a %4)")
+                                    .arg(QLatin1String(option.name), text)
+                                    .arg(option.least)
+                                    .arg(option.most));
+        }
+        option.set(settings, value);
+    }
+}
+
+// From the file when one is named, else from MAC_APPSERVER_TOKEN. The token itself is
+// never in a message.
+QString readToken(const QCommandLineParser& parser, const QProcessEnvironment& environment) {
+    QString token = environment.value(QString::fromLatin1(tokenVariable));
+    if (parser.isSet(tokenFileOption)) {
+        const QString path = parser.value(tokenFileOption);
+        QFile source(path);
         if (!source.open(QIODevice::ReadOnly)) {
-            return usage(QStringLiteral("arquivo de token ilegível: %1").arg(parser.value(file)));
+            throw OperatorError(QStringLiteral("arquivo de token ilegível: %1").arg(path));
         }
         token = QString::fromUtf8(source.readAll()).trimmed();
         if (token.isEmpty()) {
-            return usage(QStringLiteral("arquivo de token vazio: %1").arg(parser.value(file)));
+            throw OperatorError(QStringLiteral("arquivo de token vazio: %1").arg(path));
         }
     }
     if (token.size() > ds::kMaxTokenLength) {
-        return usage(
+        throw OperatorError(
             QStringLiteral("o token de acesso passa de %1 caracteres").arg(ds::kMaxTokenLength));
     }
     return token;
 }
 
+void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
+                   const QProcessEnvironment& environment) {
+    const QString token = readToken(parser, environment);
+    if (token.isEmpty() && !settings.host.isLoopback()) {
+        throw OperatorError(
+            QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
+                           "(--token-file ou MAC_APPSERVER_TOKEN)")
+                .arg(settings.host.toString()));
+    }
+    if (!token.isEmpty()) {
+        settings.limits.accessTokenDigest = tokenDigest(token);
+    }
+}
+
+// A bare port listens on loopback.
+void resolveMetrics(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (!parser.isSet(metricsOption)) {
+        return;
+    }
+    const QString text = parser.value(metricsOption);
+    settings.metricsListen =
+        parseListen(text.contains(QLatin1Char(':')) ? text : QStringLiteral("127.0.0.1:") + text);
+    if (!settings.metricsListen) {
+        throw OperatorError(QStringLiteral("endereço inválido em --%1: %2")
+                                .arg(QLatin1String(metricsOption), text));
+    }
+}
+
+QDateTime parseSince(const QString& text) {
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
+        if (value.isValid()) {
+            return value;
+        }
+    }
+    throw OperatorError(
+        QStringLiteral("data inválida em --%1: %2 (use AAAA-MM-DD)").arg(sinceOption, text));
+}
+
+// What the screen does to a typed number: up to 10 digits, zeros in front.
+QString parseProgramme(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 10 &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits) {
+        throw OperatorError(QStringLiteral("número de programação inválido em --%1: %2")
+                                .arg(programmeOption, text));
+    }
+    return text.rightJustified(10, QLatin1Char('0'));
+}
+
+void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (!parser.isSet(auditOption)) {
+        if (parser.isSet(sinceOption) || parser.isSet(programmeOption) || parser.isSet(csvOption)) {
+            throw OperatorError(QStringLiteral("--since, --programme e --csv exigem --audit"));
+        }
+        return;
+    }
+    AuditFilter filter;
+    if (parser.isSet(sinceOption)) {
+        filter.since = parseSince(parser.value(sinceOption));
+    }
+    if (parser.isSet(programmeOption)) {
+        filter.programme = parseProgramme(parser.value(programmeOption));
+    }
+    settings.audit = filter;
+    settings.auditCsv = parser.isSet(csvOption);
+}
+
+void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
+        throw OperatorError(QStringLiteral("--tls-cert e --tls-key vão juntos"));
+    }
+    if (!parser.isSet(tlsCertOption)) {
+        return;
+    }
+    settings.limits.tls =
+        loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
+}
+
 } // namespace
 
-std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Servidor de aplicação da tela MAC07000 (Cancelar Programação de "
-                       "Serviços)."));
-    const QCommandLineOption help(QStringList{"h", "help"},
-                                  QStringLiteral("Mostra esta ajuda e sai."));
-    const QCommandLineOption listen(
-        "listen",
-        QStringLiteral("Endereço de escuta (padrão 127.0.0.1:47300; porta 0 escolhe "
-                       "uma livre)."),
-        "HOST:PORTA");
-    const QCommandLineOption db(
-        "db",
-        QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@host:porta/banco "
-                       "(padrão sqlite:mac-appserver.db)."),
-        "URL");
-    const QCommandLineOption seed(
-        "seed-demo",
-        QStringLiteral("Substitui os dados por dados de demonstração, com até VOOS vôos por "
-                       "programação (padrão %1), e continua servindo.")
-            .arg(defaultDemoFlights),
-        "VOOS");
-    const QCommandLineOption seedOnly("seed-only",
-                                      QStringLiteral("Com --seed-demo: sai depois de gravar."));
-    const QCommandLineOption exportLocal(
-        "export-local",
-        QStringLiteral("Grava FILIAL, COMPANHIA e CIAFILI no banco local de uma estação e sai."),
-        "URL");
-    const QCommandLineOption workers(
-        "workers",
-        QStringLiteral("Threads de atendimento, cada uma com sua conexão ao banco "
-                       "(padrão 4)."),
-        "N");
-    const QCommandLineOption maxFrame(
-        "max-frame-bytes", QStringLiteral("Maior mensagem aceita ou enviada, em bytes."), "N");
-    const QCommandLineOption timeout(
-        "message-timeout-ms",
-        QStringLiteral("Tempo máximo para uma mensagem chegar, em milissegundos."), "N");
-    const QCommandLineOption idle(
-        "idle-timeout-ms",
-        QStringLiteral("Tempo sem chamadas após o qual a conexão é encerrada, em milissegundos "
-                       "(padrão 1800000)."),
-        "N");
-    const QCommandLineOption maxConnections(
-        "max-connections",
-        QStringLiteral("Conexões abertas a partir das quais uma nova é recusada (padrão 500)."),
-        "N");
-    const QCommandLineOption tokenFile(
-        "token-file",
-        QStringLiteral("Arquivo com o token de acesso que as estações devem apresentar "
-                       "(ambiente MAC_APPSERVER_TOKEN); obrigatório fora do loopback."),
-        "ARQUIVO");
-    const QCommandLineOption tlsCert(
-        "tls-cert", QStringLiteral("Certificado do servidor (PEM) para atender por TLS."),
-        "ARQUIVO");
-    const QCommandLineOption tlsKey(
-        "tls-key", QStringLiteral("Chave privada do certificado (PEM, sem senha)."), "ARQUIVO");
-    parser.addOptions({help, listen, db, seed, seedOnly, exportLocal, workers, maxFrame, timeout,
-                       idle, maxConnections, tokenFile, tlsCert, tlsKey});
+QString serverDescription() {
+    return QStringLiteral(
+        "Servidor de aplicação da tela MAC07000 (Cancelar Programação de Serviços). Ao "
+        "começar a servir escreve \"listening on HOST:PORTA\" na saída padrão.");
+}
 
-    if (!parser.parse(withSeedDefault(arguments))) {
-        return usage(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        // Qt writes its own two headings in English.
-        QString text = parser.helpText();
-        text.replace(QStringLiteral("Usage:"), QStringLiteral("Uso:"));
-        text.replace(QStringLiteral("Options:"), QStringLiteral("Opções:"));
-        return EarlyExit{0, text};
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return usage(
-            QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
-    }
-
-    ServerSettings settings;
-    settings.database.path = QStringLiteral("mac-appserver.db");
-    const QString listenText = valueOrEnvironment(parser, listen, "MAC_APPSERVER_LISTEN");
-    if (!listenText.isEmpty()) {
-        const auto address = parseListen(listenText);
-        if (!address) {
-            return usage(QStringLiteral("endereço de escuta inválido: %1").arg(listenText));
-        }
-        std::tie(settings.host, settings.port) = *address;
-    }
-    const QString dbText = valueOrEnvironment(parser, db, "MAC_APPSERVER_DB");
-    if (!dbText.isEmpty()) {
-        const auto url = parseDatabaseUrl(dbText);
-        if (!url) {
-            return usage(QStringLiteral("URL de banco de dados inválida"));
-        }
-        settings.database = *url;
-    }
-    if (parser.isSet(seed)) {
-        bool ok = false;
-        const int flights = parser.value(seed).toInt(&ok);
-        if (!ok || flights < 0) {
-            return usage(QStringLiteral("número de vôos inválido em --seed-demo"));
-        }
-        settings.seedFlights = flights;
-    }
-    settings.seedOnly = parser.isSet(seedOnly);
-    if (settings.seedOnly && !settings.seedFlights) {
-        return usage(QStringLiteral("--seed-only exige --seed-demo"));
-    }
-    if (parser.isSet(exportLocal)) {
-        settings.exportLocal = parseDatabaseUrl(parser.value(exportLocal));
-        if (!settings.exportLocal) {
-            return usage(QStringLiteral("URL de banco de dados inválida em --export-local"));
-        }
-    }
-    const std::pair<const QCommandLineOption*, std::function<void(qint64)>> numbers[] = {
-        {&workers, [&](qint64 v) { settings.workers = int(std::min<qint64>(v, 64)); }},
-        {&maxFrame, [&](qint64 v) { settings.limits.maxFrameBytes = v; }},
-        {&timeout,
-         [&](qint64 v) { settings.limits.messageTimeoutMs = int(std::min<qint64>(v, 3600000)); }},
-        {&idle,
-         [&](qint64 v) { settings.limits.idleTimeoutMs = int(std::min<qint64>(v, 86400000)); }},
-        {&maxConnections,
-         [&](qint64 v) { settings.maxConnections = int(std::min<qint64>(v, 100000)); }},
+QList<QCommandLineOption> serverOptions() {
+    QList<QCommandLineOption> options{
+        {listenOption,
+         QStringLiteral("Endereço de escuta (ambiente %1; padrão: 127.0.0.1:47300; porta 0 "
+                        "escolhe uma livre).")
+             .arg(QLatin1String(listenVariable)),
+         QStringLiteral("HOST:PORTA")},
+        {dbOption,
+         QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/"
+                        "banco (ambiente %1; padrão: %2, na pasta de trabalho). A senha vem de "
+                        "PGPASSWORD ou ~/.pgpass, nunca da linha de comando.")
+             .arg(QLatin1String(dbVariable), defaultDatabase()),
+         QStringLiteral("URL")},
+        {seedOption,
+         QStringLiteral("Substitui os dados por dados de demonstração, com até VOOS voos por "
+                        "programação (padrão: %1), e continua servindo.")
+             .arg(defaultDemoFlights),
+         QStringLiteral("VOOS")},
+        {seedOnlyOption, QStringLiteral("Com --seed-demo: sai depois de gravar (padrão: não).")},
+        {exportOption,
+         QStringLiteral("Grava FILIAL, COMPANHIA e CIAFILI no banco local de uma estação e sai "
+                        "(padrão: não)."),
+         QStringLiteral("URL")},
     };
-    for (const auto& [option, apply] : numbers) {
-        if (!parser.isSet(*option)) {
-            continue;
+    const ServerSettings defaults;
+    for (const NumberOption& option : numberOptions()) {
+        options.append({QString::fromLatin1(option.name),
+                        QStringLiteral("%1 (padrão: %2; de %3 a %4).")
+                            .arg(QString::fromUtf8(option.meaning))
+                            .arg(option.get(defaults))
+                            .arg(option.least)
+                            .arg(option.most),
+                        QStringLiteral("N")});
+    }
+    options += QList<QCommandLineOption>{
+        {tokenFileOption,
+         QStringLiteral("Arquivo com o token de acesso que as estações devem apresentar "
+                        "(ou ambiente %1; padrão: nenhum); obrigatório fora do loopback.")
+             .arg(QLatin1String(tokenVariable)),
+         QStringLiteral("ARQUIVO")},
+        {tlsCertOption,
+         QStringLiteral("Certificado do servidor (PEM) para atender por TLS, com --tls-key "
+                        "(padrão: nenhum, TCP sem TLS)."),
+         QStringLiteral("ARQUIVO")},
+        {tlsKeyOption,
+         QStringLiteral("Chave privada do certificado (PEM, sem senha; padrão: nenhuma)."),
+         QStringLiteral("ARQUIVO")},
+        {metricsOption,
+         QStringLiteral("Endereço HTTP das métricas (/metrics) e da verificação de saúde "
+                        "(/health); só a porta escuta em 127.0.0.1 (padrão: desligado)."),
+         QStringLiteral("[HOST:]PORTA")},
+        {auditOption,
+         QStringLiteral("Mostra a auditoria dos cancelamentos e das exclusões de voos e sai "
+                        "(padrão: não).")},
+        {sinceOption,
+         QStringLiteral("Com --audit: só os registros a partir desta data, AAAA-MM-DD[ HH:MM[:SS]] "
+                        "(padrão: todos)."),
+         QStringLiteral("DATA")},
+        {programmeOption,
+         QStringLiteral("Com --audit: só os registros desta programação (padrão: todas)."),
+         QStringLiteral("N")},
+        {csvOption, QStringLiteral("Com --audit: em CSV (padrão: tabela).")},
+    };
+    return options;
+}
+
+QList<portuguese::EnvironmentVariable> serverEnvironment() {
+    return {
+        {QString::fromLatin1(listenVariable), QStringLiteral("Como --listen, quando não é dada.")},
+        {QString::fromLatin1(dbVariable), QStringLiteral("Como --db, quando não é dada.")},
+        {QString::fromLatin1(tokenVariable),
+         QStringLiteral("O token de acesso, quando --token-file não é dada.")},
+        {QStringLiteral("PGPASSWORD, PGPASSFILE"),
+         QStringLiteral("A senha do PostgreSQL, ou o arquivo de senhas (padrão: ~/.pgpass).")},
+        {QStringLiteral("TZ"),
+         QStringLiteral("O fuso horário das datas (padrão: o da máquina, /etc/localtime).")},
+        {QStringLiteral("QT_LOGGING_RULES"),
+         QStringLiteral("Níveis do registro, por exemplo mac.appserver.calls=false.")},
+        {QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("O formato das linhas do registro.")},
+    };
+}
+
+QStringList withSeedDefault(QStringList arguments) {
+    const QString bare = QStringLiteral("--%1").arg(QLatin1String(seedOption));
+    for (QString& argument : arguments) {
+        if (argument == bare) {
+            argument += QLatin1Char('=') + QString::number(defaultDemoFlights);
         }
-        const auto value = positive(parser, option->names().first());
-        if (!value) {
-            return usage(QStringLiteral("valor inválido em --%1").arg(option->names().first()));
-        }
-        apply(*value);
     }
-    const auto token = readToken(parser, tokenFile);
-    if (const auto* early = std::get_if<EarlyExit>(&token)) {
-        return *early;
-    }
-    const QString& tokenText = std::get<QString>(token);
-    if (tokenText.isEmpty() && !settings.host.isLoopback()) {
-        return usage(QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
-                                    "(--token-file ou MAC_APPSERVER_TOKEN)")
-                         .arg(settings.host.toString()));
-    }
-    if (!tokenText.isEmpty()) {
-        settings.limits.accessTokenDigest = tokenDigest(tokenText);
-    }
-    if (parser.isSet(tlsCert) != parser.isSet(tlsKey)) {
-        return usage(QStringLiteral("--tls-cert e --tls-key vão juntos"));
-    }
-    if (parser.isSet(tlsCert)) {
-        auto tls = loadTlsConfiguration(parser.value(tlsCert), parser.value(tlsKey));
-        if (const auto* reason = std::get_if<QString>(&tls)) {
-            return usage(*reason);
-        }
-        settings.limits.tls = std::get<QSslConfiguration>(tls);
-    }
+    return arguments;
+}
+
+ServerSettings resolveSettings(const QCommandLineParser& parser,
+                               const QProcessEnvironment& environment) {
+    ServerSettings settings;
+    resolveListen(settings, parser, environment);
+    resolveDatabases(settings, parser, environment);
+    resolveSeeding(settings, parser);
+    resolveNumbers(settings, parser);
+    resolveAccess(settings, parser, environment);
+    resolveTls(settings, parser);
+    resolveMetrics(settings, parser);
+    resolveAudit(settings, parser);
     return settings;
 }
 

@@ -1,32 +1,22 @@
 #pragma once
-// mac-appserver's settings from its command line:
-//   --listen HOST:PORT     where to accept desks (default 127.0.0.1:47300; port 0 picks one)
-//   --db URL               sqlite:PATH or postgresql://user@host:port/db
-//                          (default sqlite:mac-appserver.db in the working folder)
-//   --seed-demo[=FLIGHTS]  replace the data with demo data, up to FLIGHTS flights per
-//                          programme (default 12), then serve
-//   --seed-only            with --seed-demo: exit after seeding
-//   --export-local URL     write the master data into a desk's local database and exit
-//   --workers N            worker threads, each with its own database connection
-//   --max-frame-bytes N    largest message accepted or sent
-//   --message-timeout-ms N time a message may take to arrive
-//   --idle-timeout-ms N    silence between calls after which a connection is closed
-//   --max-connections N    open connections past which a new desk is refused
-//   --token-file PATH      the access token desks must present (or MAC_APPSERVER_TOKEN);
-//                          required to listen anywhere but loopback
-//   --tls-cert PATH        with --tls-key PATH: desks connect over TLS with this
-//                          certificate (PEM) and its unencrypted private key
-// MAC_APPSERVER_LISTEN and MAC_APPSERVER_DB stand for --listen and --db when those are not
-// given. A PostgreSQL password is best left to libpq (PGPASSWORD, ~/.pgpass): a command
-// line is visible to every user of the machine.
+// mac-appserver's settings: its options and the environment variables that stand for some
+// of them (MAC_APPSERVER_LISTEN, MAC_APPSERVER_DB, MAC_APPSERVER_TOKEN), each with its
+// default in serverOptions(). An option given wins over its variable. The access token
+// never comes from the command line, which every user of the machine can read, and neither
+// does a PostgreSQL password (libpq reads PGPASSWORD or ~/.pgpass). Kept apart from
+// serving so it can be checked alone.
+#include "audittrail.h"
 #include "databaseurl.h"
 #include "sessionlimits.h"
 
+#include "portuguese/commandline.h"
+#include "portuguese/operatorerror.h"
+
+#include <QCommandLineParser>
 #include <QHostAddress>
-#include <QStringList>
+#include <QProcessEnvironment>
 
 #include <optional>
-#include <variant>
 
 namespace appserver {
 
@@ -40,15 +30,24 @@ struct ServerSettings {
     int workers = 4;
     SessionLimits limits;
     int maxConnections = 500;
+    int maxAwaitingHello = 256;
+    // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
+    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
+    // Print the audit trail (as CSV when auditCsv) instead of serving.
+    std::optional<AuditFilter> audit;
+    bool auditCsv = false;
 };
 
-// What to do instead of running: print text (to stdout when code is 0, else stderr)
-// and exit with code.
-struct EarlyExit {
-    int code = 0;
-    QString text;
-};
+QString serverDescription();
+QList<QCommandLineOption> serverOptions();
+QList<portuguese::EnvironmentVariable> serverEnvironment();
 
-std::variant<ServerSettings, EarlyExit> parseSettings(const QStringList& arguments);
+// QCommandLineParser has no optional values: a bare --seed-demo becomes --seed-demo=12.
+QStringList withSeedDefault(QStringList arguments);
+
+// Raises portuguese::OperatorError for a value that cannot be used, naming the option or
+// the variable it came from.
+ServerSettings resolveSettings(const QCommandLineParser& parser,
+                               const QProcessEnvironment& environment);
 
 } // namespace appserver

@@ -16,7 +16,8 @@ using Wait = SessionProtocol::Wait;
 Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
     : QObject(parent), protocol_(environment), socket_(new QSslSocket(this)),
       watchdog_(
-          std::min(environment.limits.messageTimeoutMs, environment.limits.idleTimeoutMs),
+          std::min({environment.limits.helloTimeoutMs, environment.limits.messageTimeoutMs,
+                    environment.limits.idleTimeoutMs}),
           [this](int wait) {
               QByteArray out;
               protocol_.expire(static_cast<Wait>(wait), out);
@@ -44,7 +45,7 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSslConfiguration(*limits.tls);
     socket_->startServerEncryption();
-    watchdog_.arm(static_cast<int>(Wait::Message), limits.messageTimeoutMs);
+    watchdog_.arm(static_cast<int>(Wait::Hello), limits.helloTimeoutMs);
     scheduleTurn();
 }
 
@@ -78,6 +79,9 @@ void Session::readTurn() {
     while (protocol_.answerNext(out)) {
         write(std::exchange(out, {}));
         watchdog_.arm(static_cast<int>(Wait::Idle), limits.idleTimeoutMs);
+        if (protocol_.welcomed() && std::exchange(awaitingHello_, false)) {
+            Q_EMIT welcomed();
+        }
         if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
             outputBlocked_ = true; // bytesWritten resumes
             return;
@@ -106,6 +110,11 @@ void Session::closeIfClosing() {
     watchdog_.disarm();
     socket_->disconnectFromHost();
     QTimer::singleShot(kCloseGraceMs, this, [this] { socket_->abort(); });
+}
+
+void Session::drop() {
+    socket_->abort();
+    finish();
 }
 
 void Session::finish() {

@@ -16,7 +16,12 @@ public:
     Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent);
     ~Session() override;
 
+    // Closes the connection at once, without a word.
+    void drop();
+
 Q_SIGNALS:
+    // Emitted once, when the hello is answered with a welcome.
+    void welcomed();
     // Emitted once, when the connection is gone; the session may then be deleted.
     void finished();
 
@@ -32,6 +37,7 @@ private:
     Watchdog watchdog_;
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
+    bool awaitingHello_ = true;
     bool closed_ = false;
     bool finished_ = false;
 };

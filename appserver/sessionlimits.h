@@ -13,8 +13,11 @@ namespace appserver {
 struct SessionLimits {
     // Largest frame payload accepted or sent.
     qint64 maxFrameBytes = ds::kDefaultMaxFrameBytes;
-    // Time a message may take to arrive from its first byte, and the hello from the
-    // connection's start; past it the connection is closed.
+    // Time from the connection's start to its hello; past it the connection is closed, so
+    // a peer that never says hello holds its place only briefly.
+    int helloTimeoutMs = 5000;
+    // Time a message may take to arrive from its first byte; past it the connection is
+    // closed.
     int messageTimeoutMs = 30000;
     // Bytes read per turn before the other connections of the thread get theirs.
     qint64 readChunkBytes = 64 * 1024;

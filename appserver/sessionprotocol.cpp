@@ -33,7 +33,7 @@ bool SessionProtocol::received(QByteArrayView bytes) {
         return false;
     }
     reader_.feed(bytes);
-    return !std::exchange(awaitingMessage_, true);
+    return welcomed() && !std::exchange(awaitingMessage_, true);
 }
 
 bool SessionProtocol::answerNext(QByteArray& out) {
@@ -59,7 +59,9 @@ bool SessionProtocol::answerNext(QByteArray& out) {
 }
 
 void SessionProtocol::expire(Wait wait, QByteArray& out) {
-    if (wait == Wait::Message) {
+    if (wait == Wait::Hello) {
+        fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da saudação (hello)."), out);
+    } else if (wait == Wait::Message) {
         fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."), out);
     } else {
         fail(QStringLiteral("EIdleTimeout"),
@@ -98,7 +100,9 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
-    module_ = environment_.registry->create(hello.module, {environment_.database, formats});
+    const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
+                          environment_.peerAddress};
+    module_ = environment_.registry->create(hello.module, {environment_.database, formats, desk});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
@@ -122,8 +126,13 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
              out);
     }
     const auto* error = std::get_if<ds::CallError>(&answer);
-    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms"
-                    << (error ? error->errorClass : QStringLiteral("ok"));
+    const QString outcome = error ? error->errorClass : QStringLiteral("ok");
+    if (environment_.metrics) {
+        environment_.metrics->countCall(
+            module_->offers(call.method) ? call.method : QLatin1String(ServerMetrics::kOtherMethod),
+            outcome, clock.nsecsElapsed());
+    }
+    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
 void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
@@ -140,8 +149,23 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
         return;
     }
     closing_ = true;
+    if (!module_ && environment_.metrics) {
+        environment_.metrics->countRefusal(errorClass);
+    }
     qCInfo(lcServer) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
+}
+
+int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits) {
+    switch (wait) {
+    case SessionProtocol::Wait::Hello:
+        return limits.helloTimeoutMs;
+    case SessionProtocol::Wait::Message:
+        return limits.messageTimeoutMs;
+    case SessionProtocol::Wait::Idle:
+        break;
+    }
+    return limits.idleTimeoutMs;
 }
 
 } // namespace appserver

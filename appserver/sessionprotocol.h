@@ -6,6 +6,7 @@
 // the connection is closing: the transport sends what is left and closes. Each transport
 // (an event-loop socket for TLS, the poll loop for plain TCP) keeps only the I/O.
 #include "moduleregistry.h"
+#include "servermetrics.h"
 #include "sessionlimits.h"
 
 #include "wire/frame.h"
@@ -21,6 +22,10 @@ struct SessionEnvironment {
     const ModuleRegistry* registry = nullptr;
     QSqlDatabase database;
     SessionLimits limits;
+    // Where the desk connects from, for the audit trail.
+    QString peerAddress{};
+    // Where calls and refusals are counted; nullptr when metrics are off.
+    ServerMetrics* metrics = nullptr;
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;
@@ -29,15 +34,16 @@ inline constexpr int kCloseGraceMs = 2000;
 
 class SessionProtocol {
 public:
-    // What the connection is waiting for; each has its own time limit.
-    enum class Wait { Message, Idle };
+    // What the connection is waiting for; each has its own time limit (timeoutOf).
+    enum class Wait { Hello, Message, Idle };
 
     explicit SessionProtocol(const SessionEnvironment& environment);
     ~SessionProtocol();
 
     const SessionLimits& limits() const { return environment_.limits; }
 
-    // Takes bytes as they arrive; true when they begin the wait for a message.
+    // Takes bytes as they arrive; true when they begin the wait for a message. Before the
+    // hello is answered they never do: the hello's deadline runs from the start.
     bool received(QByteArrayView bytes);
     // Answers the next complete message into `out`; false when none is complete or the
     // connection is closing. After a true the connection waits idle.
@@ -45,6 +51,8 @@ public:
     // Ends the connection because `wait` lasted too long; the error goes to `out`.
     void expire(Wait wait, QByteArray& out);
     bool closing() const { return closing_; }
+    // Whether the hello was answered with a welcome.
+    bool welcomed() const { return module_ != nullptr; }
 
 private:
     void handle(QByteArrayView payload, QByteArray& out);
@@ -56,8 +64,11 @@ private:
     SessionEnvironment environment_;
     ds::FrameReader reader_;
     std::unique_ptr<RemoteDataModule> module_;
-    bool awaitingMessage_ = true; // the hello, from the connection's start
+    bool awaitingMessage_ = true;
     bool closing_ = false;
 };
+
+// The time limit of a wait.
+int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits);
 
 } // namespace appserver

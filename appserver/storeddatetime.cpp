@@ -72,7 +72,7 @@ QDateTime fromStored(const QString& text) {
     if (!date.isValid() || !time.isValid()) {
         return {};
     }
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace appserver

@@ -9,7 +9,8 @@ namespace appserver {
 
 QString toStored(const QDateTime& value);
 
-// An invalid QDateTime when the text is not in the stored form.
+// The wall clock in UTC, which no server's zone can shift or refuse (a time its clocks
+// skip); an invalid QDateTime when the text is not in the stored form.
 QDateTime fromStored(const QString& text);
 
 } // namespace appserver

@@ -66,6 +66,28 @@ bool hasTwoDigitYear(const QString& format) {
     return !format.contains(QLatin1String("yyyy"));
 }
 
+// The smallest unit a long time format shows, in seconds; quoted text is literal.
+int shownSeconds(const QString& longTime) {
+    int shown = 24 * 3600;
+    bool quoted = false;
+    for (const QChar c : longTime) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && (c == QLatin1Char('s') || c == QLatin1Char('z'))) {
+            shown = 1;
+        } else if (!quoted && c == QLatin1Char('m')) {
+            shown = std::min(shown, 60);
+        } else if (!quoted && (c == QLatin1Char('h') || c == QLatin1Char('H'))) {
+            shown = std::min(shown, 3600);
+        }
+    }
+    return shown;
+}
+
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
 // Nothing unless the text is exactly the pieces with ASCII digits in every field and
 // the values make a real date and time.
 std::optional<QDateTime> readCompiled(const QList<Piece>& pieces, const QString& text) {
@@ -125,12 +147,7 @@ std::optional<QDateTime> readCompiled(const QList<Piece>& pieces, const QString&
     if (at != text.size() || !date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
-    QDateTime moment(date, time);
-    // A local time the clocks skip is left to Qt's rules.
-    if (moment.time() != time) {
-        return std::nullopt;
-    }
-    return moment;
+    return wallClock(date, time);
 }
 
 } // namespace
@@ -139,32 +156,46 @@ TakeOffReader::TakeOffReader(DeskFormats formats)
     : formats_(std::move(formats)),
       fullFormat_(formats_.shortDate + QLatin1Char(' ') + formats_.longTime),
       date_(compile(formats_.shortDate, QLatin1StringView("dMy"))),
-      full_(compile(fullFormat_, QLatin1StringView("dMyHms"))) {}
+      full_(compile(fullFormat_, QLatin1StringView("dMyHms"))),
+      shownSeconds_(shownSeconds(formats_.longTime)) {}
 
-QDateTime TakeOffReader::read(const QString& text) const {
+std::optional<TakeOffSpan> TakeOffReader::read(const QString& text) const {
+    if (const QDateTime midnight = readDate(text); midnight.isValid()) {
+        return TakeOffSpan{midnight, midnight};
+    }
+    if (const QDateTime shown = readDateAndTime(text); shown.isValid()) {
+        return TakeOffSpan{shown, shown.addSecs(shownSeconds_ - 1)};
+    }
+    return std::nullopt;
+}
+
+QDateTime TakeOffReader::readDate(const QString& text) const {
     if (date_) {
         if (auto moment = readCompiled(*date_, text)) {
             return *moment;
         }
     }
+    const QDate date = QDate::fromString(text, formats_.shortDate);
+    if (!date.isValid()) {
+        return {};
+    }
+    return wallClock(inThisCentury(date, hasTwoDigitYear(formats_.shortDate)), QTime(0, 0));
+}
+
+QDateTime TakeOffReader::readDateAndTime(const QString& text) const {
     if (full_) {
         if (auto moment = readCompiled(*full_, text)) {
             return *moment;
         }
     }
-    return readWithQt(text);
-}
-
-QDateTime TakeOffReader::readWithQt(const QString& text) const {
-    const QDate dateOnly = QDate::fromString(text, formats_.shortDate);
-    if (dateOnly.isValid()) {
-        return QDateTime(inThisCentury(dateOnly, hasTwoDigitYear(formats_.shortDate)), QTime(0, 0));
-    }
-    const QDateTime full = QDateTime::fromString(text, fullFormat_);
+    // Qt reads a date and time as a local time, which a gap in the server's zone refuses;
+    // read in UTC, the text keeps its wall clock.
+    const QDateTime full =
+        QDateTime::fromString(text + QStringLiteral(" UTC"), fullFormat_ + QStringLiteral(" t"));
     if (!full.isValid()) {
         return {};
     }
-    return QDateTime(inThisCentury(full.date(), hasTwoDigitYear(formats_.shortDate)), full.time());
+    return wallClock(inThisCentury(full.date(), hasTwoDigitYear(formats_.shortDate)), full.time());
 }
 
 } // namespace appserver

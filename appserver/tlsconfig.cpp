@@ -1,20 +1,22 @@
 #include "tlsconfig.h"
 
+#include "portuguese/operatorerror.h"
+
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
 namespace appserver {
 
-std::variant<QSslConfiguration, QString> loadTlsConfiguration(const QString& certificateFile,
-                                                              const QString& keyFile) {
+QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile) {
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
     if (chain.isEmpty()) {
-        return QStringLiteral("certificado TLS ilegível: %1").arg(certificateFile);
+        throw portuguese::OperatorError(
+            QStringLiteral("certificado TLS ilegível: %1").arg(certificateFile));
     }
     QFile file(keyFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("chave TLS ilegível: %1").arg(keyFile);
+        throw portuguese::OperatorError(QStringLiteral("chave TLS ilegível: %1").arg(keyFile));
     }
     const QByteArray pem = file.readAll();
     QSslKey key(pem, QSsl::Rsa);
@@ -22,7 +24,8 @@ std::variant<QSslConfiguration, QString> loadTlsConfiguration(const QString& cer
         key = QSslKey(pem, QSsl::Ec);
     }
     if (key.isNull()) {
-        return QStringLiteral("chave TLS ilegível (RSA ou EC em PEM, sem senha): %1").arg(keyFile);
+        throw portuguese::OperatorError(
+            QStringLiteral("chave TLS ilegível (RSA ou EC em PEM, sem senha): %1").arg(keyFile));
     }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(chain);

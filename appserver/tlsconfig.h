@@ -5,12 +5,10 @@
 #include <QSslConfiguration>
 #include <QString>
 
-#include <variant>
-
 namespace appserver {
 
-// The configuration, or a Portuguese reason (naming the file, never its content).
-std::variant<QSslConfiguration, QString> loadTlsConfiguration(const QString& certificateFile,
-                                                              const QString& keyFile);
+// Raises portuguese::OperatorError naming the file (never its content) that cannot be
+// used.
+QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile);
 
 } // namespace appserver

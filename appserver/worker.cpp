@@ -10,11 +10,11 @@ QString workerName(int index) {
 }
 
 std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
-                                   const SessionLimits& limits) {
+                                   const SessionLimits& limits, ServerMetrics* metrics) {
     if (limits.tls) {
-        return std::make_unique<EventLoopWorker>(index, registry, limits);
+        return std::make_unique<EventLoopWorker>(index, registry, limits, metrics);
     }
-    return std::make_unique<PollWorker>(index, registry, limits);
+    return std::make_unique<PollWorker>(index, registry, limits, metrics);
 }
 
 } // namespace appserver

@@ -6,10 +6,12 @@
 // only Qt's socket speaks TLS.
 #include "databaseurl.h"
 #include "moduleregistry.h"
+#include "servermetrics.h"
 #include "sessionlimits.h"
 
 #include <QAtomicInt>
 
+#include <limits>
 #include <memory>
 
 namespace appserver {
@@ -27,15 +29,26 @@ public:
     // Thread-safe: gives a freshly accepted socket to this worker.
     virtual void adopt(qintptr socketDescriptor) = 0;
     int sessionCount() const { return sessions_.loadRelaxed(); }
+    // Of those, the ones whose hello is not answered yet.
+    int awaitingHelloCount() const { return awaitingHello_.loadRelaxed(); }
+    // Before start(): how many of this worker's connections may await their hello; one
+    // more closes the one that has waited longest.
+    void setAwaitingHelloCap(int cap) { awaitingHelloCap_ = cap; }
+    // Connections whose messages are ready and wait for this worker's turn.
+    int queueDepth() const { return queued_.loadRelaxed(); }
 
 protected:
     QAtomicInt sessions_;
+    QAtomicInt awaitingHello_;
+    QAtomicInt queued_;
+    int awaitingHelloCap_ = std::numeric_limits<int>::max();
 };
 
 // The name of worker `index`'s thread and database connection.
 QString workerName(int index);
 
+// metrics: where the sessions count their calls; nullptr counts nothing.
 std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
-                                   const SessionLimits& limits);
+                                   const SessionLimits& limits, ServerMetrics* metrics);
 
 } // namespace appserver

@@ -1,15 +1,10 @@
 #pragma once
-// The host's one exception type for its settings and its local database. Its what() is a
-// UTF-8 Portuguese text meant to be shown to the operator as it is.
-#include <QString>
-
-#include <stdexcept>
+// The host's one exception type for its settings and its local database: the programs'
+// OperatorError, whose what() is shown to the operator as it is.
+#include "portuguese/operatorerror.h"
 
 namespace host {
 
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+using Error = portuguese::OperatorError;
 
 } // namespace host

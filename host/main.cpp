@@ -5,10 +5,10 @@
 #include "host/startup.h"
 #include "wire/timezone.h"
 
+#include "portuguese/qttexts.h"
+
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <memory>
 
@@ -25,33 +25,36 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     // --help and --init-local-db need no window system.
+    const bool needsWindow = host::NeedsWindow(arguments);
+    if (needsWindow &&
+        !host::WindowSystemNamed(arguments, QProcessEnvironment::systemEnvironment())) {
+        QTextStream(stderr) << QStringLiteral(
+            "mac-host: não há tela gráfica (DISPLAY e WAYLAND_DISPLAY vazias); sem tela, use "
+            "QT_QPA_PLATFORM=offscreen com --screenshot ARQUIVO.\n");
+        return 1;
+    }
     const std::unique_ptr<QCoreApplication> application =
-        host::NeedsWindow(arguments) ? std::make_unique<QApplication>(argc, argv)
-                                     : std::make_unique<QCoreApplication>(argc, argv);
+        needsWindow ? std::make_unique<QApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MAC"));
     QCoreApplication::setApplicationName(QStringLiteral("mac-host"));
-    // Qt's own texts (command-line help and errors, standard dialogs) in Portuguese too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_pt_BR"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTexts);
-    }
+    portuguese::InstallQtTexts();
 
     const host::SettingsDefaults defaults = host::StandardDefaults();
-    QCommandLineParser parser;
-    host::DefineOptions(parser, defaults);
-    parser.process(arguments);
-
+    portuguese::CommandLine commandLine(host::HostDescription(), host::HostOptions(defaults),
+                                        host::HostEnvironment());
+    if (const auto exit = commandLine.parse(arguments)) {
+        return *exit;
+    }
     host::HostSettings settings;
     try {
-        settings =
-            host::ResolveSettings(parser, QProcessEnvironment::systemEnvironment(), defaults);
+        settings = host::ResolveSettings(commandLine.parser(),
+                                         QProcessEnvironment::systemEnvironment(), defaults);
         if (!settings.initLocalDb) {
             host::FindScreens(settings, modules);
         }
     } catch (const host::Error& e) {
-        QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
-        return 2;
+        return portuguese::ReportBadUsage(QString::fromUtf8(e.what()));
     }
     return settings.initLocalDb ? host::InitLocalDatabase(settings)
                                 : host::RunHost(settings, modules);

@@ -1,5 +1,6 @@
 #include "host/settings.h"
 
+#include "host/databaseurl.h"
 #include "host/error.h"
 #include "host/serveraddress.h"
 
@@ -82,16 +83,17 @@ SettingsDefaults StandardDefaults() {
     };
 }
 
-void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults) {
-    parser.setApplicationDescription(
-        QStringLiteral("Retaguarda de Comissaria: abre as telas MAC como janelas internas."));
-    parser.addHelpOption();
-    parser.addOptions({
+QString HostDescription() {
+    return QStringLiteral("Retaguarda de Comissaria: abre as telas MAC como janelas internas.");
+}
+
+QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults) {
+    return {
         {configOption,
          QStringLiteral("Arquivo INI de configuração (padrão: %1).").arg(defaults.configFile),
          QStringLiteral("ARQUIVO")},
         {branchSource.option,
-         QStringLiteral("Filial do operador (ambiente MAC_BRANCH, INI branch)."),
+         QStringLiteral("Filial do operador (ambiente MAC_BRANCH, INI branch; padrão: nenhuma)."),
          QStringLiteral("CÓDIGO")},
         {serverSource.option,
          QStringLiteral("Servidor de aplicação (ambiente MAC_SERVER, INI server; padrão: %1).")
@@ -106,22 +108,65 @@ void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults)
         {moduleDirOption,
          QStringLiteral("Pasta dos módulos de tela (padrão: %1).").arg(defaults.moduleDir),
          QStringLiteral("PASTA")},
-        {openOption, QStringLiteral("Abre a tela ao iniciar, por exemplo MAC07000."),
+        {openOption,
+         QStringLiteral("Abre a tela ao iniciar, por exemplo MAC07000 (padrão: nenhuma)."),
          QStringLiteral("TELA")},
         {initLocalDbOption,
-         QStringLiteral("Cria as tabelas locais que faltam no banco de dados local e sai.")},
+         QStringLiteral("Cria as tabelas locais que faltam no banco de dados local e sai "
+                        "(padrão: não).")},
         {screenshotOption,
          QStringLiteral("Grava uma imagem PNG da janela em ARQUIVO depois de abrir a tela "
-                        "pedida e sai (para a documentação)."),
+                        "pedida, com a mensagem de erro que ela mostrar, e sai (padrão: não "
+                        "grava)."),
          QStringLiteral("ARQUIVO")},
-    });
+    };
+}
+
+QList<portuguese::EnvironmentVariable> HostEnvironment() {
+    const auto variable = [](const char* name, const char* meaning) {
+        return portuguese::EnvironmentVariable{QString::fromLatin1(name),
+                                               QString::fromUtf8(meaning)};
+    };
+    return {
+        variable(branchSource.environmentVariable, "Como --branch."),
+        variable(serverSource.environmentVariable, "Como --server."),
+        variable(localDbSource.environmentVariable, "Como --local-db."),
+        variable("MAC_TOKEN",
+                 "O token de acesso ao servidor de aplicação (ou INI token; padrão: nenhum)."),
+        variable("MAC_TLS_CA",
+                 "Arquivo PEM das autoridades em que confiar para falar TLS com o servidor "
+                 "(ou INI tlsCa; padrão: nenhum, TCP sem TLS)."),
+        variable("MAC_CONNECT_TIMEOUT_MS",
+                 "Tempo para conectar e ser recebido pelo servidor, em milissegundos (padrão: "
+                 "5000)."),
+        variable("MAC_CALL_TIMEOUT_MS",
+                 "Tempo de espera de cada resposta, em milissegundos (padrão: 30000)."),
+        variable("MAC_SHORT_DATE", "Formato de data curta (padrão: o do idioma do sistema)."),
+        variable("MAC_LONG_TIME", "Formato de hora longa (padrão: o do idioma do sistema)."),
+        variable("MAC_DECIMAL_SEPARATOR",
+                 "Separador decimal, um caractere (padrão: o do idioma do sistema)."),
+        variable("PGPASSWORD, PGPASSFILE",
+                 "A senha de um banco local PostgreSQL, ou o arquivo de senhas (padrão: "
+                 "~/.pgpass)."),
+        variable("TZ", "O fuso horário das datas (padrão: o da máquina, /etc/localtime)."),
+        variable("XDG_CONFIG_HOME, XDG_DATA_HOME",
+                 "Onde ficam o arquivo INI e o banco local padrão (padrão: ~/.config e "
+                 "~/.local/share)."),
+        variable("QT_QPA_PLATFORM",
+                 "A plataforma de janelas, por exemplo offscreen para --screenshot sem tela."),
+    };
 }
 
 bool NeedsWindow(const QStringList& arguments) {
-    QCommandLineParser parser;
-    DefineOptions(parser, {});
-    return parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) &&
-           !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(initLocalDbOption);
+    portuguese::CommandLine commandLine({}, HostOptions({}), {});
+    return !commandLine.endsEarly(arguments) && !commandLine.parser().isSet(initLocalDbOption);
+}
+
+bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment) {
+    return arguments.contains(QStringLiteral("-platform")) ||
+           !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
+           !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+           !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
 HostSettings ResolveSettings(const QCommandLineParser& parser,
@@ -139,6 +184,9 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
     settings.serverHost = server.host;
     settings.serverPort = server.port;
     settings.localDb = resolve(localDbSource, ini, environment, parser, defaults.localDb);
+    if (!settings.localDb.isEmpty()) {
+        ParseDatabaseUrl(settings.localDb); // a malformed URL is a bad setting, found at once
+    }
     settings.moduleDir =
         parser.isSet(moduleDirOption) ? parser.value(moduleDirOption) : defaults.moduleDir;
     settings.openScreen = parser.value(openOption);

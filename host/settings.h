@@ -7,6 +7,8 @@
 // option, since every user of the machine can read a command line. TLS to the server,
 // trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA. Kept apart
 // from any window so it can be checked alone.
+#include "portuguese/commandline.h"
+
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
 #include <QString>
@@ -45,15 +47,24 @@ QString UserSettingsFile();
 // application's data folder; the server on loopback. Needs the application object.
 SettingsDefaults StandardDefaults();
 
-// Adds the options (and --help) to the parser.
-void DefineOptions(QCommandLineParser& parser, const SettingsDefaults& defaults);
+QString HostDescription();
+// The options, each with its default; --help and --version come from CommandLine.
+QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults);
+// Every environment variable the host reads, for --help.
+QList<portuguese::EnvironmentVariable> HostEnvironment();
 
-// Whether these arguments run the main window, rather than only print help or an error
-// or prepare the local database.
+// Whether these arguments run the main window, rather than only print help, the version
+// or an error, or prepare the local database.
 bool NeedsWindow(const QStringList& arguments);
 
-// Raises host::Error for a config file given but absent or unreadable or a malformed
-// server address. The screen code is checked against the module folder (FindScreens).
+// Whether Qt is told of a window system to reach: a platform (QT_QPA_PLATFORM, -platform)
+// or a display (DISPLAY, WAYLAND_DISPLAY). Without one Qt would stop with its own English
+// message.
+bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
+
+// Raises host::Error for a config file given but absent or unreadable, or a malformed
+// server address or local database URL. The screen code is checked against the module
+// folder (FindScreens).
 HostSettings ResolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults);

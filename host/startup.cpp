@@ -7,6 +7,7 @@
 #include "host/localschema.h"
 #include "host/mainwindow.h"
 #include "host/screenmodules.h"
+#include "host/screenshot.h"
 
 #include "vcl/dialogs.h"
 #include "velmora/environment.h"
@@ -92,6 +93,8 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
     window.statusBar()->addPermanentWidget(new QLabel(environmentLine(environment)));
     window.show();
 
+    ScreenshotTaker* screenshot =
+        settings.screenshot.isEmpty() ? nullptr : new ScreenshotTaker(window, settings.screenshot);
     // After the event loop starts, so the window is up behind the message and the screen.
     QTimer::singleShot(0, &window, [&] {
         if (databaseFailure) {
@@ -108,12 +111,8 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
         if (const ScreenEntry* screen = modules.Catalog().Find(settings.openScreen)) {
             window.OpenScreen(*screen);
         }
-        if (!settings.screenshot.isEmpty()) {
-            // Long enough for the screen's first paint; the picture is for documentation.
-            QTimer::singleShot(1000, &window, [&] {
-                window.grab().save(settings.screenshot);
-                QApplication::quit();
-            });
+        if (screenshot) {
+            screenshot->screenOpened();
         }
     });
     return QApplication::exec();

@@ -40,10 +40,12 @@ void measure(const QString& file) {
             appserver::openDatabase(*appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + file),
                                     QStringLiteral("cursor"));
         appserver::ProgrammeStore store(db);
-        const appserver::FlightKey key{args[0].toString(), args[1].toString(),
-                                       args[2].toString(), args[3].toString(),
-                                       args[4].toString(), desk.currentTakeOff()};
-        const auto query = [&] { store.classes(key); };
+        const QDateTime takeOff = desk.currentTakeOff();
+        const appserver::ShownFlight flight{{args[0].toString(), args[1].toString(),
+                                             args[2].toString(), args[3].toString(),
+                                             args[4].toString(), takeOff},
+                                            takeOff};
+        const auto query = [&] { store.classes(flight); };
         const auto move = [&] { desk.moveDown(); };
         const auto floorAndQuery = [&] {
             bare.exchange(request);

@@ -11,11 +11,12 @@ namespace {
 class EmptyModule : public appserver::RemoteDataModule {
 public:
     ds::Variant invoke(const QString& method, QList<ds::Variant>&, const QList<int>&) override {
-        if (method != kEmptyMethod) {
+        if (!offers(method)) {
             throw appserver::CallRefused(ds::ErrorClass::UnknownMethod, method);
         }
         return appserver::success();
     }
+    bool offers(const QString& method) const override { return method == kEmptyMethod; }
 };
 
 } // namespace

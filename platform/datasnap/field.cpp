@@ -43,10 +43,12 @@ Variant parseText(const QString& text, FieldType type, const QString& fieldName)
         break;
     }
     case FieldType::DateTime: {
-        QDateTime value = QDateTime::fromString(
-            trimmed, settings.shortDateFormat + QLatin1Char(' ') + settings.longTimeFormat);
+        // A wall clock, read in UTC: a time the workstation's zone skips is a time too.
+        QDateTime value = QDateTime::fromString(trimmed + QStringLiteral(" UTC"),
+                                                settings.shortDateFormat + QLatin1Char(' ') +
+                                                    settings.longTimeFormat + QStringLiteral(" t"));
         if (!value.isValid()) {
-            value = QDate::fromString(trimmed, settings.shortDateFormat).startOfDay();
+            value = QDate::fromString(trimmed, settings.shortDateFormat).startOfDay(Qt::UTC);
         }
         if (value.isValid()) {
             return value;

@@ -23,7 +23,12 @@ void applyEnvironment(QString& setting, const char* variable) {
 } // namespace
 
 FormatSettings FormatSettings::FromSystemLocale() {
-    const QLocale locale = QLocale::system();
+    return FromLocale(QLocale::system());
+}
+
+FormatSettings FormatSettings::FromLocale(const QLocale& given) {
+    const QLocale locale =
+        given.language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil) : given;
     return FormatSettings{locale.dateFormat(QLocale::ShortFormat),
                           withoutZone(locale.timeFormat(QLocale::LongFormat)),
                           locale.decimalPoint().at(0)};

@@ -7,6 +7,7 @@
 #include "wire/variant.h"
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 
 namespace ds {
@@ -18,6 +19,9 @@ struct DS_EXPORT FormatSettings {
 
     static FormatSettings& Current();
     static FormatSettings FromSystemLocale();
+    // A locale's formats; a machine with none of its own (the C locale) gets Brazil's, so
+    // dates never show English month names.
+    static FormatSettings FromLocale(const QLocale& locale);
 };
 
 // A date-time is the short date, a blank and the long time, the time left out when it is

@@ -1,5 +1,6 @@
 #include "datasnap/socketconnection.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
 #include "wire/wire_error.h"
 #include "wire_wait_p.h"
@@ -136,8 +137,9 @@ void TSocketConnection::open() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const FormatSettings& formats = FormatSettings::Current();
-    send(EncodeMessageFrame(
-        Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat, accessToken()}));
+    const DeskIdentity desk = CurrentDeskIdentity();
+    send(EncodeMessageFrame(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat,
+                                  accessToken(), desk.host, desk.user, desk.branch}));
     Message answer;
     try {
         switch (receive(deadline, answer)) {
@@ -182,6 +184,12 @@ void TSocketConnection::abortConnection() {
     welcomed_ = false;
     socket_->abort();
     reader_ = FrameReader();
+}
+
+bool TSocketConnection::closedByPeer() const {
+    pollfd state{static_cast<int>(socket_->socketDescriptor()), POLLRDHUP, 0};
+    return state.fd >= 0 && ::poll(&state, 1, 0) == 1 &&
+           (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 bool TSocketConnection::plain() const {
@@ -266,6 +274,11 @@ TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
     calling_ = true;
     const auto done = qScopeGuard([this] { calling_ = false; });
 
+    // A server that went away between calls (stopped, killed, or a balancer that dropped
+    // it) has not seen this call yet, so it goes on a new connection instead of failing.
+    if (Connected() && closedByPeer()) {
+        abortConnection();
+    }
     if (!Connected()) {
         open();
     }

@@ -4,7 +4,8 @@
 // calls its methods. Calls are synchronous for the caller but keep the window painting
 // and timers running (wire_wait.h). Every failure is a Portuguese ds::Error that leaves
 // nothing half-done: a call that fails in transport closes the connection, and the next
-// call opens a new one. Argument values are never logged.
+// call opens a new one; so does a call on a connection the server closed while idle.
+// Argument values are never logged.
 #include "datasnap/appserverproxy.h"
 #include "datasnap/export.h"
 #include "wire/frame.h"
@@ -68,6 +69,8 @@ private:
     void abortConnection();
     // Plain TCP, connected: the bytes may bypass the socket object (never those of TLS).
     bool plain() const;
+    // The server has closed the connection (or it broke) while no call was on it.
+    bool closedByPeer() const;
     void send(const QByteArray& frame);
     // Waits until `until` for bytes on the descriptor and feeds them to the reader; false
     // when none came or the stream ended.

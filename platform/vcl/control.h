@@ -1,13 +1,14 @@
 #pragma once
 // The base of every control: a component wrapping one Qt widget, placed in a container
-// (TWinControl). The widget's objectName and accessible name are the control's Name, so
-// tools and screen readers find it. Enabled and Visible are the control's own flags, as
+// (TWinControl). The widget's objectName is the control's Name, so tools find it; so is
+// its accessible name, unless what the operator sees names it (labels, labelled inputs:
+// label.h). Enabled and Visible are the control's own flags, as
 // set; whether it can actually be reached also depends on its containers.
 //
-// Alignment: the container lays out its aligned children in its client area, as the
-// original does: top ones stacked from the top, in the order of the tops they asked for
-// in SetBounds; bottom ones stacked from the bottom, the lowest requested bottom nearest
-// the edge; the client one fills what is left. Aligned controls keep the height they asked
+// Alignment: the container lays out its aligned children in its client area: top ones
+// stacked from the top, in the order of the tops they asked for in SetBounds; bottom ones
+// stacked from the bottom, the lowest requested bottom nearest the edge; the client one
+// fills what is left. Aligned controls keep the height they asked
 // for; the rest of their bounds comes from the container.
 #include "vcl/colors.h"
 #include "vcl/component.h"

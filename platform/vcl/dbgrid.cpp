@@ -5,6 +5,17 @@
 #include "vcl/gridview.h"
 #include "vcl/keydownfilter.h"
 
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+// Above and below a cell's one line of text.
+constexpr int rowPadding = 6;
+
+} // namespace
+
 namespace vcl {
 
 TDBGrid::TDBGrid(TWinControl* parent, const QString& name)
@@ -15,6 +26,20 @@ TDBGrid::TDBGrid(TWinControl* parent, const QString& name)
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setTabKeyNavigation(false);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setWordWrap(false);
+    // Only the stretch is set, so the rest of the font still comes from the form.
+    QFont narrow;
+    narrow.setStretch(QFont::SemiCondensed);
+    view->setFont(narrow);
+    QHeaderView* rows = view->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + rowPadding);
+    QScrollBar* bar = view->verticalScrollBar();
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { scrollBarMoved(action); });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, this,
+                     [this] { scrollBarMoved(QAbstractSlider::SliderMove); });
     new KeyDownFilter(*this, OnKeyDown);
 }
 
@@ -87,7 +112,8 @@ void TDBGrid::applyColumns() {
         header->moveSection(header->visualIndex(section), visual++);
         header->setSectionHidden(section, !column.Visible);
         if (column.Width >= 0) {
-            header->resizeSection(section, column.Width);
+            header->resizeSection(section,
+                                  std::max(column.Width, header->sectionSizeHint(section)));
         }
     }
 }
@@ -118,6 +144,51 @@ void TDBGrid::operatorMoved(const QModelIndex& current) {
     ds::DataSetModel* model = source_->Model();
     if (current.row() != model->CurrentRow()) {
         Guard([model, row = current.row()] { model->MoveToRow(row); });
+    }
+}
+
+void TDBGrid::scrollBarMoved(int action) {
+    QScrollBar* bar = View()->verticalScrollBar();
+    ds::DataSetModel* model = source_ ? source_->Model() : nullptr;
+    const int count = model ? model->rowCount() : 0;
+    if (count == 0 || (action == QAbstractSlider::SliderMove && bar->isSliderDown())) {
+        return;
+    }
+    const int current = std::max(0, model->CurrentRow());
+    const int page = std::max(1, bar->pageStep());
+    int row = current;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        row = current + 1;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        row = current - 1;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        row = current + page;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        row = current - page;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        row = 0;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        row = count - 1;
+        break;
+    case QAbstractSlider::SliderMove:
+        row = bar->maximum() > 0 ? bar->sliderPosition() * (count - 1) / bar->maximum() : 0;
+        break;
+    default:
+        return;
+    }
+    if (action != QAbstractSlider::SliderMove) {
+        // The grid scrolls as far as the new row needs, not by the bar's own step.
+        bar->setSliderPosition(bar->value());
+    }
+    row = std::clamp(row, 0, count - 1);
+    if (row != current) {
+        Guard([model, row] { model->MoveToRow(row); });
     }
 }
 

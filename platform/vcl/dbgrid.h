@@ -4,12 +4,18 @@
 // Listed names that are no field of the data set are left out.
 //
 // The grid and the data set's cursor follow each other: when the operator moves the
-// current row (keys, clicks, page keys) the data set moves there (its after-scroll runs
+// current row (keys, clicks, page keys, the vertical scroll bar: its arrows move one row,
+// its trough one page, its thumb, once let go, to the row at its place) the data set moves
+// there (its after-scroll runs
 // inside the event boundary, and the grid stays on the new row even if it raises); when
 // code moves the cursor, the grid follows without moving the data set again.
 //
-// Options as the original's defaults: indicator column on, whole-row selection off, Tab
-// leaves the grid unless Tab is set to move between columns.
+// Options start with the indicator column on, whole-row selection off, and Tab leaving the
+// grid unless Tab is set to move between columns.
+//
+// Cells hold one line of text, in a semi-condensed face of the form's font, so titles and
+// date-times fit the widths screens give; a column narrower than its title needs is
+// widened to fit it.
 #include "vcl/wincontrol.h"
 
 #include <QPointer>
@@ -53,6 +59,7 @@ private:
     void applyColumns();
     void followCursor(int row);
     void operatorMoved(const QModelIndex& current);
+    void scrollBarMoved(int action);
     int sectionOf(const QString& fieldName) const;
     int firstVisibleColumn() const;
 

@@ -1,6 +1,8 @@
 #include "vcl/edit.h"
 
 #include "vcl/application.h"
+#include "vcl/colors.h"
+#include "vcl/entrylineedit.h"
 #include "vcl/keydownfilter.h"
 #include "vcl/typingrules.h"
 
@@ -11,6 +13,9 @@ namespace vcl {
 TCustomEdit::TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* edit)
     : TWinControl(parent, name, edit), rules_(new TypingRules(edit)) {
     edit->setValidator(rules_);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, clGrayText());
+    edit->setPalette(palette);
     new KeyDownFilter(*this, OnKeyDown);
     QObject::connect(edit, &QLineEdit::textChanged, this, [this] { contentChanged(); });
 }
@@ -46,6 +51,10 @@ QLineEdit* TCustomEdit::LineEdit() const {
     return static_cast<QLineEdit*>(Widget());
 }
 
+void TCustomEdit::EnteredByCode() {
+    LineEdit()->selectAll();
+}
+
 QString TCustomEdit::TextOf() const {
     return LineEdit()->text();
 }
@@ -79,7 +88,8 @@ void TCustomEdit::notifyChange() {
     }
 }
 
-TEdit::TEdit(TWinControl* parent, const QString& name) : TCustomEdit(parent, name, new QLineEdit) {}
+TEdit::TEdit(TWinControl* parent, const QString& name)
+    : TCustomEdit(parent, name, new EntryLineEdit) {}
 
 void TEdit::SetCharCase(TEditCharCase charCase) {
     charCase_ = charCase;

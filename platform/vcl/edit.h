@@ -3,7 +3,10 @@
 // never for the same text: typed changes run it inside the event boundary (Guard); a
 // change written by code (SetText, Clear, a new mask or case) runs it before returning,
 // and its exceptions pass to that code. MaxLength limits typing only: typing or pasting
-// beyond it is refused, text written by code is kept whole. OnKeyDown: see keydownfilter.h.
+// beyond it is refused, text written by code is kept whole. Entering an edit by keyboard
+// or by SetFocus selects its whole text; a mouse click places the cursor. A disabled edit
+// shows its text in clGrayText, readable on a face-coloured display. OnKeyDown: see
+// keydownfilter.h.
 #include "vcl/wincontrol.h"
 
 #include <functional>
@@ -29,6 +32,7 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
     QLineEdit* LineEdit() const;
+    void EnteredByCode() override;
 
 protected:
     TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* edit);

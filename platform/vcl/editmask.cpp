@@ -4,7 +4,7 @@ namespace vcl {
 
 namespace {
 
-// Characters with a meaning in Qt's masks, to escape where the original has a literal.
+// Characters with a meaning in Qt's masks, escaped where our notation has a literal.
 const QString qtMetaCharacters = QStringLiteral("AaNnXx90Dd#HhBb<>!;\\");
 
 QChar qtPlaceholder(QChar c) {

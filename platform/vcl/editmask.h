@@ -1,5 +1,5 @@
 #pragma once
-// The original's edit masks, "mask;save;blank", in Qt's terms. In the mask: L / l a letter
+// Edit masks written "mask;save;blank", in Qt's terms. In the mask: L / l a letter
 // (required / optional), A / a a letter or digit, C / c any character, 0 / 9 a digit, # a
 // digit or sign, > upper case from there on, < lower case, <> no case conversion, \ makes
 // the next character a literal, ! (trim blanks) is dropped as Qt has no such thing, and

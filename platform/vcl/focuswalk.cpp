@@ -41,10 +41,10 @@ void FocusWalk::SetFocus(TWinControl* target) {
         return;
     }
     if (target != position_ && !walk(target)) {
+        settle();
         return;
     }
-    lastFocus_ = target->Widget();
-    target->Widget()->setFocus(Qt::OtherFocusReason);
+    give(target);
 }
 
 bool FocusWalk::AcceptClick(TWinControl* target, bool hadFocus) {
@@ -61,9 +61,20 @@ bool FocusWalk::walk(TWinControl* target) {
     if (!common) {
         return false;
     }
+    // A refused move that no handler redirected never happened: the focus stays at its
+    // origin, and the next move runs the same exit handlers again.
+    const auto refused = [&] {
+        if (moves_ == move) {
+            position_ = from;
+        }
+        return false;
+    };
     for (TWinControl* leaving = from; leaving != common; leaving = leaving->Parent()) {
         position_ = leaving->Parent();
-        if (!dispatch(leaving->OnExit, leaving) || moves_ != move) {
+        if (!dispatch(leaving->OnExit, leaving)) {
+            return refused();
+        }
+        if (moves_ != move) {
             return false;
         }
     }
@@ -73,7 +84,10 @@ bool FocusWalk::walk(TWinControl* target) {
     }
     for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
         position_ = *it;
-        if (!dispatch((*it)->OnEnter, *it) || moves_ != move) {
+        if (!dispatch((*it)->OnEnter, *it)) {
+            return refused();
+        }
+        if (moves_ != move) {
             return false;
         }
     }
@@ -107,9 +121,21 @@ void FocusWalk::focusChanged(QWidget* old, QWidget* now) {
         return;
     }
     const bool cameBack = !(old && holds(old)) && now == previous;
-    if (!cameBack) {
-        walk(target);
+    if (!cameBack && !walk(target)) {
+        settle();
     }
+}
+
+void FocusWalk::settle() {
+    if (position_ && position_->CanFocus()) {
+        give(position_);
+    }
+}
+
+void FocusWalk::give(TWinControl* control) {
+    lastFocus_ = control->Widget();
+    control->Widget()->setFocus(Qt::OtherFocusReason);
+    control->EnteredByCode();
 }
 
 bool FocusWalk::holds(const QWidget* widget) const {

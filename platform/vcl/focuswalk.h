@@ -5,10 +5,14 @@
 // holds B; then the enter handlers of each container entered, outermost first, and of B.
 // The position advances before each handler runs, so a handler that moves the focus walks
 // from there, and the outer walk ends. A handler that raises ends the walk; the exception
-// goes to the application's handler, never to whoever started the move.
+// goes to the application's handler, never to whoever started the move. A refused move
+// (a handler raised and moved no focus) puts the position back on the control the move
+// started from, running no handler, so the next move runs the same exit handlers again.
 //
 // Qt's own moves (Tab, clicks) are followed after Qt made them; SetFocus from code walks
-// first and gives Qt's focus only when the walk got through. Qt moves made while a handler
+// first and gives Qt's focus only when the walk got through. Whenever a walk ends short of
+// its target, Qt's focus goes where the position is (the origin, or the control a handler
+// focused), so the next key lands there. Qt moves made while a handler
 // runs (its modal dialog opening and closing), moves to other windows and the focus coming
 // back from them run no walk.
 #include "vcl/events.h"
@@ -52,6 +56,10 @@ public:
 
 private:
     bool walk(TWinControl* target);
+    // Qt's focus to the position, after a walk that ended short of its target.
+    void settle();
+    // Qt's focus to control, entered by code.
+    void give(TWinControl* control);
     bool dispatch(const TNotifyEvent& handler, TWinControl* sender);
     void focusChanged(QWidget* old, QWidget* now);
     bool holds(const QWidget* widget) const;

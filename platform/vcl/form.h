@@ -14,8 +14,8 @@
 // window by its title bar takes the same path. An exception from OnClose passes to the
 // caller of Close, and the action is not carried out.
 //
-// ActiveControl is the form's focus position (focuswalk.h): a control, or the container
-// where a refused move stopped.
+// ActiveControl is the form's focus position (focuswalk.h): after a refused move, the
+// control the move started from or the one its handler focused.
 #include "vcl/wincontrol.h"
 
 #include <QMdiSubWindow>

@@ -61,6 +61,8 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
                          {centre.x() + 2, centre.y()},
                          {centre.x() - 3, centre.y() + 4}};
     painter->save();
+    // The header style leaves the painter clipped to nothing.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(palette().color(QPalette::WindowText));
     painter->setPen(Qt::NoPen);

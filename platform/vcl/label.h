@@ -1,5 +1,7 @@
 #pragma once
-// A static text.
+// A static text. Screen readers read its caption, not its Name (which stays its
+// objectName, for tools). FocusControl names the input it labels, whose accessible name is
+// then the caption, so a reader announces an input by the label the operator sees.
 #include "vcl/control.h"
 
 class QLabel;
@@ -15,6 +17,7 @@ public:
     QString Caption() const;
     void SetCaption(const QString& caption);
     void SetBold(bool bold);
+    void SetFocusControl(TWinControl* control);
 
 private:
     QLabel* label() const;

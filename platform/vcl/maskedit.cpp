@@ -1,13 +1,13 @@
 #include "vcl/maskedit.h"
 
 #include "vcl/editmask.h"
-#include "vcl/masklineedit.h"
+#include "vcl/entrylineedit.h"
 #include "vcl/typingrules.h"
 
 namespace vcl {
 
 TMaskEdit::TMaskEdit(TWinControl* parent, const QString& name)
-    : TCustomEdit(parent, name, new MaskLineEdit) {}
+    : TCustomEdit(parent, name, new EntryLineEdit) {}
 
 TMaskEdit::~TMaskEdit() = default;
 

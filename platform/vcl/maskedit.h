@@ -1,9 +1,8 @@
 #pragma once
-// An edit with an input mask in the original's notation (editmask.h), e.g. ">aaaa;0; "
-// for up to four letters or digits in upper case, or "9999999999;0; " for up to ten
-// digits. Text is the entered characters without trailing blanks ("ab" typed gives "AB").
-// Entering it by keyboard or by code selects all of it; a mouse click places the cursor.
-// The mask bounds the length; MaxLength plays no part.
+// An edit with an input mask in the notation of editmask.h, e.g. ">aaaa;0; " for up to
+// four letters or digits in upper case, or "9999999999;0; " for up to ten digits. Text is
+// the entered characters without trailing blanks ("ab" typed gives "AB"). The mask bounds
+// the length; MaxLength plays no part.
 #include "vcl/edit.h"
 
 #include <memory>

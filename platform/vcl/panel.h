@@ -10,7 +10,7 @@ enum class TBevel { bvNone, bvLowered, bvRaised };
 
 class VCL_EXPORT TPanel : public TWinControl {
 public:
-    // Raised outer bevel, no inner one, as the original's default.
+    // Starts with a raised outer bevel and no inner one.
     TPanel(TWinControl* parent, const QString& name);
 
     QString Caption() const;

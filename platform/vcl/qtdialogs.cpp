@@ -21,7 +21,7 @@ struct ButtonSpec {
     int result;
 };
 
-// In the order the original shows them.
+// In the order the buttons stand in the box, left to right.
 const ButtonSpec buttonSpecs[] = {
     {TMsgDlgBtn::mbYes, "Sim", QMessageBox::YesRole, mrYes},
     {TMsgDlgBtn::mbNo, "Não", QMessageBox::NoRole, mrNo},

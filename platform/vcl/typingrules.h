@@ -1,6 +1,6 @@
 #pragma once
 // What typing may do to an edit's text: upper-case it when asked, and not make it longer
-// than the maximum length. Text written by code is let through whole, as the original
+// than the maximum length. Text written by code is let through whole, since the maximum
 // limits typing only, and typing may still shorten such a text. A masked edit's mask
 // bounds its length by itself.
 #include <QValidator>

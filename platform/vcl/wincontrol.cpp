@@ -36,10 +36,13 @@ TWinControl::~TWinControl() {
     }
 }
 
-void TWinControl::SetFocus() {
-    if (TForm* form = Form()) {
-        form->Focus().SetFocus(this);
+bool TWinControl::SetFocus() {
+    TForm* form = Form();
+    if (!form) {
+        return false;
     }
+    form->Focus().SetFocus(this);
+    return form->ActiveControl() == this;
 }
 
 bool TWinControl::Focused() const {

@@ -25,7 +25,12 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
 
-    void SetFocus();
+    // True when the focus got here; false when this control cannot take it or a handler
+    // on the way refused the move (its failure went to the application's handler).
+    bool SetFocus();
+    // The focus walk put the focus here by code (SetFocus, or back here after a refused
+    // move), whether or not Qt's focus was elsewhere; an edit selects its text.
+    virtual void EnteredByCode() {}
     // The widget holds its window's keyboard focus.
     bool Focused() const;
     bool CanFocus() const;

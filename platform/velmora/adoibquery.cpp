@@ -83,27 +83,28 @@ QVariant toQt(const ds::Variant& value) {
     return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
 }
 
+[[noreturn]] void failLocally(const QString& query, const QSqlError& error) {
+    throw vcl::Exception(
+        QStringLiteral("Erro no banco de dados local (%1): %2").arg(query, error.text()));
+}
+
 } // namespace
 
 void TADOIBQuery::Open() {
     QSqlDatabase db = QSqlDatabase::database(connection_);
     QSqlQuery sql(db);
     sql.setForwardOnly(true);
-    auto fail = [&](const QSqlError& error) {
-        throw vcl::Exception(QStringLiteral("Erro no banco de dados local (%1): %2")
-                                 .arg(objectName(), error.text()));
-    };
     if (!db.isOpen()) {
-        fail(db.lastError());
+        failLocally(objectName(), db.lastError());
     }
     if (!sql.prepare(statement())) {
-        fail(sql.lastError());
+        failLocally(objectName(), sql.lastError());
     }
     for (const auto& [name, param] : params_) {
         sql.bindValue(QLatin1Char(':') + name, toQt(param.Value()));
     }
     if (!sql.exec()) {
-        fail(sql.lastError());
+        failLocally(objectName(), sql.lastError());
     }
     const QList<ds::TField*>& fields = query_->Fields();
     QList<int> columns;

@@ -1,5 +1,5 @@
 #pragma once
-// The flat command button of the maker's forms: a speed button drawn flat, with a glyph
+// The flat command button of the back office's forms: a speed button drawn flat, with a glyph
 // and a hint, that never takes the focus.
 #include "vcl/speedbutton.h"
 

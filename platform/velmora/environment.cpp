@@ -1,5 +1,6 @@
 #include "velmora/environment.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/socketconnection.h"
 
 namespace velmora {
@@ -15,6 +16,7 @@ void SetEnvironment(const Environment& environment) {
     current() = environment;
     ds::SetAccessToken(environment.accessToken);
     ds::SetTlsCaFile(environment.tlsCaFile);
+    ds::SetDeskBranch(environment.branchCode);
 }
 
 const Environment& CurrentEnvironment() {

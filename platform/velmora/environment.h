@@ -2,8 +2,9 @@
 // The operator's environment as the host application knows it: the branch the operator
 // works in and where the application server runs. The host fills it at start-up; the
 // services FiliProc, NomeFiliProc, WebURL and WebPort read it every time they are called,
-// so a change takes effect at the next use. The access token and the TLS authority file go
-// to the data layer, which uses them for each connection it opens from then on.
+// so a change takes effect at the next use. The access token, the TLS authority file and
+// the branch (for the desk's identity in the hello) go to the data layer, which uses them
+// for each connection it opens from then on.
 #include <QString>
 
 namespace velmora {

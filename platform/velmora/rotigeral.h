@@ -1,5 +1,5 @@
 #pragma once
-// The base form of the maker's screens: a body group box on the left, a button column on
+// The base form of the back office's screens: a body group box on the left, a button column on
 // the right (help on top, the screen's commands below it, the screen code at the foot),
 // and a message catalog. Screens derive from it, place their controls in grbDadosRel and
 // override FormCreate / FormClose, calling the base handler first.

@@ -11,17 +11,20 @@ bool EmptyString(const QString& text) {
 }
 
 void MensErro(const QString& text, bool abort) {
-    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
     if (abort) {
-        vcl::Abort();
+        AbortWithError(text);
     }
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+}
+
+void AbortWithError(const QString& text) {
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+    vcl::Abort();
 }
 
 QString Ajusta(const QString& text, int width) {
     const QString code = text.trimmed();
-    const bool digits = !code.isEmpty() &&
-                        std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
-    return digits ? code.rightJustified(width, QLatin1Char('0')) : code;
+    return code.isEmpty() ? code : code.rightJustified(width, QLatin1Char('0'));
 }
 
 QString FiliProc() {
@@ -56,8 +59,7 @@ ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int) {
     if (!show) {
         throw vcl::Exception(message);
     }
-    MensErro(message, true);
-    return {};
+    AbortWithError(message);
 }
 
 } // namespace velmora

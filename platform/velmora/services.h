@@ -15,13 +15,15 @@ namespace velmora {
 // True when the text holds nothing but blanks.
 bool EmptyString(const QString& text);
 
-// Shows text as an error; with abort true it then raises the silent abort, so the running
-// handler ends and the caller's failure blocks run without a second message.
+// Shows text as an error; with abort true it then raises the silent abort (AbortWithError).
 void MensErro(const QString& text, bool abort);
+// Shows text as an error and raises the silent abort, so the running handler ends and the
+// caller's failure blocks run without a second message.
+[[noreturn]] void AbortWithError(const QString& text);
 
-// Brings a code to width: an all-digit code is filled with zeros on the left ("123" at
-// width 10 is "0000000123"); a code holding letters, or already at width, stays as typed,
-// since letter codes are stored as they are written.
+// Brings a code to width: a shorter one, digits or letters, is filled with zeros on the
+// left ("123" at width 10 is "0000000123", "GRU" at width 4 is "0GRU"); blanks around it
+// are dropped, and a code at width or longer stays as typed.
 QString Ajusta(const QString& text, int width);
 
 QString FiliProc();

@@ -141,12 +141,6 @@ qsizetype reserveFor(QCborStreamReader& reader) {
 
 Variant readValue(QCborStreamReader& reader, int depth);
 
-// How a value reads an integer outside qint64's range: as the nearest float.
-double wideInteger(QCborStreamReader& reader) {
-    return reader.isUnsignedInteger() ? double(reader.toUnsignedInteger())
-                                      : -double(quint64(reader.toNegativeInteger()));
-}
-
 [[noreturn]] void unknownTag(QCborTag tag) {
     malformed(QStringLiteral("etiqueta %1 desconhecida ou com conteúdo inválido")
                   .arg(static_cast<quint64>(tag)));
@@ -158,26 +152,31 @@ Variant readDateText(QCborStreamReader& reader) {
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
         text = QString::fromLatin1(text.toUtf8());
     }
-    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    // The wall clock as written: a text without offset is read as if in UTC, so no zone's
+    // gap refuses it; an offset, where a sender wrote one, is dropped, never applied.
+    QDateTime moment = QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    }
     // A moment past the year 9999 has no text form to travel in.
     if (!moment.isValid() || moment.date().year() < 0 || moment.date().year() > 9999) {
         unknownTag(QCborTag(QCborKnownTags::DateTimeString));
     }
-    return moment.toLocalTime();
+    return moment;
 }
 
-// Seconds since the epoch, as an integer or a float, rounded to milliseconds; the instant
-// must have a text form, as if the sender had written tag 0.
+// Seconds since the epoch, as an integer or a float, rounded to milliseconds: the wall
+// clock that long after 1970-01-01 00:00, which must have a text form, as if the sender had
+// written tag 0.
 Variant readEpochSeconds(QCborStreamReader& reader) {
     qint64 msecs = 0;
     bool ok = false;
     if (const std::optional<qint64> seconds = IntegerOf(reader)) {
         ok = !qMulOverflow(*seconds, qint64(1000), &msecs);
-    } else if (reader.isInteger() || reader.isFloat16() || reader.isFloat() || reader.isDouble()) {
-        const double number = reader.isInteger()   ? wideInteger(reader)
-                              : reader.isFloat16() ? double(reader.toFloat16())
-                              : reader.isFloat()   ? double(reader.toFloat())
-                                                   : reader.toDouble();
+    } else if (reader.isFloat16() || reader.isFloat() || reader.isDouble()) {
+        const double number = reader.isFloat16() ? double(reader.toFloat16())
+                              : reader.isFloat() ? double(reader.toFloat())
+                                                 : reader.toDouble();
         const double rounded = std::round(number * 1000);
         ok = rounded >= -0x1p63 && rounded < 0x1p63;
         if (ok) {
@@ -196,7 +195,7 @@ Variant readEpochSeconds(QCborStreamReader& reader) {
     if (!moment.isValid()) {
         malformed(QStringLiteral("data e hora inválida"));
     }
-    return moment.toLocalTime();
+    return moment;
 }
 
 Variant readTagged(QCborStreamReader& reader) {
@@ -220,7 +219,7 @@ Variant readScalar(QCborStreamReader& reader) {
         if (const std::optional<qint64> integer = IntegerOf(reader)) {
             value = *integer;
         } else {
-            value = wideInteger(reader);
+            malformed(QStringLiteral("inteiro fora do intervalo de 64 bits com sinal"));
         }
         break;
     case QCborStreamReader::Float16:
@@ -689,9 +688,9 @@ std::optional<qint64> IntegerOf(QCborStreamReader& reader) {
         return qint64(value) < 0 ? std::nullopt : std::optional<qint64>(qint64(value));
     }
     if (reader.isNegativeInteger()) {
-        // -1 - argument; the argument 2^64 - 1 wraps to 0 here as it always has.
+        // The magnitude is 1 + the argument, so -2^64 (argument 2^64 - 1) wraps to 0.
         const quint64 magnitude = quint64(reader.toNegativeInteger());
-        if (magnitude != 0 && qint64(magnitude - 1) < 0) {
+        if (magnitude == 0 || magnitude > quint64(1) << 63) {
             return std::nullopt;
         }
         return reader.toInteger();
@@ -723,13 +722,13 @@ void WriteValue(QCborStreamWriter& writer, const Variant& value) {
         writer.append(value.toBytes());
         return;
     case Variant::Type::DateTime: {
-        // Qt writes local times without their offset; the other side needs the instant.
+        // A wall clock has no offset to write.
         const QDateTime moment = value.toDateTime();
         if (moment.date().year() < 1 || moment.date().year() > 9999) {
             throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
         }
         writer.append(QCborKnownTags::DateTimeString);
-        writer.append(moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODateWithMs));
+        writer.append(value.toString());
         return;
     }
     case Variant::Type::Array:

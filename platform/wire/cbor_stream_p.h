@@ -30,7 +30,7 @@ void Advance(QCborStreamReader& reader);
 void EnterContainer(QCborStreamReader& reader);
 void LeaveContainer(QCborStreamReader& reader);
 // The integer the reader is on as a value holds it: nothing for another type and for an
-// integer outside qint64's range (a value reads that as a float). Does not move.
+// integer outside qint64's range (which a value refuses). Does not move.
 std::optional<qint64> IntegerOf(QCborStreamReader& reader);
 // The most a decoder reserves ahead for a container whose count it has checked: the count
 // alone may still claim far more than the bytes that follow could hold.

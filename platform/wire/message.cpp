@@ -7,7 +7,9 @@
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace ds {
 
@@ -27,6 +29,9 @@ enum Key {
     kShortDate,
     kLongTime,
     kToken,
+    kDeskHost,
+    kDeskUser,
+    kDeskBranch,
     kId,
     kMethod,
     kArgs,
@@ -39,19 +44,14 @@ enum Key {
 };
 
 constexpr std::array<QLatin1StringView, kKeyCount> kKeyNames{
-    QLatin1StringView("type"),
-    QLatin1StringView("version"),
-    QLatin1StringView("module"),
-    QLatin1StringView("shortDateFormat"),
-    QLatin1StringView("longTimeFormat"),
-    QLatin1StringView("token"),
-    QLatin1StringView("id"),
-    QLatin1StringView("method"),
-    QLatin1StringView("args"),
-    QLatin1StringView("byRef"),
-    QLatin1StringView("value"),
-    QLatin1StringView("refs"),
-    QLatin1StringView("class"),
+    QLatin1StringView("type"),           QLatin1StringView("version"),
+    QLatin1StringView("module"),         QLatin1StringView("shortDateFormat"),
+    QLatin1StringView("longTimeFormat"), QLatin1StringView("token"),
+    QLatin1StringView("deskHost"),       QLatin1StringView("deskUser"),
+    QLatin1StringView("deskBranch"),     QLatin1StringView("id"),
+    QLatin1StringView("method"),         QLatin1StringView("args"),
+    QLatin1StringView("byRef"),          QLatin1StringView("value"),
+    QLatin1StringView("refs"),           QLatin1StringView("class"),
     QLatin1StringView("message"),
 };
 
@@ -69,7 +69,8 @@ enum TypeIndex { kHello, kWelcome, kCall, kResult, kError };
 
 constexpr std::array<MessageType, 5> kTypes{{
     {QLatin1StringView("hello"),
-     bit(kType) | bit(kVersion) | bit(kModule) | bit(kShortDate) | bit(kLongTime), bit(kToken)},
+     bit(kType) | bit(kVersion) | bit(kModule) | bit(kShortDate) | bit(kLongTime),
+     bit(kToken) | bit(kDeskHost) | bit(kDeskUser) | bit(kDeskBranch)},
     {QLatin1StringView("welcome"), bit(kType) | bit(kVersion), 0},
     {QLatin1StringView("call"), bit(kType) | bit(kId) | bit(kMethod) | bit(kArgs) | bit(kByRef), 0},
     {QLatin1StringView("result"), bit(kType) | bit(kId) | bit(kValue) | bit(kRefs), 0},
@@ -101,6 +102,14 @@ QString text(QCborStreamReader& reader, Key key, int minLength, int maxLength) {
                       .arg(maxLength));
     }
     return text;
+}
+
+QString deskIdentity(QCborStreamReader& reader, Key key) {
+    QString value = text(reader, key, 1, kMaxDeskIdentityLength);
+    if (!IsDeskIdentity(value)) {
+        malformed(QStringLiteral("%1 contém caractere de controle").arg(quoted(key)));
+    }
+    return value;
 }
 
 // Enters the list or map under key, refusing more than kMaxArguments entries whether its
@@ -144,6 +153,9 @@ struct Parts {
     QString shortDate;
     QString longTime;
     QString token;
+    QString deskHost;
+    QString deskUser;
+    QString deskBranch;
     std::optional<qint64> id;
     QString method;
     QList<Variant> args;
@@ -179,6 +191,15 @@ void Parts::read(QCborStreamReader& reader, Key key) {
         return;
     case kToken:
         token = text(reader, key, 1, kMaxTokenLength);
+        return;
+    case kDeskHost:
+        deskHost = deskIdentity(reader, key);
+        return;
+    case kDeskUser:
+        deskUser = deskIdentity(reader, key);
+        return;
+    case kDeskBranch:
+        deskBranch = deskIdentity(reader, key);
         return;
     case kId:
         if (reader.isNull()) {
@@ -266,7 +287,7 @@ Message Parts::decoded() const {
     }
     switch (typeIndex) {
     case kHello:
-        return Hello{module, shortDate, longTime, token};
+        return Hello{module, shortDate, longTime, token, deskHost, deskUser, deskBranch};
     case kWelcome:
         return Welcome{};
     case kCall: {
@@ -328,7 +349,10 @@ void writeType(QCborStreamWriter& writer, TypeIndex type) {
 }
 
 void write(QCborStreamWriter& writer, const Hello& hello) {
-    writer.startMap(hello.token.isEmpty() ? 5 : 6);
+    const QString* optional[] = {&hello.token, &hello.deskHost, &hello.deskUser, &hello.deskBranch};
+    const Key optionalKeys[] = {kToken, kDeskHost, kDeskUser, kDeskBranch};
+    writer.startMap(5 + std::count_if(std::begin(optional), std::end(optional),
+                                      [](const QString* value) { return !value->isEmpty(); }));
     writeType(writer, kHello);
     writeKey(writer, kVersion);
     writer.append(kProtocolVersion);
@@ -338,9 +362,11 @@ void write(QCborStreamWriter& writer, const Hello& hello) {
     writer.append(hello.shortDateFormat);
     writeKey(writer, kLongTime);
     writer.append(hello.longTimeFormat);
-    if (!hello.token.isEmpty()) {
-        writeKey(writer, kToken);
-        writer.append(hello.token);
+    for (std::size_t i = 0; i < std::size(optional); ++i) {
+        if (!optional[i]->isEmpty()) {
+            writeKey(writer, optionalKeys[i]);
+            writer.append(*optional[i]);
+        }
     }
     writer.endMap();
 }
@@ -452,6 +478,14 @@ Message DecodeMessage(QByteArrayView payload) {
         // A value inside was malformed.
         throw WireError(QString::fromLatin1(ErrorClass::Protocol), QString::fromUtf8(e.what()));
     }
+}
+
+// The desk's identity goes into the server's audit table and log: no control character
+// may break a line there or be refused by the database.
+bool IsDeskIdentity(const QString& value) {
+    return !value.isEmpty() && value.size() <= kMaxDeskIdentityLength &&
+           std::none_of(value.cbegin(), value.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace ds

@@ -26,6 +26,7 @@ inline constexpr int kMaxArguments = 64;
 inline constexpr int kMaxErrorClassLength = 64;
 inline constexpr int kMaxErrorMessageLength = 65536;
 inline constexpr int kMaxTokenLength = 256;
+inline constexpr int kMaxDeskIdentityLength = 256;
 
 struct Hello {
     QString module;
@@ -33,6 +34,11 @@ struct Hello {
     QString longTimeFormat;
     // The access token a server may ask for; empty for none (and then left off the wire).
     QString token{};
+    // Who the desk is, for the server's audit trail: its host name, operating-system user
+    // and branch; empty for not known (and then left off the wire).
+    QString deskHost{};
+    QString deskUser{};
+    QString deskBranch{};
     bool operator==(const Hello&) const = default;
 };
 
@@ -63,6 +69,10 @@ struct CallError {
 };
 
 using Message = std::variant<Hello, Welcome, CallRequest, CallResult, CallError>;
+
+// Whether a hello may carry the text as the desk's host, user or branch: 1 to
+// kMaxDeskIdentityLength characters, none of them a control character.
+WIRE_EXPORT bool IsDeskIdentity(const QString& value);
 
 // The payload bytes. ds::Error when a value inside cannot be encoded (an inconsistent packet).
 WIRE_EXPORT QByteArray EncodeMessage(const Message& message);

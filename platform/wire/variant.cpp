@@ -20,7 +20,7 @@ Variant::Variant(const QString& value) : value_(value) {}
 Variant::Variant(const char* utf8) : value_(QString::fromUtf8(utf8)) {}
 Variant::Variant(const QDateTime& value) {
     if (value.isValid()) {
-        value_ = value;
+        value_ = QDateTime(value.date(), value.time(), Qt::UTC);
     }
 }
 Variant::Variant(const DataPacket& packet) : value_(std::make_shared<const DataPacket>(packet)) {}
@@ -131,8 +131,11 @@ QString Variant::toString() const {
         return QString::number(std::get<double>(value_), 'g', 15);
     case Type::String:
         return std::get<QString>(value_);
-    case Type::DateTime:
-        return std::get<QDateTime>(value_).toString(Qt::ISODateWithMs);
+    case Type::DateTime: {
+        const QDateTime& moment = std::get<QDateTime>(value_);
+        return moment.date().toString(Qt::ISODate) + QLatin1Char('T') +
+               moment.time().toString(Qt::ISODateWithMs);
+    }
     default:
         refuse(Type::String);
     }

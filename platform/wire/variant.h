@@ -30,7 +30,10 @@ public:
     Variant(double value);
     Variant(const QString& value);
     Variant(const char* utf8);
-    // An invalid QDateTime is no date at all: the variant is null.
+    // A date-time is a wall-clock time with no zone: the value keeps the date and time the
+    // QDateTime shows and drops its zone, and gives them back in UTC, which has no gaps or
+    // repeated hours, so no machine's zone can move or refuse it. An invalid QDateTime is
+    // no date at all: the variant is null.
     Variant(const QDateTime& value);
     Variant(const DataPacket& packet);
     static Variant Bytes(const QByteArray& bytes);
@@ -42,7 +45,8 @@ public:
 
     // Conversions with an obvious meaning: null gives the empty value, integer and float
     // convert (float to integer rounds), a boolean reads as the integer 0 or 1, every
-    // scalar but bytes gives a string. Any other request is a ds::Error naming both types.
+    // scalar but bytes gives a string (a date-time as "yyyy-MM-ddTHH:mm:ss.zzz", without
+    // zone). Any other request is a ds::Error naming both types.
     bool toBool() const;
     qint64 toInt() const;
     double toFloat() const;

@@ -11,10 +11,11 @@ ServerProcess::~ServerProcess() {
     stop();
 }
 
-bool ServerProcess::start(const QString& dbUrl, const QStringList& extra) {
+bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
     process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
-    process_.setArguments(QStringList{"--listen", "127.0.0.1:0", "--db", dbUrl} + extra);
+    process_.setArguments(
+        QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
     process_.start();
     static const QRegularExpression line(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QByteArray out;

@@ -14,9 +14,14 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts with --listen 127.0.0.1:0 --db dbUrl and the extra arguments, and waits for
-    // the "listening on" line; false (with the output in failure()) when it does not come.
-    bool start(const QString& dbUrl, const QStringList& extra = {});
+    // Starts with --listen 127.0.0.1:port (0 picks a free one) --db dbUrl and the extra
+    // arguments, and waits for the "listening on" line; false (with the output in
+    // failure()) when it does not come. A stopped server may be started again.
+    bool start(const QString& dbUrl, const QStringList& extra = {}, quint16 port = 0);
+    // For the next start; the test's own environment otherwise.
+    void setEnvironment(const QProcessEnvironment& environment) {
+        process_.setProcessEnvironment(environment);
+    }
     quint16 port() const { return port_; }
     // For the signals stop() does not send (SIGSTOP, SIGCONT) and for reading /proc.
     pid_t pid() const { return static_cast<pid_t>(process_.processId()); }

@@ -142,8 +142,8 @@ QString TestDatabase::urlText() const {
 }
 
 void TestDatabase::reset() {
-    for (const char* table :
-         {"SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI", "BASE", "COMPANHIA", "FILIAL"}) {
+    for (const char* table : {"AUDITPROGSERV", "SIGLACOMP", "VOOPROGSERV", "PROGSERV", "CIAFILI",
+                              "BASE", "COMPANHIA", "FILIAL"}) {
         exec(db_, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     for (const char* statement : fixture) {
@@ -158,7 +158,8 @@ QString TestDatabase::snapshot() {
           "SELECT * FROM VOOPROGSERV ORDER BY CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO, DTDECOLVOO",
           "SELECT * FROM SIGLACOMP ORDER BY CDFILIAL, NRPROGSERV, NRVOO, CDTRECHO, DTDECOLVOO,"
           " SGCLASSE",
-          "SELECT * FROM FILIAL ORDER BY CDFILIAL", "SELECT * FROM COMPANHIA ORDER BY CDCIA"}) {
+          "SELECT * FROM FILIAL ORDER BY CDFILIAL", "SELECT * FROM COMPANHIA ORDER BY CDCIA",
+          "SELECT * FROM AUDITPROGSERV ORDER BY DTREGISTRO, CDFILIAL, NRPROGSERV, NRVOO"}) {
         QSqlQuery query =
             runBound(db_, QString::fromLatin1(select), QString::fromLatin1(select), {});
         while (query.next()) {

@@ -34,8 +34,8 @@ public:
 
     // Empties every table and loads the fixture.
     void reset();
-    // Every row of the programme, flight and class tables, as text: equal snapshots mean
-    // nothing changed.
+    // Every row of the programme, flight, class and audit tables, as text: equal snapshots
+    // mean nothing changed.
     QString snapshot();
     // IDSITUACAO of a programme, or "" when there is none.
     QString status(const QString& branch, const QString& number);

@@ -3,11 +3,14 @@
 #include "boundquery.h"
 #include "demoseed.h"
 #include "serverprocess.h"
+#include "serversettings.h"
 #include "testdatabase.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -64,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo=6", "--seed-only"}),
                  0);
         QSqlDatabase& db = database_->db();
-        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU'") == 1);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE CDFILIAL = 'GRU1'") == 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM FILIAL WHERE LENGTH(CDFILIAL) <> 4"), 0);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM COMPANHIA WHERE LENGTH(CDCIA) <> 4"), 0);
         // Every programme has one to six flights (none for no flights asked), all inside
         // its period, and every flight two to four classes.
@@ -168,6 +172,10 @@ private Q_SLOTS:
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("workers past the most") << QStringList{"--workers", "1000"};
+        QTest::newRow("hello deadline of no time") << QStringList{"--hello-timeout-ms", "0"};
+        QTest::newRow("missing value") << QStringList{"--max-connections"};
+        QTest::newRow("value on a switch") << QStringList{"--seed-only=1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("stray argument") << QStringList{"server.db"};
     }
@@ -175,15 +183,77 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QString output;
         QCOMPARE(runServerCommand(arguments, &output), 2);
-        QVERIFY(output.startsWith(QStringLiteral("mac-appserver: ")));
+        QVERIFY2(output.startsWith(QStringLiteral("mac-appserver: ")), qPrintable(output));
+        // Qt's English wording, had Qt's own texts not been replaced.
+        for (const char* english : {"Unknown", "Missing", "Unexpected", "value", "option"}) {
+            QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
+        }
     }
 
-    void helpListsTheOptions() {
+    void helpListsTheOptionsTheirDefaultsAndTheEnvironment() {
         QString output;
         QCOMPARE(runServerCommand({"--help"}, &output), 0);
-        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local"}) {
+        QVERIFY2(output.startsWith(QStringLiteral("Uso: mac-appserver [opções]")),
+                 qPrintable(output));
+        for (const char* option : {"--listen", "--db", "--seed-demo", "--export-local",
+                                   "--hello-timeout-ms", "--max-awaiting-hello", "--version"}) {
             QVERIFY2(output.contains(QLatin1String(option)), option);
         }
+        for (const char* variable : {"MAC_APPSERVER_LISTEN", "MAC_APPSERVER_DB",
+                                     "MAC_APPSERVER_TOKEN", "PGPASSWORD", "TZ"}) {
+            QVERIFY2(output.contains(QLatin1String(variable)), variable);
+        }
+        for (const QCommandLineOption& option : appserver::serverOptions()) {
+            QVERIFY2(option.description().contains(QStringLiteral("padrão")),
+                     qPrintable(option.names().first()));
+        }
+    }
+
+    // What an administrator needs to fix it: what was tried and the driver's own words,
+    // never the password.
+    void databaseFailureAtStartUpSaysWhatWasTried_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("tried");
+        QTest::newRow("SQLite file in a missing folder")
+            << QStringLiteral("sqlite:/nonexistent/folder/server.db")
+            << QStringList{"SQLite", "arquivo /nonexistent/folder/server.db"};
+        QTest::newRow("PostgreSQL not running")
+            << QStringLiteral("postgresql://ninguem:segredo-x@127.0.0.1:1/nenhum")
+            << QStringList{"servidor 127.0.0.1", "porta 1", "banco nenhum", "usuário ninguem"};
+        const QUrl test(qEnvironmentVariable("MAC_TEST_PG_URL"));
+        if (test.isValid() && !test.host().isEmpty()) {
+            QUrl unknown = test;
+            unknown.setPassword(QStringLiteral("segredo-x"));
+            unknown.setPath(QStringLiteral("/nao_existe"));
+            QTest::newRow("PostgreSQL, unknown database")
+                << unknown.toString()
+                << QStringList{QStringLiteral("servidor ") + test.host(),
+                               QStringLiteral("banco nao_existe"), QStringLiteral("nao_existe\"")};
+        }
+    }
+    void databaseFailureAtStartUpSaysWhatWasTried() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, tried);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MAC_APPSERVER_DB"), url);
+        environment.remove(QStringLiteral("PGPASSWORD"));
+        QString output;
+        QCOMPARE(runServerCommand({}, &output, environment), 1);
+        for (const QString& part : tried) {
+            QVERIFY2(output.contains(part), qPrintable(output));
+        }
+        const QString driverText = output.section(QStringLiteral("): "), 1).trimmed();
+        QVERIFY2(!driverText.isEmpty(), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("segredo-x")), qPrintable(output));
+    }
+
+    void versionNamesTheProgram() {
+        QString output;
+        QCOMPARE(runServerCommand({"--version"}, &output), 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^mac-appserver \\d+\\.\\d+\\.\\d+\n$"))
+                     .match(output)
+                     .hasMatch(),
+                 qPrintable(output));
     }
 
 private:

@@ -136,6 +136,7 @@ private Q_SLOTS:
 private:
     Backends backends_{QStringLiteral("connections"),
                        {"--max-frame-bytes", QString::number(frameLimit), "--message-timeout-ms",
+                        QString::number(messageTimeoutMs), "--hello-timeout-ms",
                         QString::number(messageTimeoutMs)}};
     Backends::Backend* backend_ = nullptr;
     WireClient bystander_;

@@ -37,8 +37,9 @@ QList<ds::FieldDesc> fieldsOf(const MethodAnswer& answer) {
                                                               : QList<ds::FieldDesc>{};
 }
 
+// A wall clock, as date-time values hold it whatever the zones.
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi));
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
 }
 
 } // namespace

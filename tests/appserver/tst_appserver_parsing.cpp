@@ -4,9 +4,20 @@
 #include "storeddatetime.h"
 #include "takeofftext.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <ctime>
+
 using appserver::DatabaseUrl;
+
+namespace {
+
+QDateTime wallClock(int year, int month, int day, QTime time) {
+    return QDateTime(QDate(year, month, day), time, Qt::UTC);
+}
+
+} // namespace
 
 class tst_appserver_parsing : public QObject {
     Q_OBJECT
@@ -16,11 +27,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
         QTest::newRow("afternoon")
-            << "2025-03-10 14:35:00" << QDateTime(QDate(2025, 3, 10), QTime(14, 35));
-        QTest::newRow("midnight") << "2025-03-11 00:00:00"
-                                  << QDateTime(QDate(2025, 3, 11), QTime(0, 0));
+            << "2025-03-10 14:35:00" << wallClock(2025, 3, 10, QTime(14, 35));
+        QTest::newRow("midnight") << "2025-03-11 00:00:00" << wallClock(2025, 3, 11, QTime(0, 0));
         QTest::newRow("last second of a leap day")
-            << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+            << "2024-02-29 23:59:59" << wallClock(2024, 2, 29, QTime(23, 59, 59));
         QTest::newRow("no such day") << "2025-02-29 10:00:00" << QDateTime();
         QTest::newRow("hour 24") << "2025-03-10 24:00:00" << QDateTime();
         QTest::newRow("letter in a digit") << "2025-03-1x 10:00:00" << QDateTime();
@@ -47,50 +57,83 @@ private Q_SLOTS:
                  QStringLiteral("0025-03-10 14:35:00"));
     }
 
+    // What a text stands for: its first second and how many seconds the desk's formats
+    // leave it (a refused text: an invalid first).
     void takeOff_data() {
         QTest::addColumn<QString>("shortDate");
         QTest::addColumn<QString>("longTime");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("expected");
-        const QDateTime afternoon(QDate(2025, 3, 10), QTime(14, 35, 7));
-        const QDateTime midnight(QDate(2025, 3, 11), QTime(0, 0));
-        QTest::newRow("date and time") << "dd/MM/yyyy"
-                                       << "HH:mm:ss"
-                                       << "10/03/2025 14:35:07" << afternoon;
-        QTest::newRow("midnight as date alone") << "dd/MM/yyyy"
-                                                << "HH:mm:ss"
-                                                << "11/03/2025" << midnight;
-        QTest::newRow("midnight with its time") << "dd/MM/yyyy"
-                                                << "HH:mm:ss"
-                                                << "11/03/2025 00:00:00" << midnight;
-        QTest::newRow("two-digit year is this century") << "M/d/yy"
-                                                        << "h:mm:ss AP"
-                                                        << "3/10/25 2:35:07 PM" << afternoon;
-        QTest::newRow("two-digit year at midnight") << "M/d/yy"
-                                                    << "h:mm:ss AP"
-                                                    << "3/11/25" << midnight;
-        QTest::newRow("another desk's format") << "dd/MM/yyyy"
-                                               << "HH:mm:ss"
-                                               << "3/10/25" << QDateTime();
-        QTest::newRow("time without seconds") << "dd/MM/yyyy"
-                                              << "HH:mm:ss"
-                                              << "10/03/2025 14:35" << QDateTime();
-        QTest::newRow("no such day") << "dd/MM/yyyy"
-                                     << "HH:mm:ss"
-                                     << "31/02/2025" << QDateTime();
-        QTest::newRow("trailing text") << "dd/MM/yyyy"
-                                       << "HH:mm:ss"
-                                       << "10/03/2025 14:35:07 x" << QDateTime();
-        QTest::newRow("empty") << "dd/MM/yyyy"
-                               << "HH:mm:ss"
-                               << "" << QDateTime();
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<int>("seconds");
+        const QDateTime afternoon = wallClock(2025, 3, 10, QTime(14, 35, 7));
+        const QDateTime minute = wallClock(2025, 3, 10, QTime(14, 35));
+        const QDateTime midnight = wallClock(2025, 3, 11, QTime(0, 0));
+        const struct {
+            const char* name;
+            const char* shortDate;
+            const char* longTime;
+            const char* text;
+            QDateTime first;
+            int seconds;
+        } cases[] = {
+            {"date and time", "dd/MM/yyyy", "HH:mm:ss", "10/03/2025 14:35:07", afternoon, 1},
+            {"midnight as date alone", "dd/MM/yyyy", "HH:mm:ss", "11/03/2025", midnight, 1},
+            {"midnight with its time", "dd/MM/yyyy", "HH:mm:ss", "11/03/2025 00:00:00", midnight,
+             1},
+            {"two-digit year is this century", "M/d/yy", "h:mm:ss AP", "3/10/25 2:35:07 PM",
+             afternoon, 1},
+            {"two-digit year at midnight", "M/d/yy", "h:mm:ss AP", "3/11/25", midnight, 1},
+            {"no seconds: the minute", "dd/MM/yyyy", "HH:mm", "10/03/2025 14:35", minute, 60},
+            {"no seconds, two-digit year", "dd/MM/yy", "HH:mm", "10/03/25 14:35", minute, 60},
+            {"no seconds, midnight alone", "dd/MM/yy", "HH:mm", "11/03/25", midnight, 1},
+            {"no seconds, a 12-hour clock", "M/d/yy", "h:mm AP", "3/10/25 2:35 PM", minute, 60},
+            {"hours alone, a quoted letter", "dd/MM/yyyy", "HH'h'", "10/03/2025 14h",
+             wallClock(2025, 3, 10, QTime(14, 0)), 3600},
+            {"another desk's format", "dd/MM/yyyy", "HH:mm:ss", "3/10/25", {}, 0},
+            {"fewer fields than the format", "dd/MM/yyyy", "HH:mm:ss", "10/03/2025 14:35", {}, 0},
+            {"no such day", "dd/MM/yyyy", "HH:mm:ss", "31/02/2025", {}, 0},
+            {"trailing text", "dd/MM/yyyy", "HH:mm:ss", "10/03/2025 14:35:07 x", {}, 0},
+            {"empty", "dd/MM/yyyy", "HH:mm:ss", "", {}, 0},
+        };
+        for (const auto& c : cases) {
+            QTest::newRow(c.name) << c.shortDate << c.longTime << c.text << c.first << c.seconds;
+        }
     }
     void takeOff() {
         QFETCH(QString, shortDate);
         QFETCH(QString, longTime);
         QFETCH(QString, text);
-        QFETCH(QDateTime, expected);
-        QCOMPARE(appserver::TakeOffReader({shortDate, longTime}).read(text), expected);
+        QFETCH(QDateTime, first);
+        QFETCH(int, seconds);
+        const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
+        QCOMPARE(span.has_value(), first.isValid());
+        if (span) {
+            QCOMPARE(span->first, first);
+            QCOMPARE(span->first.secsTo(span->last) + 1, seconds);
+        }
+    }
+
+    // A wall clock the server's zone skips (São Paulo moved its clocks from 00:00 to 01:00
+    // on 4 November 2018) is still a take-off, read by hand or by Qt, and still stored.
+    void takeOffInAGapOfTheServersZone() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        QVERIFY(!QDateTime(QDate(2018, 11, 4), QTime(0, 30)).isValid());
+        const QDateTime inTheGap = wallClock(2018, 11, 4, QTime(0, 30));
+        const auto byHand = appserver::TakeOffReader({"dd/MM/yyyy", "HH:mm:ss"})
+                                .read(QStringLiteral("04/11/2018 00:30:00"));
+        QVERIFY(byHand);
+        QCOMPARE(byHand->first, inTheGap);
+        const auto byQt = appserver::TakeOffReader({"d/M/yy", "h:mm AP"})
+                              .read(QStringLiteral("4/11/18 12:30 AM"));
+        QVERIFY(byQt);
+        QCOMPARE(byQt->first, inTheGap);
+        QCOMPARE(appserver::fromStored(QStringLiteral("2018-11-04 00:30:00")), inTheGap);
     }
 
     // The hand-read formats must answer exactly as Qt's parser does, whatever is typed.
@@ -141,12 +184,13 @@ private Q_SLOTS:
         };
         QDateTime expected;
         if (const QDate date = QDate::fromString(text, shortDate); date.isValid()) {
-            expected = QDateTime(thisCentury(date), QTime(0, 0));
+            expected = QDateTime(thisCentury(date), QTime(0, 0), Qt::UTC);
         } else if (const QDateTime full = QDateTime::fromString(text, shortDate + u' ' + longTime);
                    full.isValid()) {
-            expected = QDateTime(thisCentury(full.date()), full.time());
+            expected = QDateTime(thisCentury(full.date()), full.time(), Qt::UTC);
         }
-        QCOMPARE(appserver::TakeOffReader({shortDate, longTime}).read(text), expected);
+        const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
+        QCOMPARE(span ? span->first : QDateTime(), expected);
     }
 
     void databaseUrl_data() {

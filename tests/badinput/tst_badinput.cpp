@@ -90,6 +90,18 @@ void addFrameRows() {
     closed("hello with an unknown key",
            editedFrame(deskHello(), [](QCborMap& m) { m[QLatin1String("extra")] = 1; }),
            "EProtocol");
+    for (const char* key : {"deskHost", "deskUser", "deskBranch"}) {
+        const QLatin1String name(key);
+        const std::pair<const char*, QCborValue> identities[] = {
+            {"empty", QString()},
+            {"past 256 characters", QString(257, 'x')},
+            {"with a line break", QStringLiteral("balcao\nmac.appserver.audit: forjado")},
+            {"as an integer", 7}};
+        for (const auto& [what, value] : identities) {
+            closed(qPrintable(QStringLiteral("hello with %1 %2").arg(name, QLatin1String(what))),
+                   editedFrame(deskHello(), [&](QCborMap& m) { m[name] = value; }), "EProtocol");
+        }
+    }
     closed("hello with an integer key", editedFrame(deskHello(), [](QCborMap& m) { m[7] = 1; }),
            "EProtocol");
     closed("call id as text", editedFrame(call, [](QCborMap& m) { m[QLatin1String("id")] = "1"; }),
@@ -293,6 +305,7 @@ private Q_SLOTS:
 private:
     Backends backends_{QStringLiteral("badinput"),
                        {"--max-frame-bytes", QString::number(frameLimit), "--message-timeout-ms",
+                        QString::number(messageTimeoutMs), "--hello-timeout-ms",
                         QString::number(messageTimeoutMs)}};
     Backends::Backend* backend_ = nullptr;
     WireClient bystander_;

@@ -12,7 +12,8 @@ namespace {
 
 const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The whole programme's flights, deleted in one delta.
+} // namespace
+
 ds::Variant deletionOf(const Programme& programme) {
     QList<QList<ds::Variant>> keys;
     for (const FlightRecord& flight : programme.flights) {
@@ -22,7 +23,19 @@ ds::Variant deletionOf(const Programme& programme) {
     return flightDeletionDelta(keys);
 }
 
-} // namespace
+QList<DealtJob> dealJobs(const QList<Programme>& programmes, int desks, QRandomGenerator& random) {
+    QList<DealtJob> dealt;
+    for (const Programme& programme : programmes) {
+        const int desk = int(random.bounded(desks));
+        if (programme.flights.size() >= 2) {
+            dealt.append({{Job::Kind::DeleteFlights, programme}, desk});
+        }
+        if (programme.flights.size() < 2 || random.bounded(2) == 0) {
+            dealt.append({{Job::Kind::Cancel, programme}, (desk + 1) % desks});
+        }
+    }
+    return dealt;
+}
 
 QList<Programme> pendingProgrammes(QSqlDatabase& db) {
     QSqlQuery query = appserver::runBound(
@@ -56,16 +69,9 @@ QList<Programme> pendingProgrammes(QSqlDatabase& db) {
 CrashWorkload::CrashWorkload(const QList<Programme>& programmes, int desks,
                              QRandomGenerator& random)
     : desks_(std::size_t(desks)) {
-    for (const Programme& programme : programmes) {
-        const int desk = int(random.bounded(desks));
-        if (programme.flights.size() >= 2) {
-            desks_[std::size_t(desk)].jobs.append(int(jobs_.size()));
-            jobs_.append({Job::Kind::DeleteFlights, programme});
-        }
-        if (programme.flights.size() < 2 || random.bounded(2) == 0) {
-            desks_[std::size_t((desk + 1) % desks)].jobs.append(int(jobs_.size()));
-            jobs_.append({Job::Kind::Cancel, programme});
-        }
+    for (const DealtJob& dealt : dealJobs(programmes, desks, random)) {
+        desks_[std::size_t(dealt.desk)].jobs.append(int(jobs_.size()));
+        jobs_.append(dealt.job);
     }
 }
 

@@ -32,10 +32,22 @@ struct Job {
 // The pending programmes in the database, with their flights and how many classes each has.
 QList<Programme> pendingProgrammes(QSqlDatabase& db);
 
+// The delta that deletes all of the programme's flights.
+ds::Variant deletionOf(const Programme& programme);
+
+struct DealtJob {
+    Job job;
+    int desk = 0;
+};
+
+// A deletion of all flights for each programme that has two or more, dealt to a random desk
+// of `desks`, and for about half of them (and every programme with fewer) a cancellation
+// as well, dealt to the next desk.
+QList<DealtJob> dealJobs(const QList<Programme>& programmes, int desks, QRandomGenerator& random);
+
 class CrashWorkload {
 public:
-    // A deletion of all flights for each programme that has two or more, and for about
-    // half of them a cancellation from another desk as well, dealt among the desks.
+    // The jobs of dealJobs, each desk's calls in the order dealt.
     CrashWorkload(const QList<Programme>& programmes, int desks, QRandomGenerator& random);
 
     // Connects every desk, says hello and sends all its calls; false when a desk is not

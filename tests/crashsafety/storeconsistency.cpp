@@ -51,6 +51,14 @@ void checkTables(QSqlDatabase& db, QStringList& faults) {
     }
 }
 
+// How many audit records of the action the programme has.
+qint64 auditRecords(QSqlDatabase& db, const Programme& p, const char* action) {
+    return scalar(db,
+                  QStringLiteral("SELECT COUNT(*) FROM AUDITPROGSERV WHERE CDFILIAL = ? AND"
+                                 " NRPROGSERV = ? AND IDACAO = ?"),
+                  {p.branch, p.number, QString::fromLatin1(action)});
+}
+
 void checkDeletion(QSqlDatabase& db, const Job& job, QStringList& faults) {
     const Programme& p = job.programme;
     int flightsLeft = 0;
@@ -80,6 +88,11 @@ void checkDeletion(QSqlDatabase& db, const Job& job, QStringList& faults) {
     if (job.answer == Job::Answer::Refused && flightsLeft != p.flights.size()) {
         faults.append(which + QStringLiteral(": exclusão recusada mudou os vôos"));
     }
+    if (auditRecords(db, p, "E") != p.flights.size() - flightsLeft) {
+        faults.append(which + QStringLiteral(": %1 vôos excluídos e %2 registros de auditoria")
+                                  .arg(p.flights.size() - flightsLeft)
+                                  .arg(auditRecords(db, p, "E")));
+    }
 }
 
 void checkCancellation(QSqlDatabase& db, const Job& job, QStringList& faults) {
@@ -93,6 +106,11 @@ void checkCancellation(QSqlDatabase& db, const Job& job, QStringList& faults) {
     } else if (job.answer == Job::Answer::Succeeded && query.value(0).toString() != "C") {
         faults.append(p.branch + QLatin1Char('/') + p.number +
                       QStringLiteral(": cancelamento confirmado não persistiu"));
+    } else if (auditRecords(db, p, "C") != (query.value(0).toString() == "C" ? 1 : 0)) {
+        faults.append(p.branch + QLatin1Char('/') + p.number +
+                      QStringLiteral(": situação %1 com %2 registros de cancelamento")
+                          .arg(query.value(0).toString())
+                          .arg(auditRecords(db, p, "C")));
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What must hold in the server's database whatever moment the server died at: the
 // engine's own integrity check (SQLite), no programme half cancelled, no class without its
-// flight, each deletion of a programme's flights applied wholly or not at all, and every
-// change a desk was told had succeeded still there. Each fault found is one line of text.
+// flight, each deletion of a programme's flights applied wholly or not at all, every
+// change a desk was told had succeeded still there, and each change with exactly its audit
+// records: one per cancellation, one per deleted flight. Each fault found is one line of text.
 #include "crashworkload.h"
 
 #include <QSqlDatabase>

@@ -61,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(set.RecordCount(), 2);
         QCOMPARE(set.FieldByName(QStringLiteral("NRVOO"))->AsString(), QStringLiteral("V0"));
         QCOMPARE(set.FieldByName(QStringLiteral("DTDECOLVOO"))->AsDateTime(),
-                 QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+                 QDateTime(QDate(2024, 3, 5), QTime(8, 0), Qt::UTC));
         QCOMPARE(set.FieldByName(QStringLiteral("QTDIASPROD"))->AsFloat(), 1.5);
         QVERIFY(set.FindField(QStringLiteral("EXTRA")) == nullptr);
         QCOMPARE(set.Data().toPacket().fields.size(), 3);

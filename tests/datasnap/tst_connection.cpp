@@ -102,6 +102,7 @@ private Q_SLOTS:
     void errorAnswerIsRemoteErrorAndKeepsConnection_data();
     void errorAnswerIsRemoteErrorAndKeepsConnection();
     void callPastTheFrameLimitIsNotSent();
+    void callAfterTheServerClosedGoesOnANewConnection();
     void waitKeepsTimersButHoldsUserInput_data();
     void waitKeepsTimersButHoldsUserInput();
     void callFromTimerDuringCallIsRefused();
@@ -364,6 +365,23 @@ void tst_datasnap_connection::callPastTheFrameLimitIsNotSent() {
     connection.AppServer().Call(kFlights, {"GRU1"});
     QCOMPARE(server.calls().size(), 1);
     QCOMPARE(server.calls().first().args.first(), ds::Variant("GRU1"));
+}
+
+void tst_datasnap_connection::callAfterTheServerClosedGoesOnANewConnection() {
+    ScriptedServer server;
+    server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
+    ds::TSocketConnection connection;
+    pointAt(connection, server);
+    QString company;
+    callFlights(connection, company);
+
+    // No event is served between the close and the call, so only the call itself can
+    // find out that the connection is gone.
+    server.dropConnections();
+    callFlights(connection, company);
+    QCOMPARE(server.hellos().size(), 2);
+    QCOMPARE(server.callsTo(kFlights).size(), 2);
+    QVERIFY(connection.Connected());
 }
 
 void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput_data() {

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 using namespace ds;
 
 Q_DECLARE_METATYPE(ds::FieldType)
@@ -12,13 +14,26 @@ Q_DECLARE_METATYPE(ds::FieldType)
 class tst_datasnap_fieldtext : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { fromEnvironment_ = FormatSettings::Current(); }
+    // In a zone whose clocks once skipped an hour at midnight (4 November 2018), so a typed
+    // date-time read as a local time shows.
+    void initTestCase() {
+        fromEnvironment_ = FormatSettings::Current();
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
 
     void systemLocaleWithoutZone() {
         const FormatSettings system = FormatSettings::FromSystemLocale();
         QCOMPARE(system.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
         QCOMPARE(system.longTimeFormat, QStringLiteral("HH:mm:ss"));
         QCOMPARE(system.decimalSeparator, QLatin1Char(','));
+    }
+
+    void noLocaleIsBrazil() {
+        const FormatSettings none = FormatSettings::FromLocale(QLocale::c());
+        QCOMPARE(none.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(none.longTimeFormat, QStringLiteral("HH:mm:ss"));
+        QCOMPARE(none.decimalSeparator, QLatin1Char(','));
     }
 
     void environmentOverridesTheLocale() {
@@ -80,6 +95,13 @@ private Q_SLOTS:
             << FieldType::DateTime << "05/03/2024" << Variant(QDateTime(day, QTime(0, 0)));
         QTest::newRow("date and time") << FieldType::DateTime << "05/03/2024 23:05:09"
                                        << Variant(QDateTime(day, QTime(23, 5, 9)));
+        const QDate skipped(2018, 11, 4);
+        QTest::newRow("a midnight the zone skips")
+            << FieldType::DateTime << "04/11/2018"
+            << Variant(QDateTime(skipped, QTime(0, 0), Qt::UTC));
+        QTest::newRow("a time the zone skips")
+            << FieldType::DateTime << "04/11/2018 00:30:00"
+            << Variant(QDateTime(skipped, QTime(0, 30), Qt::UTC));
         QTest::newRow("decimal comma") << FieldType::Float << "1234,5" << Variant(1234.5);
         QTest::newRow("integer") << FieldType::Integer << "-42" << Variant(-42);
         QTest::newRow("blank clears a number") << FieldType::Float << " " << Variant();

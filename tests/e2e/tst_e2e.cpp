@@ -1,9 +1,17 @@
 // An operator's whole cancellation: the screen, the real application server on its own
-// database, and the desk's local database exported from it.
+// database, and the desk's local database exported from it; the server's audit trail
+// records the flight deletion and the cancellation with the desk's identity.
+#include "boundquery.h"
 #include "screenhost.h"
 #include "serverprocess.h"
 #include "testdatabase.h"
 #include "velmora/busyanimation.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -35,6 +43,24 @@ struct Pick {
         return dialog.result();
     }
 };
+
+// The audit records as "action|flight|leg|take-off|host|user|branch|address", oldest first.
+QStringList auditRows(QSqlDatabase& db) {
+    const QString select = QStringLiteral(
+        "SELECT IDACAO, NRVOO, CDTRECHO, DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO,"
+        " NMENDERECO FROM AUDITPROGSERV WHERE CDFILIAL = 'GRU' AND NRPROGSERV = '0000000001'"
+        " ORDER BY DTREGISTRO, IDACAO DESC");
+    QSqlQuery query = appserver::runBound(db, select, select, {});
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int c = 0; c < 8; ++c) {
+            values.append(query.value(c).toString());
+        }
+        rows.append(values.join(QLatin1Char('|')));
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -92,6 +118,13 @@ private Q_SLOTS:
         QVERIFY(!form->cdsSiglaComp->IsEmpty());
         QVERIFY(host.messages().isEmpty());
 
+        // The flights list deletes the current flight through its change log.
+        form->cdsVooProgServ->Delete();
+        QCOMPARE(form->cdsVooProgServ->RecordCount(), 2);
+        QCOMPARE(form->cdsVooProgServ->ChangeCount(), 0);
+        QCOMPARE(database.count(QStringLiteral("VOOPROGSERV")), 6);
+        QVERIFY(host.messages().isEmpty());
+
         host.dialogs.answer(vcl::mrYes);
         QTest::mouseClick(w(form->sbtConfirma), Qt::LeftButton);
         QCOMPARE(host.messages(),
@@ -101,6 +134,12 @@ private Q_SLOTS:
                  QStringLiteral("C"));
         QCOMPARE(host.focusWidget(), w(form->medProg));
         QCOMPARE(velmora::BusyDepth(), 0);
+        const QString identity = QSysInfo::machineHostName() + QLatin1Char('|') +
+                                 QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
+                                 QStringLiteral("|GRU|127.0.0.1");
+        QCOMPARE(auditRows(database.db()),
+                 (QStringList{QStringLiteral("E|1234|01|2025-03-11 00:00:00|") + identity,
+                              QStringLiteral("C||||") + identity}));
 
         // The cancelled programme is pending no more: the list leaves it out and a typed
         // number is refused.

@@ -31,6 +31,15 @@ const char* const rows[] = {
 
 } // namespace
 
+void insertDeskRows(QSqlDatabase& db) {
+    QSqlQuery sql(db);
+    for (const char* row : rows) {
+        if (!sql.exec(QString::fromUtf8(row))) {
+            qFatal("server fixture row failed: %s", row);
+        }
+    }
+}
+
 DeskDatabase::DeskDatabase() {
     const QString name = QStringLiteral("desk-database-seed");
     {
@@ -40,12 +49,7 @@ DeskDatabase::DeskDatabase() {
             qFatal("server fixture database did not open");
         }
         appserver::createSchema(db);
-        QSqlQuery sql(db);
-        for (const char* row : rows) {
-            if (!sql.exec(QString::fromUtf8(row))) {
-                qFatal("server fixture row failed: %s", row);
-            }
-        }
+        insertDeskRows(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

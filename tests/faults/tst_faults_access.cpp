@@ -116,7 +116,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("MAC_TOKEN"), environmentToken);
         const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
         QCommandLineParser parser;
-        host::DefineOptions(parser, defaults);
+        parser.addOptions(host::HostOptions(defaults));
         QVERIFY(parser.parse({QStringLiteral("mac-host")}));
         const host::HostSettings settings = host::ResolveSettings(parser, environment, defaults);
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTest::newRow("token file empty")
             << QStringList{"--token-file", "EMPTY"} << QStringLiteral("arquivo de token vazio");
         QTest::newRow("token on the command line")
-            << QStringList{"--token", serverToken} << QStringLiteral("'token'");
+            << QStringList{"--token", serverToken} << QStringLiteral("Opção desconhecida: token");
     }
 
     void theServerWillNotStartOnBadTokenSettings() {

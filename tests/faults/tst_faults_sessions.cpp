@@ -1,8 +1,10 @@
 // What a connection holds on the server and when it lets go: a desk killed without closing,
-// a desk gone silent (as one whose machine vanished), and the cap on open connections,
-// past which a new desk is told why it is refused while the others go on being served.
+// a desk gone silent (as one whose machine vanished), the cap on open connections, past
+// which a new desk is told why it is refused while the others go on being served, and a
+// flood of connections that never say hello, which locks no desk out.
 #include "deskconnection.h"
 #include "deskdatabase.h"
+#include "helloflood.h"
 #include "methodanswer.h"
 #include "processstats.h"
 #include "serverprocess.h"
@@ -199,6 +201,32 @@ private Q_SLOTS:
         const auto next = admittedWithin(server.port(), settleMs);
         QVERIFY(next);
         QVERIFY(served(*next));
+    }
+
+    // Far more silent connections than there are places for desks: those awaiting their
+    // hello have a cap of their own, the oldest giving way, so the connected desks go on and
+    // a new one gets in within the hello deadline (the real client's connect time limit).
+    void aFloodOfSilentConnectionsLocksNoDeskOut() {
+        constexpr int maxConnections = 20;
+        const QString helloTimeoutMs = QStringLiteral("2000");
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(),
+                              {"--max-connections", QString::number(maxConnections),
+                               "--max-awaiting-hello", "40", "--hello-timeout-ms", helloTimeoutMs}),
+                 qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()) && desk.hello());
+
+        HelloFlood flood(server.port());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() > 10 * maxConnections, settleMs);
+        QVERIFY(served(desk));
+        const int floodBefore = flood.opened();
+        qputenv("MAC_CONNECT_TIMEOUT_MS", helloTimeoutMs.toLatin1());
+        const QString failure = openingFailure(server.port());
+        qunsetenv("MAC_CONNECT_TIMEOUT_MS");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(served(desk));
+        QVERIFY(flood.opened() > floodBefore); // the flood went on meanwhile
     }
 };
 

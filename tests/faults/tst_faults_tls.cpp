@@ -105,7 +105,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("MAC_TLS_CA"), file(environmentAuthority));
         const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
         QCommandLineParser parser;
-        host::DefineOptions(parser, defaults);
+        parser.addOptions(host::HostOptions(defaults));
         QVERIFY(parser.parse({QStringLiteral("mac-host")}));
         const host::HostSettings settings = host::ResolveSettings(parser, environment, defaults);
 

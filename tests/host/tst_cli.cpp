@@ -1,8 +1,12 @@
 // mac-host run as a program: its help, preparing a local database, refusing bad settings,
 // opening a screen found in the module folder and naming the modules it leaves out.
+#include "host/settings.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,17 +22,16 @@ class tst_host_cli : public QObject {
         QString err;
     };
 
-    // Without any window system unless offscreen is asked for, and with the user's folders
-    // in a scratch place.
-    enum class Display { None, Offscreen };
-    Run run(const QStringList& arguments, Display display = Display::None) const {
+    // Without any window system unless `platform` names one, and with the user's folders in
+    // a scratch place.
+    Run run(const QStringList& arguments, const QString& platform = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "MAC_BRANCH",
                                  "MAC_SERVER", "MAC_LOCAL_DB"}) {
             environment.remove(name);
         }
-        if (display == Display::Offscreen) {
-            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!platform.isEmpty()) {
+            environment.insert("QT_QPA_PLATFORM", platform);
             environment.insert("XDG_RUNTIME_DIR", home_.path());
         }
         environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
@@ -58,6 +61,22 @@ private Q_SLOTS:
         }
         QVERIFY(result.out.contains("127.0.0.1:47300"));
         QVERIFY(result.out.contains(home_.filePath("config/MAC/mac-host.ini")));
+        QVERIFY2(result.out.startsWith("Uso: mac-host [opções]"), qPrintable(result.out));
+        for (const char* variable : {"MAC_BRANCH", "MAC_SERVER", "MAC_LOCAL_DB", "MAC_TOKEN",
+                                     "MAC_TLS_CA", "MAC_CONNECT_TIMEOUT_MS", "MAC_CALL_TIMEOUT_MS",
+                                     "MAC_SHORT_DATE", "MAC_LONG_TIME", "MAC_DECIMAL_SEPARATOR"}) {
+            QVERIFY2(result.out.contains(variable), variable);
+        }
+        for (const QCommandLineOption& option : host::HostOptions(host::SettingsDefaults{})) {
+            QVERIFY2(option.description().contains("padrão"), qPrintable(option.names().first()));
+        }
+    }
+
+    void versionNamesTheProgram() {
+        const Run result = run({"--version"});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(QRegularExpression("^mac-host \\d+\\.\\d+\\.\\d+\n$").match(result.out).hasMatch(),
+                 qPrintable(result.out));
     }
 
     void initLocalDbCreatesTheTables() {
@@ -82,6 +101,29 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(home_.filePath("data/MAC/mac-host/local.db")));
     }
 
+    // The server is down: the screen's error dialog opens, is in the picture, and the host
+    // leaves on its own.
+    void screenshotHoldsTheErrorDialogAndLeaves() {
+        const QString localDb = "sqlite:" + home_.filePath("shot-local.db");
+        QCOMPARE(run({"--init-local-db", "--local-db", localDb}).exitCode, 0);
+        const QString file = home_.filePath("shot.png");
+        const Run result = run({"--server", "127.0.0.1:1", "--branch", "GRU", "--open", "MAC07000",
+                                "--local-db", localDb, "--screenshot", file},
+                               "offscreen");
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QImage picture(file);
+        QVERIFY(!picture.isNull());
+        const QColor background = picture.pixelColor(5, picture.height() / 2);
+        QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() / 2) != background);
+    }
+
+    // Qt would stop with its own English words.
+    void noDisplayIsSaidInPortuguese() {
+        const Run result = run({"--open", "MAC07000"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith("mac-host: não há tela gráfica"), qPrintable(result.err));
+    }
+
     void badSettingsStopWithAMessage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -89,16 +131,19 @@ private Q_SLOTS:
             << QStringList{"--init-local-db", "--server", "servidor"}
             << "Endereço do servidor de aplicação inválido";
         QTest::newRow("unknown option")
-            << QStringList{"--porta", "1"} << "Opção desconhecida 'porta'";
+            << QStringList{"--porta", "1"} << "mac-host: Opção desconhecida: porta.";
         QTest::newRow("unusable database")
             << QStringList{"--init-local-db", "--local-db", "oracle://x/y"}
             << "Endereço de banco de dados local inválido";
+        QTest::newRow("missing value")
+            << QStringList{"--server"} << "Falta o valor depois de --server";
+        QTest::newRow("stray argument") << QStringList{"tela"} << "argumento inesperado: tela";
     }
     void badSettingsStopWithAMessage() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         const Run result = run(arguments);
-        QVERIFY(result.exitCode > 0);
+        QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
     }
 
@@ -112,7 +157,7 @@ private Q_SLOTS:
         const QString picture = home_.filePath("tela/tela.png");
         const Run result = run({"--module-dir", SCREEN_MODULE_DIR, "--open", "TST00002",
                                 "--local-db", localDb, "--screenshot", picture},
-                               Display::Offscreen);
+                               "offscreen");
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(QFileInfo(picture).size() > 0);
     }
@@ -131,8 +176,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QDir(SCREEN_MODULE_DIR).filePath("libhosttest_minimalscreen.so"),
                             folder.filePath("libPkg_quebrado.so")));
 
-        const Run result =
-            run({"--module-dir", folder.path(), "--open", "MAC99999"}, Display::Offscreen);
+        const Run result = run({"--module-dir", folder.path(), "--open", "MAC99999"}, "offscreen");
         QCOMPARE(result.exitCode, 2);
         const QStringList lines = result.err.split('\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 3, qPrintable(result.err));
@@ -141,8 +185,8 @@ private Q_SLOTS:
                  qPrintable(lines[0]));
         QCOMPARE(lines[1], "Módulo de tela libhosttest_recordingscreen.so ignorado: falta a "
                            "descrição libhosttest_recordingscreen.json.");
-        QCOMPARE(lines[2], "Tela desconhecida: MAC99999 (telas disponíveis em " + folder.path() +
-                               ": TST00002)");
+        QCOMPARE(lines[2], "mac-host: Tela desconhecida: MAC99999 (telas disponíveis em " +
+                               folder.path() + ": TST00002)");
     }
 };
 

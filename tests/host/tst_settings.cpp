@@ -61,7 +61,7 @@ class tst_host_settings : public QObject {
     host::HostSettings resolve(const QStringList& options,
                                const QProcessEnvironment& environment = {}) const {
         QCommandLineParser parser;
-        host::DefineOptions(parser, defaults_);
+        parser.addOptions(host::HostOptions(defaults_));
         if (!parser.parse(QStringList{"mac-host"} + options)) {
             throw std::runtime_error(parser.errorText().toStdString());
         }

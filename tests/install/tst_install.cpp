@@ -115,7 +115,7 @@ private Q_SLOTS:
         const QString picture = installed("screen.png");
         const Run open = runInstalled(QStringLiteral("mac-host"),
                                       {"--local-db", localDb, "--server", address, "--branch",
-                                       "GRU", "--open", "MAC07000", "--screenshot", picture});
+                                       "GRU1", "--open", "MAC07000", "--screenshot", picture});
         server.terminate();
         QVERIFY(server.waitForFinished(30000));
         QVERIFY2(open.exitCode == 0, qPrintable(open.output));

@@ -24,6 +24,7 @@ constexpr int sampleEveryMs = 100;
 
 struct DeskResult {
     qint64 calls = 0;
+    std::map<QString, qint64> callsByMethod;
     std::vector<qint64> latenciesNs; // of the calls answered
     qint64 failures = 0;
     QString firstFailure;
@@ -35,15 +36,6 @@ void prepareConnection(ds::TSocketConnection& connection, quint16 port) {
     connection.SetPort(port);
 }
 
-// A flight of the packet as GetSiglaComp takes it: number, leg, take-off text.
-QStringList flightKey(const MethodAnswer& flights, qsizetype which) {
-    const ds::DataPacket packet = flights.payload.toPacket();
-    const ds::PacketRow& row = packet.rows.at(which % packet.rows.size());
-    return {row.values.at(packet.indexOf(QStringLiteral("NRVOO"))).toString(),
-            row.values.at(packet.indexOf(QStringLiteral("CDTRECHO"))).toString(),
-            ds::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
-}
-
 // One desk: calls until the deadline, timing each; a failure is an exception or anything
 // but a successful result with data.
 void runDesk(quint16 port, const QString& branch, const QString& programme, QDeadlineTimer deadline,
@@ -53,6 +45,7 @@ void runDesk(quint16 port, const QString& branch, const QString& programme, QDea
     QElapsedTimer clock;
     const auto timed = [&](const QString& method, const QList<ds::Arg>& args) {
         ++result.calls;
+        ++result.callsByMethod[method];
         clock.start();
         try {
             const MethodAnswer answer = answerOf(connection.AppServer().Call(method, args));
@@ -90,6 +83,14 @@ double percentileMs(std::vector<qint64>& sorted, double fraction) {
 }
 
 } // namespace
+
+QStringList flightKey(const MethodAnswer& flights, qsizetype which) {
+    const ds::DataPacket packet = flights.payload.toPacket();
+    const ds::PacketRow& row = packet.rows.at(which % packet.rows.size());
+    return {row.values.at(packet.indexOf(QStringLiteral("NRVOO"))).toString(),
+            row.values.at(packet.indexOf(QStringLiteral("CDTRECHO"))).toString(),
+            ds::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
+}
 
 double LoadFigures::growthPercent() const {
     return rssFirstTenthKb > 0 ? 100.0 * double(rssEndKb - rssFirstTenthKb) / rssFirstTenthKb : 0;
@@ -151,6 +152,9 @@ LoadFigures runLoad(const LoadPlan& plan, const QStringList& programmes) {
     };
     while (running()) {
         QThread::msleep(sampleEveryMs);
+        if (plan.whileRunning) {
+            plan.whileRunning();
+        }
         if (figures.rssFirstTenthKb == 0 && clock.elapsed() >= tenthMs) {
             figures.rssFirstTenthKb = residentKb(plan.serverPid);
         }
@@ -163,6 +167,9 @@ LoadFigures runLoad(const LoadPlan& plan, const QStringList& programmes) {
     for (DeskResult& result : results) {
         latencies.insert(latencies.end(), result.latenciesNs.begin(), result.latenciesNs.end());
         figures.calls += result.calls;
+        for (const auto& [method, calls] : result.callsByMethod) {
+            figures.callsByMethod[method] += calls;
+        }
         figures.failures += result.failures;
         if (figures.firstFailure.isEmpty()) {
             figures.firstFailure = result.firstFailure;

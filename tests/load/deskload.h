@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
+
 #include <sys/types.h>
 
 struct LoadPlan {
@@ -14,11 +17,14 @@ struct LoadPlan {
     pid_t serverPid = 0;
     int clients = 64;
     int seconds = 20;
-    QString branch = QStringLiteral("GRU");
+    QString branch = QStringLiteral("GRU1");
+    // Runs every 100 ms while the desks call, on the thread that runs the load.
+    std::function<void()> whileRunning{};
 };
 
 struct LoadFigures {
     qint64 calls = 0;
+    std::map<QString, qint64> callsByMethod;
     qint64 failures = 0;
     QString firstFailure; // the message of the first failure, for the report
     double p50Ms = 0;
@@ -28,6 +34,12 @@ struct LoadFigures {
     double growthPercent() const;
     QString summary() const;
 };
+
+struct MethodAnswer;
+
+// A flight of a GetVooProgServ answer with rows (the which-th, wrapping round) as
+// GetSiglaComp takes it: number, leg, take-off text in the current formats.
+QStringList flightKey(const MethodAnswer& flights, qsizetype which);
 
 // The pending programmes of the branch that have flights, among the first numbers; a desk
 // walks one of them. Empty when the server cannot be asked.

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     parser.addOptions({
         {"clients", QStringLiteral("Estações simultâneas (padrão 128)."), "N", "128"},
         {"seconds", QStringLiteral("Duração em segundos (padrão 600)."), "S", "600"},
-        {"flights", QStringLiteral("Vôos por programação nos dados de demonstração."), "F", "12"},
+        {"flights", QStringLiteral("Voos por programação nos dados de demonstração."), "F", "12"},
         {"workers", QStringLiteral("Threads de atendimento do servidor."), "N", "4"},
     });
     parser.process(application);

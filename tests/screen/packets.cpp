@@ -16,7 +16,7 @@ ds::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>
     return packet;
 }
 
-ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights) {
+ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights, const Owner& owner) {
     ds::DataPacket packet;
     packet.fields = {
         {QStringLiteral("NMCIA"), FieldType::String, 50},
@@ -37,10 +37,9 @@ ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights) {
     for (const Flight& f : flights) {
         packet.rows.append(
             {ds::RowState::Unmodified,
-             {QStringLiteral("Aerovia Sul"), f.nrVoo, QStringLiteral("B") + f.sgBaseOri,
+             {owner.nmCia, f.nrVoo, QStringLiteral("B") + f.sgBaseOri,
               QStringLiteral("B") + f.sgBaseDes, f.sgBaseDes, f.sgBaseOri, f.takeoff, f.occupancy,
-              f.productionDays, QStringLiteral("0001"), QStringLiteral("ASL"), nrProg,
-              QStringLiteral("C001"), f.cdTrecho},
+              f.productionDays, owner.cdFilial, owner.sgCia, nrProg, owner.cdCia, f.cdTrecho},
              {}});
     }
     return packet;

@@ -17,8 +17,16 @@ struct Flight {
 };
 
 ds::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows);
-// The flights of one programme of company C001 ("ASL", "Aerovia Sul") at branch 0001.
-ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights);
+// Whose programme a flights packet lists.
+struct Owner {
+    QString cdFilial = QStringLiteral("0001");
+    QString cdCia = QStringLiteral("C001");
+    QString sgCia = QStringLiteral("ASL");
+    QString nmCia = QStringLiteral("Aerovia Sul");
+};
+
+ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights,
+                       const Owner& owner = {});
 ds::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes);
 
 } // namespace fixture

@@ -14,7 +14,7 @@ void fillLocalDatabase() {
         "CREATE TABLE CIAFILI (CDCIA VARCHAR(4), CDFILIAL VARCHAR(4), PRIMARY KEY (CDCIA, "
         "CDFILIAL))",
         "INSERT INTO FILIAL VALUES ('0001', 'Filial Guarulhos'), ('0002', 'Filial Galeão'), "
-        "('GRU', 'Filial Aeroporto')",
+        "('GRU1', 'Filial Aeroporto')",
         "INSERT INTO COMPANHIA VALUES ('C001', 'ASL', 'Aerovia Sul'), "
         "('C002', 'TNB', 'Transnorte Brasil'), ('C003', 'VCA', 'Voa Centro Aérea')",
         "INSERT INTO CIAFILI VALUES ('C001', '0001'), ('C002', '0001'), ('C001', '0002'), "
@@ -52,4 +52,36 @@ void ScreenFixture::scriptProgramme(const QString& nrProg, const QList<fixture::
         return support::Reply::Ok(fixture::Breakdown(
             {{QStringLiteral("Y"), base, 100 + base}, {QStringLiteral("C"), 0, 12}}));
     });
+}
+
+void ScreenFixture::scriptEveryProgramme() {
+    const QDateTime first(QDate(2026, 3, 2), QTime(6, 15));
+    const QList<fixture::Flight> flights{
+        {QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"), first},
+        {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("GRU"), first.addDays(1)}};
+    server.on(QStringLiteral("GetProgServico"), [=](const support::RecordedCall& call) {
+        const QString asked = call.args.value(2).toString();
+        QList<std::tuple<QString, QDateTime, QDateTime>> rows;
+        for (const QString& number : {QStringLiteral("0000000007"), QStringLiteral("0000000008")}) {
+            if (asked.isEmpty() || asked == number) {
+                rows.append({number, first, first.addDays(1)});
+            }
+        }
+        return support::Reply::Ok(fixture::Programmes(rows));
+    });
+    server.on(QStringLiteral("GetVooProgServ"), [=](const support::RecordedCall& call) {
+        static const QMap<QString, QString> acronyms{
+            {QStringLiteral("C001"), QStringLiteral("ASL")},
+            {QStringLiteral("C002"), QStringLiteral("TNB")},
+            {QStringLiteral("C003"), QStringLiteral("VCA")}};
+        const QString cdCia = call.args.value(1).toString();
+        const fixture::Owner owner{call.args.value(0).toString(), cdCia, acronyms.value(cdCia),
+                                   QString()};
+        return support::Reply::Ok(fixture::Flights(call.args.value(2).toString(), flights, owner));
+    });
+    server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
+        return support::Reply::Ok(fixture::Breakdown({{QStringLiteral("Y"), 1, 101}}));
+    });
+    server.on(QStringLiteral("SetVooProgServ"),
+              [](const support::RecordedCall&) { return support::Reply::Ok(); });
 }

@@ -2,6 +2,7 @@
 // leaves, and the failure report after the server's own.
 #include "Cli_mac07000/unit.h"
 #include "screenfixture.h"
+#include "vcl/exceptions.h"
 #include "velmora/busyanimation.h"
 
 #include <QTableView>
@@ -147,6 +148,30 @@ private Q_SLOTS:
             QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
                          QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
         QCOMPARE(velmora::BusyDepth(), 0);
+        QVERIFY(l.form->sbtConfirma->Enabled());
+    }
+
+    // The programme is cancelled, but entering the filter afterwards fails: the failure is
+    // shown, and the click ends on the cancellation's own failure report.
+    void aFailedFinalFocusMoveTakesTheFailurePath() {
+        Loaded l;
+        l.f.server.on(QStringLiteral("SetVooProgServ"),
+                      [](const support::RecordedCall&) { return support::Reply::Ok(); });
+        l.form->PanFiltro->OnEnter = [](QObject*) {
+            throw vcl::Exception(QStringLiteral("Filtro indisponível."));
+        };
+        l.f.dialogs.answer(vcl::mrYes);
+        l.clickConfirm();
+        QCOMPARE(
+            l.f.dialogs.texts(),
+            QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
+                         QStringLiteral("Programação de serviços cancelada com sucesso."),
+                         QStringLiteral("Filtro indisponível."),
+                         QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
+        QCOMPARE(l.f.dialogs.requests().back().type, vcl::TMsgDlgType::mtError);
+        QCOMPARE(velmora::BusyDepth(), 0);
+        QCOMPARE(l.form->medProg->Text(), QString());
+        QCOMPARE(l.f.focusWidget(), l.form->dbgVooProgServ->View());
         QVERIFY(l.form->sbtConfirma->Enabled());
     }
 };

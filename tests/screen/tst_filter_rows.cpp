@@ -2,6 +2,7 @@
 // typing, Tab, the search buttons; what the operator then sees and what the server got.
 #include "Cli_mac07000/unit.h"
 #include "screenfixture.h"
+#include "searchpick.h"
 #include "velmora/busyanimation.h"
 
 #include <QDialog>
@@ -18,26 +19,6 @@ QWidget* w(vcl::TControl* control) {
 void leaveWithTab(vcl::TControl* control) {
     QTest::keyClick(w(control), Qt::Key_Tab);
 }
-
-// A search-list script: types the filter text and presses Enter, remembering what it saw.
-struct PickByTyping {
-    QString filter;
-    QString* title;
-    QStringList* columns;
-    int operator()(QDialog& dialog) const {
-        *title = dialog.windowTitle();
-        auto* view = dialog.findChild<QTableView*>(QStringLiteral("dbgPesquisa"));
-        for (int c = 0; c < view->model()->columnCount(); ++c) {
-            if (!view->isColumnHidden(c)) {
-                *columns << view->model()->headerData(c, Qt::Horizontal).toString();
-            }
-        }
-        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtFiltro"));
-        QTest::keyClicks(edit, filter);
-        QTest::keyClick(edit, Qt::Key_Return);
-        return dialog.result();
-    }
-};
 
 } // namespace
 
@@ -63,12 +44,16 @@ private Q_SLOTS:
                                                        << "0002"
                                                        << "Filial Galeão"
                                                        << "" << false;
-        QTest::newRow("letters as typed") << "gru"
-                                          << "GRU"
-                                          << "Filial Aeroporto"
-                                          << "" << false;
+        QTest::newRow("letters at width as typed") << "gru1"
+                                                   << "GRU1"
+                                                   << "Filial Aeroporto"
+                                                   << "" << false;
+        QTest::newRow("short letters brought to width") << "ru1"
+                                                        << "0RU1"
+                                                        << ""
+                                                        << "Filial não cadastrada." << true;
         QTest::newRow("mask keeps letters and digits only") << "'OR1"
-                                                            << "OR1"
+                                                            << "0OR1"
                                                             << ""
                                                             << "Filial não cadastrada." << true;
     }

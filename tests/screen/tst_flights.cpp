@@ -4,7 +4,9 @@
 #include "screenfixture.h"
 #include "velmora/busyanimation.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -80,6 +82,37 @@ private Q_SLOTS:
         QTest::mouseClick(l.flights()->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(flightNumbersAsked(l.f.server), QStringList({"1001", "1003"}));
         QCOMPARE(l.form->cdsVooProgServ->CurrentRow(), 2);
+    }
+
+    // Clicking the scroll bar's arrow below the rows selects the next flight, as Down does.
+    void theScrollBarSelectsAnotherFlight() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        QList<fixture::Flight> flights;
+        for (int i = 0; i < 30; ++i) {
+            flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
+                            takeoff.addDays(i)});
+        }
+        f.scriptProgramme(QStringLiteral("0000000007"), flights);
+        f.enterFilter(QStringLiteral("7"));
+        QScrollBar* bar = form->dbgVooProgServ->View()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const int across = bar->width() / 2;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(across, bar->height() - across));
+        QCOMPARE(flightNumbersAsked(f.server), QStringList({"1001", "1002"}));
+        QVERIFY(form->lblVooTrecho->Caption().startsWith(QStringLiteral("ASL    1002")));
+    }
+
+    // Tab walks the flight's columns, not out of the grid, and selects no other flight.
+    void tabMovesBetweenTheFlightsColumns() {
+        Loaded l;
+        QTableView* view = l.flights();
+        const int first = view->currentIndex().column();
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QVERIFY(view->currentIndex().column() != first);
+        QCOMPARE(view->currentIndex().row(), 0);
+        QCOMPARE(flightNumbersAsked(l.f.server), QStringList{"1001"});
     }
 
     void routeLineKeepsEmptyPlacesAndDropsMidnight() {

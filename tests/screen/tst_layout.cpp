@@ -3,10 +3,14 @@
 // columns, the window's fixed size, and the tab order through the filter.
 #include "screenfixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QStyle>
+
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -47,7 +51,6 @@ private Q_SLOTS:
                                "btpProg",        "edtProg",      "sbtConfirma", "lblCodTela"};
         for (size_t i = 0; i < std::size(controls); ++i) {
             QCOMPARE(controls[i]->Widget()->objectName(), QString::fromLatin1(names[i]));
-            QCOMPARE(controls[i]->Widget()->accessibleName(), QString::fromLatin1(names[i]));
         }
         QCOMPARE(form->lblCodTela->Caption(), QStringLiteral("MAC07000"));
         QCOMPARE(form->Panel2->Caption(), QStringLiteral("Vôos da Programação de Serviços"));
@@ -59,6 +62,32 @@ private Q_SLOTS:
         }
         for (vcl::TEdit* display : {form->edtFilial, form->edtNmCia, form->edtProg}) {
             QVERIFY(!display->Enabled());
+        }
+    }
+
+    // A screen reader hears what the operator sees: captions, the route line, and each
+    // filter input by its label; controls that show no text of their own by their name.
+    void screenReadersHearWhatIsShown() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptProgramme(QStringLiteral("0000000007"),
+                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"),
+                            QDateTime(QDate(2026, 3, 2), QTime(6, 15))}});
+        f.enterFilter(QStringLiteral("7"));
+        const auto heard = [](vcl::TControl* control) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(control->Widget());
+            return accessible ? accessible->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(heard(form->lblVooTrecho),
+                 QStringLiteral("ASL    1001    GRU    REC    02/03/2026 06:15:00"));
+        const std::pair<vcl::TControl*, const char*> named[] = {
+            {form->Label1, "Filial"},       {form->medFilial, "Filial"},
+            {form->Label2, "Companhia"},    {form->edtCia, "Companhia"},
+            {form->Label3, "Programação"},  {form->medProg, "Programação"},
+            {form->lblCodTela, "MAC07000"}, {form->dbgVooProgServ, "dbgVooProgServ"}};
+        for (const auto& [control, name] : named) {
+            QCOMPARE(heard(control), QString::fromUtf8(name));
         }
     }
 
@@ -113,11 +142,72 @@ private Q_SLOTS:
             shownColumns(form->dbgVooProgServ, &widths),
             QStringList({"Vôo", "Ori", "Des", "Data de Decolagem", "% Ocupação", "Dias Produção"}));
         QCOMPARE(widths[0], 80);
-        QCOMPARE(widths[3], 110);
+        QVERIFY(widths[3] >= 110);
         QCOMPARE(shownColumns(form->dbgSiglaComp),
                  QStringList({"Classe", "Qtde. Pax.", "Stand By"}));
         QVERIFY(form->dbgVooProgServ->View()->editTriggers() == QAbstractItemView::NoEditTriggers);
         QCOMPARE(form->dbgVooProgServ->View()->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    // Every title shows whole, in a column widened at most as far as its title needs; a
+    // take-off with its time of day fits its cell on one line.
+    void titlesAndTakeOffsFitTheirColumns() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptProgramme(QStringLiteral("0000000007"),
+                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"),
+                            QDateTime(QDate(2026, 3, 28), QTime(14, 35, 7))}});
+        f.enterFilter(QStringLiteral("7"));
+        const std::pair<vcl::TDBGrid*, QList<int>> grids[] = {
+            {form->dbgVooProgServ, {-1, 80, -1, -1, 110, 80, 80}},
+            {form->dbgSiglaComp, {100, 100, 100}}};
+        for (const auto& [grid, given] : grids) {
+            QHeaderView* header = grid->View()->horizontalHeader();
+            for (int visual = 0; visual < int(given.size()); ++visual) {
+                const int section = header->logicalIndex(visual);
+                if (header->isSectionHidden(section) || given[visual] < 0) {
+                    continue;
+                }
+                QCOMPARE(header->sectionSize(section),
+                         std::max(given[visual], header->sectionSizeHint(section)));
+            }
+        }
+        QTableView* view = form->dbgVooProgServ->View();
+        const QModelIndex takeoff =
+            view->model()->index(0, view->horizontalHeader()->logicalIndex(4));
+        const QString text = takeoff.data().toString();
+        QCOMPARE(text, QStringLiteral("28/03/2026 14:35:07"));
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        QVERIFY(!view->wordWrap());
+        QVERIFY(view->fontMetrics().horizontalAdvance(text) + 2 * margin <=
+                view->visualRect(takeoff).width());
+        QVERIFY(view->rowHeight(0) < 2 * view->fontMetrics().height());
+    }
+
+    // The name displays cannot be typed in, and their text reads as well as a disabled
+    // control's should: a contrast of at least 4.5 to 1 with their background.
+    void disabledDisplaysAreReadable() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        const QImage image = form->edtFilial->Widget()->grab().toImage();
+        QCOMPARE(form->edtFilial->Text(), QStringLiteral("Filial Guarulhos"));
+        const auto luminance = [](QRgb rgb) {
+            const auto channel = [](int c) {
+                const double v = c / 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+                   0.0722 * channel(qBlue(rgb));
+        };
+        const double background = luminance(image.pixel(image.width() - 6, image.height() / 2));
+        double darkest = background;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            for (int x = 4; x < image.width() / 3; ++x) {
+                darkest = std::min(darkest, luminance(image.pixel(x, y)));
+            }
+        }
+        QVERIFY2((background + 0.05) / (darkest + 0.05) >= 4.5,
+                 qPrintable(QString::number((background + 0.05) / (darkest + 0.05))));
     }
 
     void tabOrderWalksTheFilter() {

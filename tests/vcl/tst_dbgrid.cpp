@@ -1,6 +1,6 @@
 // The data grid over a data set, driven by real key and mouse events: its columns, the
-// current row following the operator and the data set's cursor both ways, a raising
-// after-scroll, and Tab between columns.
+// current row following the operator (keys, clicks, the scroll bar) and the data set's
+// cursor both ways, the indicator's mark, a raising after-scroll, and Tab between columns.
 #include "datasnap/dataset.h"
 #include "datasnap/datasource.h"
 #include "scripteddialogs.h"
@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void columns();
     void operatorMovesTheCursor_data();
     void operatorMovesTheCursor();
+    void indicatorMarksTheCurrentRow();
     void raisingAfterScrollKeepsTheNewRow();
     void gridFollowsTheCursor();
     void keyDown_data();
@@ -128,6 +131,9 @@ void tst_vcl_dbgrid::operatorMovesTheCursor_data() {
     QTest::newRow("end") << "ctrl+end" << 39;
     QTest::newRow("page down") << "pagedown" << -1; // some row further down
     QTest::newRow("click") << "click:3" << 3;
+    QTest::newRow("scroll bar arrow") << "bar:arrow" << 1;
+    QTest::newRow("scroll bar trough") << "bar:trough" << -1;
+    QTest::newRow("scroll bar thumb") << "bar:thumb" << -1;
 }
 
 void tst_vcl_dbgrid::operatorMovesTheCursor() {
@@ -142,6 +148,23 @@ void tst_vcl_dbgrid::operatorMovesTheCursor() {
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     } else if (input == QLatin1String("pagedown")) {
         QTest::keyClick(view, Qt::Key_PageDown);
+    } else if (input.startsWith(QLatin1String("bar:"))) {
+        QScrollBar* bar = view->verticalScrollBar();
+        const int across = bar->width() / 2;
+        if (input == QLatin1String("bar:arrow")) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(across, bar->height() - across));
+        } else if (input == QLatin1String("bar:trough")) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(across, bar->height() * 3 / 4));
+        } else {
+            // The thumb stands at the top; dragged halfway down and let go.
+            const QPoint thumb(across, bar->width() + 4);
+            QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+            QMouseEvent drag(QEvent::MouseMove, QPointF(across, bar->height() / 2),
+                             bar->mapToGlobal(QPointF(across, bar->height() / 2)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &drag);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(across, bar->height() / 2));
+        }
     } else {
         const int target = input.mid(6).toInt();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -155,6 +178,31 @@ void tst_vcl_dbgrid::operatorMovesTheCursor() {
     }
     QCOMPARE(view->currentIndex().row(), moved);
     QCOMPARE(f.scrolls, QList<int>{moved});
+    const QRect shown = view->visualRect(view->currentIndex());
+    QVERIFY(view->viewport()->rect().contains(shown.center()));
+}
+
+// The indicator column marks the current row, and the mark follows the row.
+void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
+    GridForm f;
+    QHeaderView* indicator = f.view()->verticalHeader();
+    const auto marked = [&](int row) {
+        const QImage image = indicator->grab().toImage();
+        const int top = indicator->sectionViewportPosition(row);
+        const int height = indicator->sectionSize(row);
+        int dark = 0;
+        for (int y = top + 2; y < top + height - 2; ++y) {
+            for (int x = 2; x < image.width() - 2; ++x) {
+                dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+            }
+        }
+        return dark > 4;
+    };
+    QVERIFY(marked(0));
+    QVERIFY(!marked(1));
+    QTest::keyClick(f.view(), Qt::Key_Down);
+    QVERIFY(!marked(0));
+    QVERIFY(marked(1));
 }
 
 void tst_vcl_dbgrid::raisingAfterScrollKeepsTheNewRow() {

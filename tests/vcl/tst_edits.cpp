@@ -65,8 +65,8 @@ private Q_SLOTS:
     void maskText();
     void maskEmptiedByCodeTakesTyping_data();
     void maskEmptiedByCodeTakesTyping();
-    void maskSelectsAllOnEntry_data();
-    void maskSelectsAllOnEntry();
+    void selectsAllOnEntry_data();
+    void selectsAllOnEntry();
     void keyDown_data();
     void keyDown();
     void keyDownSwallowsKey_data();
@@ -258,43 +258,53 @@ void tst_vcl_edits::maskEmptiedByCodeTakesTyping() {
     QCOMPARE(f.mask->Text(), QStringLiteral("45"));
 }
 
-void tst_vcl_edits::maskSelectsAllOnEntry_data() {
+void tst_vcl_edits::selectsAllOnEntry_data() {
+    QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("selectsAll");
 
-    QTest::newRow("tab") << "tab" << true;
-    QTest::newRow("shift+tab") << "backtab" << true;
-    QTest::newRow("code") << "code" << true;
-    QTest::newRow("click") << "click" << false;
+    for (const bool masked : {true, false}) {
+        const char* kind = masked ? "masked, " : "plain, ";
+        QTest::addRow("%stab", kind) << masked << "tab" << true;
+        QTest::addRow("%sshift+tab", kind) << masked << "backtab" << true;
+        QTest::addRow("%scode", kind) << masked << "code" << true;
+        QTest::addRow("%sclick", kind) << masked << "click" << false;
+    }
 }
 
-void tst_vcl_edits::maskSelectsAllOnEntry() {
+// The masked edit sits between edit and other; the plain one tried is other, between the
+// masked edit and (wrapping round) edit.
+void tst_vcl_edits::selectsAllOnEntry() {
+    QFETCH(bool, masked);
     QFETCH(QString, entry);
     QFETCH(bool, selectsAll);
 
     EditForm f;
     f.mask->SetEditMask(QStringLiteral(">aaaa;0; "));
-    f.mask->SetText(QStringLiteral("GR"));
+    TCustomEdit* target = masked ? static_cast<TCustomEdit*>(f.mask) : f.other;
+    TCustomEdit* before = masked ? static_cast<TCustomEdit*>(f.edit) : f.mask;
+    TCustomEdit* after = masked ? static_cast<TCustomEdit*>(f.other) : f.edit;
+    target->SetText(QStringLiteral("GR"));
     if (entry == QLatin1String("tab")) {
-        f.edit->SetFocus();
-        QTest::keyClick(f.edit->LineEdit(), Qt::Key_Tab);
+        before->SetFocus();
+        QTest::keyClick(before->LineEdit(), Qt::Key_Tab);
     } else if (entry == QLatin1String("backtab")) {
-        f.other->SetFocus();
-        QTest::keyClick(f.other->LineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+        after->SetFocus();
+        QTest::keyClick(after->LineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (entry == QLatin1String("code")) {
-        f.mask->SetFocus();
+        before->SetFocus();
+        target->SetFocus();
     } else {
-        f.edit->SetFocus();
-        QTest::mouseClick(f.mask->LineEdit(), Qt::LeftButton, {}, QPoint(60, 10));
+        before->SetFocus();
+        QTest::mouseClick(target->LineEdit(), Qt::LeftButton, {}, QPoint(60, 10));
     }
-    QLineEdit* line = f.mask->LineEdit();
+    QLineEdit* line = target->LineEdit();
     QVERIFY(line->hasFocus());
     QCOMPARE(line->hasSelectedText() && line->selectedText() == line->displayText(), selectsAll);
 
-    if (selectsAll) {
-        QTest::keyClicks(line, QStringLiteral("z"));
-        QCOMPARE(f.mask->Text(), QStringLiteral("Z"));
-    }
+    // Typing replaces the selected text; after a click it goes where the cursor is.
+    QTest::keyClicks(line, QStringLiteral("Z"));
+    QCOMPARE(target->Text() == QStringLiteral("Z"), selectsAll);
 }
 
 void tst_vcl_edits::keyDown_data() {

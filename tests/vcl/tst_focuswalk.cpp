@@ -210,29 +210,45 @@ void tst_vcl_focuswalk::walk() {
 }
 
 void tst_vcl_focuswalk::raisingHandlerEndsWalk_data() {
+    QTest::addColumn<QString>("refuser"); // the handler that raises
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("silent");
-    QTest::addColumn<QString>("qtFocus"); // where Qt's focus physically is afterwards
+    QTest::addColumn<QStringList>("log");
 
-    QTest::newRow("tab") << "tab" << false << "edtA2";
-    QTest::newRow("click") << "click:edtB1" << false << "edtB1";
-    QTest::newRow("code") << "code:edtB1" << false << "edtA1";
-    QTest::newRow("silent abort") << "tab" << true << "edtA2";
+    const QStringList exitOnly{"exit:edtA1"};
+    const QStringList intoPanB{"exit:edtA1", "exit:panA", "enter:panB"};
+    QTest::newRow("exit, tab") << "exit:edtA1"
+                               << "tab" << false << exitOnly;
+    QTest::newRow("exit, click") << "exit:edtA1"
+                                 << "click:edtB1" << false << exitOnly;
+    QTest::newRow("exit, code") << "exit:edtA1"
+                                << "code:edtB1" << false << exitOnly;
+    QTest::newRow("exit, silent abort") << "exit:edtA1"
+                                        << "tab" << true << exitOnly;
+    QTest::newRow("enter, click") << "enter:panB"
+                                  << "click:edtB1" << false << intoPanB;
+    QTest::newRow("enter, code") << "enter:panB"
+                                 << "code:edtB1" << false << intoPanB;
 }
 
-// The exit handler of edtA1 raises: the walk ends there, the message is shown once (none
-// for the silent abort), nothing reaches the caller, the position stays where the walk
-// stopped (panA) and the next move walks from there.
+// A handler on the way from edtA1 raises and moves no focus: the walk ends there, the
+// message is shown once (none for the silent abort), nothing reaches the caller, and the
+// move never happened: the position and Qt's focus are on edtA1, and the next move runs
+// its exit handler again.
 void tst_vcl_focuswalk::raisingHandlerEndsWalk() {
+    QFETCH(QString, refuser);
     QFETCH(QString, action);
     QFETCH(bool, silent);
-    QFETCH(QString, qtFocus);
+    QFETCH(QStringList, log);
 
     support::ScriptedDialogs dialogs;
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
-    f["edtA1"]->OnExit = [&f, silent](QObject*) {
-        f.log << QStringLiteral("exit:edtA1");
+    const QString name = refuser.section(QLatin1Char(':'), 1);
+    TNotifyEvent& handler =
+        refuser.startsWith(QLatin1String("exit")) ? f[name]->OnExit : f[name]->OnEnter;
+    handler = [&f, refuser, silent](QObject*) {
+        f.log << refuser;
         if (silent) {
             Abort();
         }
@@ -240,19 +256,19 @@ void tst_vcl_focuswalk::raisingHandlerEndsWalk() {
     };
 
     f.act(action);
-    QCOMPARE(f.log, QStringList{"exit:edtA1"});
+    QCOMPARE(f.log, log);
     QCOMPARE(dialogs.texts(), silent ? QStringList{} : QStringList{"Filial deve ser informada."});
     if (!silent) {
         QCOMPARE(dialogs.requests().front().type, TMsgDlgType::mtError);
     }
-    QCOMPARE(f.activeName(), QStringLiteral("panA"));
-    QCOMPARE(FocusForm::qtFocusName(), qtFocus);
+    QCOMPARE(f.activeName(), QStringLiteral("edtA1"));
+    QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA1"));
 
     f.log.clear();
-    f["edtA1"]->OnExit = nullptr;
-    f["edtA1"]->SetFocus();
-    QCOMPARE(f.log, QStringList{"enter:edtA1"});
-    QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA1"));
+    handler = [&f, refuser](QObject*) { f.log << refuser; };
+    f.act(QStringLiteral("tab"));
+    QCOMPARE(f.log, (QStringList{"exit:edtA1", "enter:edtA2"}));
+    QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA2"));
 }
 
 void tst_vcl_focuswalk::movingHandlerEndsOuterWalk_data() {
@@ -352,7 +368,7 @@ void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack_data() {
 }
 
 // Another window takes the focus and gives it back: no handler runs, and Qt's focus
-// returns where it was, even where a refused move left it apart from the position.
+// returns where it was, also after a refused move.
 void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack() {
     QFETCH(bool, afterRefusedMove);
 
@@ -422,22 +438,21 @@ void tst_vcl_focuswalk::refusedClickDoesNotAct() {
     QCOMPARE(view->currentIndex().row(), row);
 }
 
-// A refused Tab leaves Qt's focus in the grid and the position in panA. Qt moves no focus
+// A handler gave Qt's focus to the grid while the walk went on to edtA2. Qt moves no focus
 // for a click there; the click is still a move into the grid, and then acts.
 void tst_vcl_focuswalk::clickOnControlQtAlreadyFocuses() {
-    support::ScriptedDialogs dialogs;
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
-    f["edtA1"]->OnExit = [](QObject*) { Abort(); };
-    f.act(QStringLiteral("backtab"));
+    f["edtA1"]->OnExit = [&f](QObject*) { f.grid->View()->setFocus(Qt::OtherFocusReason); };
+    f.act(QStringLiteral("tab"));
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("dbgVoos"));
-    QCOMPARE(f.activeName(), QStringLiteral("panA"));
+    QCOMPARE(f.activeName(), QStringLiteral("edtA2"));
     f.log.clear();
 
     QTableView* view = f.grid->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(1, 0)).center());
-    QCOMPARE(f.log, (QStringList{"exit:panA", "enter:dbgVoos", "scroll"}));
+    QCOMPARE(f.log, (QStringList{"exit:edtA2", "exit:panA", "enter:dbgVoos", "scroll"}));
     QCOMPARE(f.rows.CurrentRow(), 1);
 }
 

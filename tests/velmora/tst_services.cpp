@@ -21,8 +21,9 @@ private Q_SLOTS:
         QTest::newRow("short number") << "123" << 10 << "0000000123";
         QTest::newRow("number at width") << "0000000123" << 10 << "0000000123";
         QTest::newRow("short branch digits") << "1" << 4 << "0001";
-        QTest::newRow("letters stay") << "GRU" << 4 << "GRU";
-        QTest::newRow("mixed stays") << "A1" << 4 << "A1";
+        QTest::newRow("short letters") << "GRU" << 4 << "0GRU";
+        QTest::newRow("short mixed") << "A1" << 4 << "00A1";
+        QTest::newRow("letters at width") << "GRU1" << 4 << "GRU1";
         QTest::newRow("blanks trimmed") << " 12 " << 4 << "0012";
         QTest::newRow("empty") << "" << 4 << "";
     }

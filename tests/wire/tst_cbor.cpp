@@ -7,9 +7,10 @@
 
 #include <QCborArray>
 #include <QCborMap>
-#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
+
+#include <ctime>
 
 using namespace ds;
 
@@ -90,6 +91,12 @@ QByteArray text(const char* utf8) {
 class tst_wire_cbor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A zone away from UTC, so a date-time moved to or from local time shows.
+    void initTestCase() {
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+
     void roundTrip_data() {
         QTest::addColumn<Variant>("value");
         QTest::newRow("null") << Variant();
@@ -145,10 +152,9 @@ private Q_SLOTS:
         QTest::newRow("negative integer") << Variant(-5) << QByteArray("24");
         QTest::newRow("float as double") << Variant(1.5) << QByteArray("fb3ff8000000000000");
         QTest::newRow("bytes") << Variant::Bytes("\x01") << QByteArray("4101");
-        QTest::newRow("utc date-time")
-            << Variant(QDateTime(QDate(2024, 3, 5), QTime(8, 30), Qt::UTC))
-            << QByteArray("c078") + QByteArray("18") +
-                   QByteArray("2024-03-05T08:30:00.000Z").toHex();
+        QTest::newRow("date-time")
+            << Variant(QDateTime(QDate(2024, 3, 5), QTime(8, 30)))
+            << QByteArray("c077") + QByteArray("2024-03-05T08:30:00.000").toHex();
         QTest::newRow("result array")
             << Variant::Array(0, {Variant(0), Variant(""), Variant()})
             << QByteArray("a2636c6f770065697465") + QByteArray("6d73") + QByteArray("830060f6");
@@ -168,16 +174,20 @@ private Q_SLOTS:
         QCOMPARE(EncodeValue(value).toHex(), hex);
     }
 
-    // Local times travel with their offset, so the other side gets the same instant.
-    void dateTimeCarriesItsOffset() {
-        const QCborValue encoded =
-            QCborValue::fromCbor(EncodeValue(QDateTime(QDate(2024, 3, 5), QTime(10, 0))));
-        const QString text = encoded.taggedValue().toString();
-        QVERIFY2(QRegularExpression(
-                     QStringLiteral("^2024-03-05T\\d\\d:00:00\\.000(Z|[+-]\\d\\d:\\d\\d)$"))
-                     .match(text)
-                     .hasMatch(),
-                 qPrintable(text));
+    // A date-time is the wall clock it shows, in whatever zone the QDateTime was made.
+    void dateTimeTravelsAsItsWallClock_data() {
+        QTest::addColumn<QDateTime>("moment");
+        const QDate day(2024, 3, 5);
+        const QTime time(10, 0, 0, 25);
+        QTest::newRow("local") << QDateTime(day, time);
+        QTest::newRow("UTC") << QDateTime(day, time, Qt::UTC);
+        QTest::newRow("with an offset") << QDateTime(day, time, Qt::OffsetFromUTC, 5 * 3600);
+    }
+    void dateTimeTravelsAsItsWallClock() {
+        QFETCH(QDateTime, moment);
+        const QCborValue encoded = QCborValue::fromCbor(EncodeValue(moment));
+        QCOMPARE(encoded.tag(), QCborKnownTags::DateTimeString);
+        QCOMPARE(encoded.taggedValue().toString(), QStringLiteral("2024-03-05T10:00:00.025"));
     }
 
     // What other encoders may write and the decoder takes.
@@ -186,22 +196,35 @@ private Q_SLOTS:
         QTest::addColumn<Variant>("value");
         QTest::newRow("half-precision float") << QByteArray("f93e00") << Variant(1.5);
         QTest::newRow("single-precision float") << QByteArray("fa3fc00000") << Variant(1.5);
-        QTest::newRow("epoch seconds")
-            << QByteArray("c11a65e6ee00") << Variant(QDateTime::fromSecsSinceEpoch(1709633024));
+        // A date-time is read as the wall clock written, whatever offset came with it.
+        const Variant wallClock(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+        QTest::newRow("epoch seconds: that long after 1970-01-01 00:00")
+            << QByteArray("c11a65e6efc0") << wallClock;
         QTest::newRow("date-time in UTC")
-            << QByteArray("c074") + QByteArray("2024-03-05T10:11:12Z").toHex()
-            << Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12), Qt::UTC));
-        QTest::newRow("date-time without offset is local")
-            << QByteArray("c073") + QByteArray("2024-03-05T10:11:12").toHex()
-            << Variant(QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+            << QByteArray("c074") + QByteArray("2024-03-05T10:11:12Z").toHex() << wallClock;
+        QTest::newRow("date-time with an offset")
+            << QByteArray("c07819") + QByteArray("2024-03-05T10:11:12+02:00").toHex() << wallClock;
+        QTest::newRow("date-time without offset")
+            << QByteArray("c073") + QByteArray("2024-03-05T10:11:12").toHex() << wallClock;
+        QTest::newRow("date-time without offset that a zone skips")
+            << QByteArray("c073") + QByteArray("2018-11-04T00:30:00").toHex()
+            << Variant(QDateTime(QDate(2018, 11, 4), QTime(0, 30), Qt::UTC));
         QTest::newRow("text in chunks") << QByteArray("7f624869617dff") << Variant("Hi}");
         QTest::newRow("bytes in chunks")
             << QByteArray("5f4101420203ff") << Variant::Bytes(QByteArray("\x01\x02\x03"));
         QTest::newRow("array of indefinite length")
             << QByteArray("bf636c6f770165697465") + QByteArray("6d739f0102ff") + QByteArray("ff")
             << Variant::Array(1, {Variant(1), Variant(2)});
-        QTest::newRow("integer past int64 is a float")
-            << QByteArray("1bffffffffffffffff") << Variant(18446744073709551615.0);
+        QTest::newRow("integer in a longer head than needed")
+            << QByteArray("1b0000000000000005") << Variant(5);
+        QTest::newRow("text length in a longer head than needed")
+            << QByteArray("7a000000024869") << Variant("Hi");
+        QTest::newRow("float written as double that half precision holds")
+            << QByteArray("fb3ff8000000000000") << Variant(1.5);
+        QTest::newRow("int64 maximum")
+            << QByteArray("1b7fffffffffffffff") << Variant(std::numeric_limits<qint64>::max());
+        QTest::newRow("int64 minimum")
+            << QByteArray("3b7fffffffffffffff") << Variant(std::numeric_limits<qint64>::min());
     }
 
     void acceptsOtherEncodings() {
@@ -350,6 +373,10 @@ private Q_SLOTS:
         QTest::newRow("character split across text chunks")
             << QByteArray("\x7f\x61\xc3\x61\xa9\xff", 6);
         QTest::newRow("break outside a container") << QByteArray(1, '\xff');
+        QTest::newRow("integer 2^63") << QByteArray::fromHex("1b8000000000000000");
+        QTest::newRow("integer 2^64-1") << QByteArray::fromHex("1bffffffffffffffff");
+        QTest::newRow("integer -2^63-1") << QByteArray::fromHex("3b8000000000000000");
+        QTest::newRow("integer -2^64") << QByteArray::fromHex("3bffffffffffffffff");
     }
 
     void refusesMalformedBytes() {

@@ -115,6 +115,19 @@ void tst_wire_message::documentedFormBothWays_data() {
                            << ds::Message(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
                                                     QStringLiteral("dd/MM/yyyy"),
                                                     QStringLiteral("HH:mm:ss")});
+    QCborMap identified = documentedHello();
+    identified[QStringLiteral("deskHost")] = QStringLiteral("balcao-07.gru");
+    identified[QStringLiteral("deskUser")] = QStringLiteral("maria.souza");
+    identified[QStringLiteral("deskBranch")] = QStringLiteral("GRU");
+    QTest::newRow("hello with the desk's identity")
+        << QCborValue(identified)
+        << ds::Message(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+                                 QStringLiteral("dd/MM/yyyy"),
+                                 QStringLiteral("HH:mm:ss"),
+                                 {},
+                                 QStringLiteral("balcao-07.gru"),
+                                 QStringLiteral("maria.souza"),
+                                 QStringLiteral("GRU")});
     QTest::newRow("welcome") << QCborValue(QCborMap{{kType, QStringLiteral("welcome")},
                                                     {QStringLiteral("version"), 1}})
                              << ds::Message(ds::Welcome{});

@@ -148,6 +148,12 @@ void ScriptedServer::clearRecords() {
     calls_.clear();
 }
 
+void ScriptedServer::dropConnections() {
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        socket->abort();
+    }
+}
+
 void ScriptedServer::accept() {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
         new Session(*this, socket);

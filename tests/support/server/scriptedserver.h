@@ -53,6 +53,8 @@ public:
     void clearRecords();
 
     int openConnections() const { return openConnections_; }
+    // Closes every client connection at once, as a server that died between calls.
+    void dropConnections();
 
 private:
     class Session;

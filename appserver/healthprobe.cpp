@@ -1,0 +1,43 @@
+#include "healthprobe.h"
+
+#include "boundquery.h"
+#include "calllog.h"
+#include "storageerror.h"
+
+namespace appserver {
+
+HealthProbe::HealthProbe(DatabaseUrl url, QString connectionName)
+    : url_(std::move(url)), connectionName_(std::move(connectionName)) {}
+
+HealthProbe::~HealthProbe() {
+    drop();
+}
+
+bool HealthProbe::databaseAnswers() {
+    try {
+        if (!db_.isOpen()) {
+            db_ = openDatabase(url_, connectionName_);
+        }
+        runPlain(db_, QStringLiteral("verificar o banco de dados"),
+                 QStringLiteral("SELECT 1 FROM FILIAL WHERE 1 = 0"));
+        if (!std::exchange(answered_, true)) {
+            qCInfo(lcServer) << "o banco de dados voltou a responder";
+        }
+        return true;
+    } catch (const StorageError& failure) {
+        if (std::exchange(answered_, false)) {
+            qCWarning(lcServer).noquote() << "verificação de saúde:" << failure.what();
+        }
+        drop();
+        return false;
+    }
+}
+
+// Also after a failed opening, which leaves the connection registered.
+void HealthProbe::drop() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+} // namespace appserver

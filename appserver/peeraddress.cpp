@@ -1,0 +1,22 @@
+#include "peeraddress.h"
+
+#include <QHostAddress>
+
+#include <sys/socket.h>
+
+namespace appserver {
+
+QString peerAddressOf(qintptr socketDescriptor) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(static_cast<int>(socketDescriptor), reinterpret_cast<sockaddr*>(&storage),
+                      &length) != 0) {
+        return {};
+    }
+    const QHostAddress address(reinterpret_cast<const sockaddr*>(&storage));
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+} // namespace appserver

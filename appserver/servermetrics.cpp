@@ -1,0 +1,115 @@
+#include "servermetrics.h"
+
+#include "wire/wire_error.h"
+
+#include <prometheus/counter.h>
+#include <prometheus/gauge.h>
+#include <prometheus/histogram.h>
+#include <prometheus/registry.h>
+#include <prometheus/text_serializer.h>
+
+#include <QHash>
+
+namespace appserver {
+
+namespace {
+
+std::atomic<quint64> nextId{1};
+
+// From a fast call on loopback to a query that waits for a lock.
+const prometheus::Histogram::BucketBoundaries durationBuckets{
+    0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 10};
+
+} // namespace
+
+namespace {
+
+// The series a thread has used, for the metrics object that made them.
+struct ThreadSeries {
+    quint64 owner = 0;
+    QHash<QString, prometheus::Histogram*> durations;
+    QHash<QString, QHash<QString, prometheus::Counter*>> calls;
+};
+
+thread_local ThreadSeries threadSeries;
+
+} // namespace
+
+ServerMetrics::ServerMetrics()
+    : id_(nextId++), registry_(std::make_shared<prometheus::Registry>()),
+      calls_(prometheus::BuildCounter()
+                 .Name("mac_appserver_calls_total")
+                 .Help("Chamadas respondidas, por método e resultado (ok ou a classe do erro).")
+                 .Register(*registry_)),
+      durations_(prometheus::BuildHistogram()
+                     .Name("mac_appserver_call_duration_seconds")
+                     .Help("Duração das chamadas no servidor, da mensagem lida à resposta "
+                           "escrita, por método.")
+                     .Register(*registry_)),
+      refusals_(prometheus::BuildCounter()
+                    .Name("mac_appserver_connections_refused_total")
+                    .Help("Conexões encerradas antes da saudação aceita, pela classe do erro.")
+                    .Register(*registry_)),
+      databaseFailures_(prometheus::BuildCounter()
+                            .Name("mac_appserver_database_failures_total")
+                            .Help("Chamadas em que o banco de dados falhou (EDatabase).")
+                            .Register(*registry_)
+                            .Add({})),
+      openConnections_(prometheus::BuildGauge()
+                           .Name("mac_appserver_open_connections")
+                           .Help("Conexões de estações abertas.")
+                           .Register(*registry_)
+                           .Add({})),
+      queueDepth_(prometheus::BuildGauge()
+                      .Name("mac_appserver_worker_queue_depth")
+                      .Help("Conexões com mensagens prontas à espera da vez no trabalhador.")
+                      .Register(*registry_)),
+      databaseUp_(prometheus::BuildGauge()
+                      .Name("mac_appserver_database_up")
+                      .Help("1 quando o banco de dados respondeu à última verificação.")
+                      .Register(*registry_)
+                      .Add({})) {}
+
+ServerMetrics::~ServerMetrics() = default;
+
+void ServerMetrics::countCall(const QString& method, const QString& outcome, qint64 nanoseconds) {
+    ThreadSeries& mine = threadSeries;
+    if (mine.owner != id_) {
+        mine = ThreadSeries{id_, {}, {}};
+    }
+    prometheus::Histogram*& duration = mine.durations[method];
+    if (!duration) {
+        duration = &durations_.Add({{"method", method.toStdString()}}, durationBuckets);
+    }
+    prometheus::Counter*& calls = mine.calls[method][outcome];
+    if (!calls) {
+        calls = &calls_.Add({{"method", method.toStdString()}, {"outcome", outcome.toStdString()}});
+    }
+    calls->Increment();
+    duration->Observe(double(nanoseconds) / 1e9);
+    if (outcome == QLatin1String(ds::ErrorClass::Database)) {
+        databaseFailures_.Increment();
+    }
+}
+
+void ServerMetrics::countRefusal(const QString& errorClass) {
+    refusals_.Add({{"cause", errorClass.toStdString()}}).Increment();
+}
+
+void ServerMetrics::setOpenConnections(int open) {
+    openConnections_.Set(open);
+}
+
+void ServerMetrics::setQueueDepth(int worker, int waiting) {
+    queueDepth_.Add({{"worker", std::to_string(worker)}}).Set(waiting);
+}
+
+void ServerMetrics::setDatabaseUp(bool up) {
+    databaseUp_.Set(up ? 1 : 0);
+}
+
+std::string ServerMetrics::exposition() const {
+    return prometheus::TextSerializer().Serialize(registry_->Collect());
+}
+
+} // namespace appserver

@@ -1,0 +1,61 @@
+#pragma once
+// What the server counts for its administrator, in Prometheus' model (docs/operations.md
+// lists each metric): calls by method and outcome, their durations per method, open
+// connections, connections refused before their welcome, database failures, and the
+// workers' queues. Counting a call costs a few atomic operations: each worker thread keeps
+// the series it has used, so the registry's lock is taken only the first time a thread
+// sees a method and outcome. Thread-safe.
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace prometheus {
+class Counter;
+class Gauge;
+template <typename T> class Family;
+class Histogram;
+class Registry;
+} // namespace prometheus
+
+namespace appserver {
+
+class ServerMetrics {
+public:
+    // The method label of a name the desk's module does not have: desks choose method
+    // names, and each label value is a series the server keeps for good.
+    static constexpr const char* kOtherMethod = "outro";
+
+    ServerMetrics();
+    ~ServerMetrics();
+    ServerMetrics(const ServerMetrics&) = delete;
+    ServerMetrics& operator=(const ServerMetrics&) = delete;
+
+    // One answered call: the method (a name its module has, or kOtherMethod), "ok" or the
+    // error class, and how long it took.
+    void countCall(const QString& method, const QString& outcome, qint64 nanoseconds);
+    // A connection ended before its welcome, by the error class it was told.
+    void countRefusal(const QString& errorClass);
+
+    // The gauges, set by whoever reads them just before a scrape.
+    void setOpenConnections(int open);
+    void setQueueDepth(int worker, int waiting);
+    void setDatabaseUp(bool up);
+
+    // Every metric in Prometheus' text exposition format.
+    std::string exposition() const;
+
+private:
+    const quint64 id_;
+    std::shared_ptr<prometheus::Registry> registry_;
+    prometheus::Family<prometheus::Counter>& calls_;
+    prometheus::Family<prometheus::Histogram>& durations_;
+    prometheus::Family<prometheus::Counter>& refusals_;
+    prometheus::Counter& databaseFailures_;
+    prometheus::Gauge& openConnections_;
+    prometheus::Family<prometheus::Gauge>& queueDepth_;
+    prometheus::Gauge& databaseUp_;
+};
+
+} // namespace appserver

@@ -1,0 +1,42 @@
+#include "datasnap/deskidentity.h"
+
+#include "wire/message.h"
+
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace ds {
+
+namespace {
+
+QString& branch() {
+    static QString value;
+    return value;
+}
+
+QString sendable(const QString& value) {
+    return IsDeskIdentity(value) ? value : QString();
+}
+
+QString operatingSystemUser() {
+    if (const passwd* entry = ::getpwuid(::geteuid())) {
+        return QString::fromLocal8Bit(entry->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+void SetDeskBranch(const QString& value) {
+    branch() = value;
+}
+
+DeskIdentity CurrentDeskIdentity() {
+    static const QString host = sendable(QSysInfo::machineHostName());
+    static const QString user = sendable(operatingSystemUser());
+    return {host, user, sendable(branch())};
+}
+
+} // namespace ds

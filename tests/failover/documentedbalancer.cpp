@@ -1,0 +1,58 @@
+#include "documentedbalancer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString fenceOpen = QStringLiteral("```haproxy\n");
+const QString fenceClose = QStringLiteral("\n```");
+
+DocumentedBalancer failed(const QString& why) {
+    return {QString(), why};
+}
+
+// A "bind" or "server" line whose address is not on loopback.
+QString offLoopback(const QString& config) {
+    static const QRegularExpression address(
+        QStringLiteral("^\\s*(bind\\s+(\\S+)|server\\s+\\S+\\s+(\\S+))"),
+        QRegularExpression::MultilineOption);
+    for (auto match = address.globalMatch(config); match.hasNext();) {
+        const auto line = match.next();
+        const QString where = line.captured(2).isEmpty() ? line.captured(3) : line.captured(2);
+        if (!where.startsWith(QLatin1String("127.0.0.1:"))) {
+            return line.captured(0).trimmed();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<AddressMove>& moves) {
+    QFile page(pagePath);
+    if (!page.open(QIODevice::ReadOnly)) {
+        return failed(QStringLiteral("cannot read ") + pagePath);
+    }
+    const QString text = QString::fromUtf8(page.readAll());
+    const qsizetype start = text.indexOf(fenceOpen);
+    if (start < 0 || text.indexOf(fenceOpen, start + 1) >= 0) {
+        return failed(pagePath + QStringLiteral(" must hold exactly one ```haproxy block"));
+    }
+    const qsizetype body = start + fenceOpen.size();
+    const qsizetype end = text.indexOf(fenceClose, body - 1);
+    if (end < 0) {
+        return failed(QStringLiteral("the ```haproxy block is not closed"));
+    }
+    QString config = text.mid(body, end - body + 1);
+    for (const AddressMove& move : moves) {
+        if (!config.contains(move.documented)) {
+            return failed(QStringLiteral("the ```haproxy block does not name ") + move.documented);
+        }
+        config.replace(move.documented, QStringLiteral("127.0.0.1:%1").arg(move.port));
+    }
+    if (const QString line = offLoopback(config); !line.isEmpty()) {
+        return failed(QStringLiteral("not moved to loopback: ") + line);
+    }
+    return {config, QString()};
+}

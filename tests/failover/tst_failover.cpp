@@ -1,0 +1,207 @@
+// Two application servers on one PostgreSQL database behind HAProxy configured as
+// docs/operations.md says; in every round many desks connect through it, a few dozen call
+// (reading, cancelling, deleting flights), and one server (a and b in turn) is killed with
+// SIGKILL. Every change a desk was told had succeeded must be in the database and whole,
+// every desk must be answered again through the survivor within the bound, and once the
+// killed server is back the balancer must take it up and give it desks again.
+#include "failoverdesks.h"
+#include "failoverrig.h"
+#include "storeconsistency.h"
+
+#include "datasnap/formats.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int defaultRounds = 6;
+constexpr int idleDesks = 128;
+constexpr int callingDesks = 32;
+constexpr int readOnlyProgrammes = 8;
+constexpr int changedPerRound = 24;
+constexpr int beforeKillMs = 1000;
+// The writes fall before, around and after the kill.
+constexpr int writesOverMs = 2500;
+constexpr int idleSpreadMs = 1500;
+constexpr int afterServedMs = 500;
+// What a desk may wait: its own connect timeout (5 s) and one call.
+constexpr int servedWithinMs = 6000;
+constexpr int balancerSeesMs = 10000;
+
+int settingOf(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Both servers hold at least a quarter of the desks' sessions; "" or what they hold.
+QString unevenSpread(FailoverRig& rig, int desks) {
+    const QList<BackendServer> servers = rig.balancer().servers(FailoverRig::backend);
+    QStringList held;
+    bool even = servers.size() == 2;
+    for (const BackendServer& server : servers) {
+        held << QStringLiteral("%1: %2 %3").arg(server.name, server.status).arg(server.sessions);
+        even = even && server.sessions * 4 >= desks;
+    }
+    return even ? QString() : held.join(QStringLiteral(", "));
+}
+
+struct Totals {
+    int rounds = 0;
+    qint64 calls = 0;
+    int acknowledged = 0;
+    int failedInGap = 0;
+    qint64 longestWaitMs = 0;
+    qint64 slowestDownMs = 0;
+    qint64 slowestUpMs = 0;
+    QList<qint64> waits;
+};
+
+} // namespace
+
+class tst_failover : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (const QString missing = FailoverRig::missing(); !missing.isEmpty()) {
+            QSKIP(qPrintable(missing));
+        }
+        // One line per call from two busy servers would cost more than the calls.
+        qputenv("QT_LOGGING_RULES", "mac.appserver.calls=false");
+        ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
+                                         QLatin1Char(',')};
+        rig_ = std::make_unique<FailoverRig>(QStringLiteral("failover"));
+        const QString failure = rig_->start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void killedServerLosesNothingAndDesksMoveOver() {
+        const int rounds = settingOf("MAC_FAILOVER_ROUNDS", defaultRounds);
+        const quint32 seed = quint32(
+            settingOf("MAC_FAILOVER_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        qInfo("%d rounds, MAC_FAILOVER_SEED=%u", rounds, seed);
+        QRandomGenerator random(seed);
+        Totals totals;
+        QList<Programme> readOnly, pool;
+        for (int round = 0; round < rounds; ++round) {
+            if (pool.size() < changedPerRound) {
+                QCOMPARE(runServerCommand(
+                             {"--db", rig_->database().urlText(), "--seed-demo=8", "--seed-only"}),
+                         0);
+                pool = withFlights(pendingProgrammes(rig_->database().db()));
+                std::shuffle(pool.begin(), pool.end(), random);
+                readOnly = pool.mid(0, readOnlyProgrammes);
+                pool.remove(0, readOnlyProgrammes);
+                QVERIFY(pool.size() >= changedPerRound);
+            }
+            const DeskPlan plan{
+                rig_->port(), idleDesks,   callingDesks, readOnly, pool.mid(0, changedPerRound),
+                writesOverMs, idleSpreadMs};
+            pool.remove(0, changedPerRound);
+            runRound(round, plan, random, totals);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        // The last server started again takes its share of desks that connect now.
+        FailoverDesks last({rig_->port(), idleDesks, 0, readOnly, {}, 0, 0}, random);
+        QVERIFY(last.connect(20000));
+        const QString uneven = unevenSpread(*rig_, idleDesks);
+        QVERIFY2(uneven.isEmpty(), qPrintable(QStringLiteral("after the last round: ") + uneven));
+        last.finish();
+
+        std::sort(totals.waits.begin(), totals.waits.end());
+        qInfo("%d rounds, %d desks (%d calling): %lld calls, %d changes acknowledged, 0 lost; "
+              "%d calls failed after the kills; longest wait %lld ms (median of the rounds' "
+              "longest %lld ms); the balancer saw the server down within %lld ms and up again "
+              "within %lld ms",
+              totals.rounds, idleDesks + callingDesks, callingDesks, totals.calls,
+              totals.acknowledged, totals.failedInGap, totals.longestWaitMs,
+              totals.waits.at(totals.waits.size() / 2), totals.slowestDownMs, totals.slowestUpMs);
+        // Every kill caught calls on the wire, or no false success was ever possible.
+        QVERIFY(totals.failedInGap > 0);
+    }
+
+    void cleanupTestCase() { rig_.reset(); }
+
+private:
+    static QList<Programme> withFlights(const QList<Programme>& programmes) {
+        QList<Programme> kept;
+        std::copy_if(programmes.begin(), programmes.end(), std::back_inserter(kept),
+                     [](const Programme& p) { return !p.flights.isEmpty(); });
+        return kept;
+    }
+
+    void runRound(int round, const DeskPlan& plan, QRandomGenerator& random, Totals& totals) {
+        const int victim = round % 2;
+        const QString which =
+            QStringLiteral("round %1, server %2: ").arg(round + 1).arg(FailoverRig::name(victim));
+        FailoverDesks desks(plan, random);
+        QVERIFY2(desks.connect(20000), qPrintable(which + QStringLiteral("desks not connected")));
+        const QString uneven = unevenSpread(*rig_, idleDesks + callingDesks);
+        QVERIFY2(uneven.isEmpty(), qPrintable(which + QStringLiteral("sessions ") + uneven));
+        QThread::msleep(beforeKillMs);
+
+        desks.markKill();
+        QVERIFY(rig_->kill(victim));
+        desks.markGone();
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(victim),
+                                                QStringLiteral("DOWN"), balancerSeesMs),
+                 qPrintable(which + rig_->balancer().log()));
+        totals.slowestDownMs = std::max(totals.slowestDownMs, sinceKill.elapsed());
+        const bool served = desks.waitServed(servedWithinMs * 2);
+        QThread::msleep(afterServedMs);
+        desks.finish();
+
+        const RoundFigures figures = desks.figures();
+        const QString seen =
+            QStringLiteral("%1 calls, %2 failed after the kill, longest wait %3 ms, %4 desks not "
+                           "served, at most %5 failures for one desk, %6 idle desks failing; first "
+                           "failure: %7")
+                .arg(figures.calls)
+                .arg(figures.failedInGap)
+                .arg(figures.longestWaitMs)
+                .arg(figures.desksNotServed)
+                .arg(figures.mostFailuresOfADesk)
+                .arg(figures.idleDesksFailing)
+                .arg(figures.firstFailure);
+        qInfo("%s%s", qPrintable(which), qPrintable(seen));
+        QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
+        // A call fails only when it was on the wire as the server died, or reached the
+        // server while it was dying (a connection its kernel took, then reset): the next
+        // call of a desk that was idle is served at once.
+        QCOMPARE(figures.idleDesksFailing, 0);
+        QVERIFY2(figures.longestWaitMs <= servedWithinMs, qPrintable(which + seen));
+
+        const QList<Job> jobs = desks.jobs();
+        const QStringList faults = consistencyFaults(rig_->database().db(), jobs);
+        QVERIFY2(faults.isEmpty(), qPrintable(which + faults.join(QStringLiteral("; "))));
+
+        const QString restarted = rig_->restart(victim);
+        QVERIFY2(restarted.isEmpty(), qPrintable(which + restarted));
+        sinceKill.restart();
+        QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(victim),
+                                                QStringLiteral("UP"), balancerSeesMs),
+                 qPrintable(which + rig_->balancer().log()));
+        totals.slowestUpMs = std::max(totals.slowestUpMs, sinceKill.elapsed());
+
+        ++totals.rounds;
+        totals.calls += figures.calls;
+        totals.acknowledged += int(std::count_if(jobs.begin(), jobs.end(), [](const Job& job) {
+            return job.answer == Job::Answer::Succeeded;
+        }));
+        totals.failedInGap += figures.failedInGap;
+        totals.longestWaitMs = std::max(totals.longestWaitMs, figures.longestWaitMs);
+        totals.waits.append(figures.longestWaitMs);
+    }
+
+    std::unique_ptr<FailoverRig> rig_;
+};
+
+QTEST_GUILESS_MAIN(tst_failover)
+#include "tst_failover.moc"
