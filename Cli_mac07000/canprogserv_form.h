@@ -120,6 +120,8 @@ private:
     QString periodText() const;
     QString routeLine() const;
     void resetFilter(quint16 key);
+    // Empties and closes both lists, clears the route line and disables the confirm button.
+    void discardLists();
     void settleChangeLog(ds::TClientDataSet* set, const std::function<void()>& send);
     QString flightField(const char* name) const;
 

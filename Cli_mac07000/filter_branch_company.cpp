@@ -62,6 +62,7 @@ void TfrmCanProgServ::edtCiaExit(QObject*) {
 }
 
 void TfrmCanProgServ::medFilialChange(QObject*) {
+    discardLists();
     edtFilial->SetText(QString());
     edtCia->SetText(QString());
     edtNmCia->SetText(QString());
@@ -70,6 +71,7 @@ void TfrmCanProgServ::medFilialChange(QObject*) {
 }
 
 void TfrmCanProgServ::edtCiaChange(QObject*) {
+    discardLists();
     edtNmCia->SetText(QString());
     medProg->SetText(QString());
     edtProg->SetText(QString());

@@ -1,5 +1,7 @@
 // The filter panel: entering it discards the lists, leaving it loads the flights; F12 in
-// any filter input or grid resets the filter to the branch.
+// any filter input or grid resets the filter to the branch. Any change of the filter's
+// inputs discards the lists too, so the flights listed, and the programme the confirm
+// button cancels, are always those of the filter on screen.
 #include "Cli_mac07000/canprogserv_form.h"
 
 #include "Cli_mac07000/unit.h"
@@ -10,6 +12,10 @@
 using velmora::EmptyString;
 
 void TfrmCanProgServ::PanFiltroEnter(QObject*) {
+    discardLists();
+}
+
+void TfrmCanProgServ::discardLists() {
     for (ds::TClientDataSet* set : {cdsVooProgServ, cdsSiglaComp}) {
         if (set->Active()) {
             set->EmptyDataSet();

@@ -37,6 +37,7 @@ void TfrmCanProgServ::medProgExit(QObject*) {
 }
 
 void TfrmCanProgServ::medProgChange(QObject*) {
+    discardLists();
     edtProg->SetText(QString());
 }
 

@@ -19,22 +19,9 @@ const char* const requiredPackages[] = {"vcl", "datasnap", "_velmora"};
 
 } // namespace
 
+PKG_EXPORT_PACKAGE(table, unitNames, requiredPackages)
+
 extern "C" {
-
-PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;
-const pkg::PackageDescription PACKAGEINFO = {true, 3, requiredPackages, 3, unitNames};
-
-PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() {
-    return &table;
-}
-
-PKG_EXPORT void Initialize() {
-    pkg::InitializeUnits(&table);
-}
-
-PKG_EXPORT void Finalize() {
-    pkg::FinalizeUnits(&table);
-}
 
 PKG_EXPORT void IniProc() {
     CriaCanProgServ();

@@ -1,10 +1,10 @@
 #include "cachemodule.h"
 
 #include "boundquery.h"
-#include "localtables.h"
 #include "methodarguments.h"
 #include "methodresult.h"
 
+#include "common/localtables.h"
 #include "wire/wire_error.h"
 
 namespace appserver {
@@ -17,13 +17,14 @@ ds::Variant cell(const QVariant& value) {
     return value.isNull() ? ds::Variant() : ds::Variant(value.toString());
 }
 
-ds::DataPacket rowsOf(QSqlDatabase& database, const LocalTable& table) {
+ds::DataPacket rowsOf(QSqlDatabase& database, const common::LocalTable& table) {
     ds::DataPacket packet;
-    packet.fields = table.fields;
-    QSqlQuery rows = runBound(database, QStringLiteral("ler %1").arg(table.name), table.select, {});
+    packet.fields = table.fields();
+    QSqlQuery rows =
+        runBound(database, QStringLiteral("ler %1").arg(table.name), table.select(), {});
     while (rows.next()) {
         ds::PacketRow row;
-        for (qsizetype c = 0; c < table.fields.size(); ++c) {
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
             row.values.append(cell(rows.value(int(c))));
         }
         packet.rows.append(std::move(row));
@@ -48,7 +49,7 @@ ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& argum
     }
     requireByRef(method, byRef);
     requireCount(method, arguments, {1});
-    const LocalTable* table = findLocalTable(stringArgument(method, arguments, 0));
+    const common::LocalTable* table = common::FindLocalTable(stringArgument(method, arguments, 0));
     if (!table) {
         return refusal(QStringLiteral("A tabela pedida não faz parte do cache local."));
     }

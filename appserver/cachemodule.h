@@ -1,7 +1,7 @@
 #pragma once
 // MAC.rdmCacheLocal: what a desk reads to refresh its local copy of the master data.
 //
-//   GetTabelaLocal(tableName)  the rows of FILIAL, COMPANHIA or CIAFILI (localtables.h);
+//   GetTabelaLocal(tableName)  the rows of FILIAL, COMPANHIA or CIAFILI (common/localtables.h);
 //       any other name is refused
 //
 // Returns the array of methodresult.h; no argument is taken by reference.

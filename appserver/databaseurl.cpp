@@ -1,33 +1,17 @@
 #include "databaseurl.h"
 
 #include "boundquery.h"
+#include "calllog.h"
 #include "storageerror.h"
 
 #include <QSqlError>
-#include <QUrl>
+#include <QSqlQuery>
+
+#include <atomic>
 
 namespace appserver {
 
 namespace {
-
-const QString sqlitePrefix = QStringLiteral("sqlite:");
-
-std::optional<DatabaseUrl> parsePostgresql(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString database = url.path().mid(1);
-    if (!url.isValid() || url.scheme() != QLatin1String("postgresql") || url.host().isEmpty() ||
-        database.isEmpty() || database.contains(QLatin1Char('/'))) {
-        return std::nullopt;
-    }
-    DatabaseUrl result;
-    result.kind = DatabaseUrl::Kind::Postgresql;
-    result.host = url.host();
-    result.port = url.port(5432);
-    result.user = url.userName();
-    result.password = url.password();
-    result.database = database;
-    return result;
-}
 
 // What an opening tried, for the administrator who must fix it; never the password.
 QString attempted(const DatabaseUrl& url) {
@@ -35,9 +19,8 @@ QString attempted(const DatabaseUrl& url) {
         return QStringLiteral("SQLite, arquivo %1").arg(url.path);
     }
     return QStringLiteral("PostgreSQL, servidor %1, porta %2, banco %3, usuário %4")
-        .arg(url.host)
-        .arg(url.port)
-        .arg(url.database, url.user.isEmpty() ? QStringLiteral("(o do sistema)") : url.user);
+        .arg(url.host, url.port < 0 ? QStringLiteral("(a padrão)") : QString::number(url.port),
+             url.database, url.user.isEmpty() ? QStringLiteral("(o do sistema)") : url.user);
 }
 
 // The database's own words (libpq's, SQLite's) on one line, rather than Qt's summary.
@@ -46,41 +29,41 @@ QString driverMessage(const QSqlError& error) {
     return text.simplified();
 }
 
+std::atomic<quint64> databaseChanges{0};
+
 } // namespace
 
-QString DatabaseUrl::display() const {
-    if (kind == Kind::Sqlite) {
-        return sqlitePrefix + path;
-    }
-    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
-    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(database);
+void noteDatabaseChange() {
+    databaseChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::optional<DatabaseUrl> parseDatabaseUrl(const QString& text) {
-    if (text.startsWith(sqlitePrefix)) {
-        DatabaseUrl result;
-        result.path = text.mid(sqlitePrefix.size());
-        if (result.path.isEmpty()) {
-            return std::nullopt;
-        }
-        return result;
+void reviveBeforeCall(QSqlDatabase& db, quint64& checked) {
+    const quint64 changes = databaseChanges.load(std::memory_order_relaxed);
+    if (!db.isOpen()) {
+        db.open();
+    } else if (changes != checked) {
+        reopenIfLost(db);
     }
-    return parsePostgresql(text);
+    checked = changes;
+}
+
+void reopenIfLost(QSqlDatabase& db) {
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1"))) {
+        return;
+    }
+    probe = QSqlQuery();
+    db.close();
+    if (db.open()) {
+        qCInfo(lcServer) << "conexão com o banco de dados reaberta:" << db.connectionName();
+    }
 }
 
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName) {
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = common::AddDatabase(url, connectionName);
     if (sqlite) {
-        db.setDatabaseName(url.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    } else {
-        db.setHostName(url.host);
-        db.setPort(url.port);
-        db.setUserName(url.user);
-        db.setPassword(url.password);
-        db.setDatabaseName(url.database);
     }
     if (!db.open()) {
         throw StorageError(QStringLiteral("não foi possível abrir o banco de dados (%1): %2")

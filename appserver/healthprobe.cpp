@@ -22,11 +22,13 @@ bool HealthProbe::databaseAnswers() {
                  QStringLiteral("SELECT 1 FROM FILIAL WHERE 1 = 0"));
         if (!std::exchange(answered_, true)) {
             qCInfo(lcServer) << "o banco de dados voltou a responder";
+            noteDatabaseChange();
         }
         return true;
     } catch (const StorageError& failure) {
         if (std::exchange(answered_, false)) {
             qCWarning(lcServer).noquote() << "verificação de saúde:" << failure.what();
+            noteDatabaseChange();
         }
         drop();
         return false;

@@ -3,6 +3,7 @@
 // needed and dropped after a failure, so the next probe connects afresh and sees the
 // database come back. The probe reads a table of the schema, so a database that lost
 // its tables fails it too. Each probe waits for the database as long as its driver does.
+// When the answer changes, the workers check their own connections before their next call.
 #include "databaseurl.h"
 
 #include <QSqlDatabase>

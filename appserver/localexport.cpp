@@ -1,8 +1,9 @@
 #include "localexport.h"
 
 #include "boundquery.h"
-#include "localtables.h"
 #include "transaction.h"
+
+#include "common/localtables.h"
 
 #include <iterator>
 
@@ -10,17 +11,19 @@ namespace appserver {
 
 namespace {
 
+using common::LocalTable;
+
 QString stepFor(const LocalTable& table) {
     return QStringLiteral("exportar %1").arg(table.name);
 }
 
 int copyRows(QSqlDatabase& server, QSqlDatabase& local, const LocalTable& table) {
-    BoundStatement insert(local, stepFor(table), table.insert);
-    QSqlQuery rows = runBound(server, stepFor(table), table.select, {});
+    BoundStatement insert(local, stepFor(table), table.insert());
+    QSqlQuery rows = runBound(server, stepFor(table), table.select(), {});
     int count = 0;
     while (rows.next()) {
         QVariantList values;
-        for (qsizetype c = 0; c < table.fields.size(); ++c) {
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
             values.append(rows.value(int(c)));
         }
         insert.run(values);
@@ -32,14 +35,14 @@ int copyRows(QSqlDatabase& server, QSqlDatabase& local, const LocalTable& table)
 } // namespace
 
 ExportSummary exportLocal(QSqlDatabase& server, QSqlDatabase& local) {
-    const QList<LocalTable>& tables = localTables();
+    const QList<LocalTable>& tables = common::LocalTables();
     Transaction transaction(local);
     for (const LocalTable& table : tables) {
-        runPlain(local, stepFor(table), table.create);
+        runPlain(local, stepFor(table), table.create());
     }
     // Links go first and come back last, so a local schema with foreign keys accepts it.
     for (auto t = std::rbegin(tables); t != std::rend(tables); ++t) {
-        runBound(local, stepFor(*t), t->clear, {});
+        runBound(local, stepFor(*t), t->clear(), {});
     }
     ExportSummary summary;
     summary.branches = copyRows(server, local, tables[0]);

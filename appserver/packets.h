@@ -9,8 +9,8 @@ namespace appserver {
 
 // NRPROGSERV, DTDECOLINI, DTDECOLFIN.
 ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
-// The fourteen fields of the flights list, NMCIA .. CDTRECHO.
-ds::DataPacket flightPacket(const QList<FlightRow>& rows);
+// The fields of the flights list (flightcolumns.h) and the store's rows.
+ds::DataPacket flightPacket(QList<ds::PacketRow> rows);
 // SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS.
 ds::DataPacket classPacket(const QList<ClassRow>& rows);
 

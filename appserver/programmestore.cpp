@@ -1,6 +1,8 @@
 #include "programmestore.h"
 
 #include "boundquery.h"
+#include "flightcolumns.h"
+#include "storageerror.h"
 #include "storeddatetime.h"
 #include "transaction.h"
 
@@ -14,16 +16,15 @@ const QString selectPeriods =
                    " WHERE P.CDFILIAL = ? AND C.SGCIA = ? AND P.IDSITUACAO = 'P'");
 const QString orderPeriods = QStringLiteral(" ORDER BY P.NRPROGSERV");
 
-const QString selectFlights = QStringLiteral(
-    "SELECT C.NMCIA, V.NRVOO, V.CDBASEORI, V.CDBASEDES, BD.SGBASE, BO.SGBASE, V.DTDECOLVOO,"
-    " V.VRPEROCUPACAO, V.QTDIASPROD, V.CDFILIAL, C.SGCIA, V.NRPROGSERV, P.CDCIA, V.CDTRECHO"
-    " FROM VOOPROGSERV V"
-    " JOIN PROGSERV P ON P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
-    " JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
-    " JOIN BASE BO ON BO.CDBASE = V.CDBASEORI"
-    " JOIN BASE BD ON BD.CDBASE = V.CDBASEDES"
-    " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
-    " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
+const QString selectFlights =
+    QStringLiteral("SELECT ") + flightSelectList() +
+    QStringLiteral(" FROM VOOPROGSERV V"
+                   " JOIN PROGSERV P ON P.CDFILIAL = V.CDFILIAL AND P.NRPROGSERV = V.NRPROGSERV"
+                   " JOIN COMPANHIA C ON C.CDCIA = P.CDCIA"
+                   " JOIN BASE BO ON BO.CDBASE = V.CDBASEORI"
+                   " JOIN BASE BD ON BD.CDBASE = V.CDBASEDES"
+                   " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
+                   " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
 
 const QString selectClasses =
     QStringLiteral("SELECT S.SGCLASSE, S.QTPAXSBYCVS, S.QTTOTPAXCVS"
@@ -64,8 +65,16 @@ QSqlQuery& ProgrammeStore::runPrepared(const QString& step, const QString& state
     auto found = prepared_.find(statement);
     if (found == prepared_.end()) {
         found = prepared_.try_emplace(statement, db_, step, statement).first;
+        return found->second.run(values);
     }
-    return found->second.run(values);
+    try {
+        return found->second.run(values);
+    } catch (const StorageError&) {
+        // Prepared on a connection since opened again (reopenIfLost): prepared afresh,
+        // and tried once more, which a read may be.
+        prepared_.erase(found);
+        return prepared_.try_emplace(statement, db_, step, statement).first->second.run(values);
+    }
 }
 
 QList<ProgrammePeriod> ProgrammeStore::pendingProgrammes(const QString& branch,
@@ -100,27 +109,12 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
     return query.value(0).toString();
 }
 
-QList<FlightRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
+QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
     QSqlQuery& query =
         runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
-    QList<FlightRow> rows;
+    QList<ds::PacketRow> rows;
     while (query.next()) {
-        FlightRow row;
-        row.companyName = query.value(0).toString();
-        row.flight = query.value(1).toString();
-        row.originCode = query.value(2).toString();
-        row.destinationCode = query.value(3).toString();
-        row.destinationAcronym = query.value(4).toString();
-        row.originAcronym = query.value(5).toString();
-        row.takeOff = fromStored(query.value(6).toString());
-        row.occupancy = query.value(7).toDouble();
-        row.productionDays = query.value(8).toDouble();
-        row.branch = query.value(9).toString();
-        row.companyAcronym = query.value(10).toString();
-        row.programme = query.value(11).toString();
-        row.company = query.value(12).toString();
-        row.leg = query.value(13).toString();
-        rows.append(row);
+        rows.append(readFlightRow(query));
     }
     query.finish();
     return rows;

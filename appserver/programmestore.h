@@ -6,6 +6,8 @@
 #include "audittrail.h"
 #include "boundquery.h"
 
+#include "wire/datapacket.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -20,24 +22,6 @@ struct ProgrammePeriod {
     QString number;
     QDateTime firstTakeOff;
     QDateTime lastTakeOff;
-};
-
-// A flight of a programme, in the order of the flights list's columns.
-struct FlightRow {
-    QString companyName;
-    QString flight;
-    QString originCode;
-    QString destinationCode;
-    QString destinationAcronym;
-    QString originAcronym;
-    QDateTime takeOff;
-    double occupancy = 0;
-    double productionDays = 0;
-    QString branch;
-    QString companyAcronym;
-    QString programme;
-    QString company;
-    QString leg;
 };
 
 struct ClassRow {
@@ -80,8 +64,9 @@ public:
     // pending programme.
     std::optional<QString> pendingProgrammeCompany(const QString& branch, const QString& number);
 
-    // The flights of a pending programme, by take-off; empty when it is not pending.
-    QList<FlightRow> pendingFlights(const QString& branch, const QString& number);
+    // The flights of a pending programme, by take-off, one value per column of
+    // flightcolumns.h; empty when it is not pending.
+    QList<ds::PacketRow> pendingFlights(const QString& branch, const QString& number);
 
     // Passengers of one flight by class; empty for an unknown flight.
     QList<ClassRow> classes(const ShownFlight& flight);
@@ -97,7 +82,8 @@ public:
 
 private:
     // The reads a desk repeats on every cursor move, prepared once per connection; the
-    // result is read to its end and finished before the next call.
+    // result is read to its end and finished before the next call. A statement that fails
+    // is prepared again once and retried, since its connection may have been reopened.
     QSqlQuery& runPrepared(const QString& step, const QString& statement,
                            const QVariantList& values);
 

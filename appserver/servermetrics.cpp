@@ -8,7 +8,8 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
-#include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace appserver {
 
@@ -24,12 +25,29 @@ const prometheus::Histogram::BucketBoundaries durationBuckets{
 
 namespace {
 
-// The series a thread has used, for the metrics object that made them.
+// The series a thread has used, for the metrics object that made them. A handful of
+// methods and outcomes: a linear search by text costs a fraction of a hash lookup.
+struct OutcomeSeries {
+    QString outcome;
+    prometheus::Counter* calls;
+};
+
+struct MethodSeries {
+    QString method;
+    prometheus::Histogram* duration;
+    std::vector<OutcomeSeries> outcomes;
+};
+
 struct ThreadSeries {
     quint64 owner = 0;
-    QHash<QString, prometheus::Histogram*> durations;
-    QHash<QString, QHash<QString, prometheus::Counter*>> calls;
+    std::vector<MethodSeries> methods;
 };
+
+template <typename Series, typename Key>
+auto findSeries(std::vector<Series>& list, Key key, const QString& text) {
+    return std::find_if(list.begin(), list.end(),
+                        [&](const Series& series) { return series.*key == text; });
+}
 
 thread_local ThreadSeries threadSeries;
 
@@ -72,21 +90,32 @@ ServerMetrics::ServerMetrics()
 
 ServerMetrics::~ServerMetrics() = default;
 
-void ServerMetrics::countCall(const QString& method, const QString& outcome, qint64 nanoseconds) {
+void ServerMetrics::countCall(const RemoteDataModule& module, const QString& method,
+                              const QString& outcome, qint64 nanoseconds) {
     ThreadSeries& mine = threadSeries;
     if (mine.owner != id_) {
-        mine = ThreadSeries{id_, {}, {}};
+        mine = ThreadSeries{id_, {}};
     }
-    prometheus::Histogram*& duration = mine.durations[method];
-    if (!duration) {
-        duration = &durations_.Add({{"method", method.toStdString()}}, durationBuckets);
+    auto methodSeries = findSeries(mine.methods, &MethodSeries::method, method);
+    if (methodSeries == mine.methods.end()) {
+        // Only the names the module has are kept, so a desk's inventions add nothing.
+        const QString label = module.offers(method) ? method : QString::fromLatin1(kOtherMethod);
+        methodSeries = findSeries(mine.methods, &MethodSeries::method, label);
+        if (methodSeries == mine.methods.end()) {
+            mine.methods.push_back(
+                {label, &durations_.Add({{"method", label.toStdString()}}, durationBuckets), {}});
+            methodSeries = mine.methods.end() - 1;
+        }
     }
-    prometheus::Counter*& calls = mine.calls[method][outcome];
-    if (!calls) {
-        calls = &calls_.Add({{"method", method.toStdString()}, {"outcome", outcome.toStdString()}});
+    auto outcomeSeries = findSeries(methodSeries->outcomes, &OutcomeSeries::outcome, outcome);
+    if (outcomeSeries == methodSeries->outcomes.end()) {
+        methodSeries->outcomes.push_back(
+            {outcome, &calls_.Add({{"method", methodSeries->method.toStdString()},
+                                   {"outcome", outcome.toStdString()}})});
+        outcomeSeries = methodSeries->outcomes.end() - 1;
     }
-    calls->Increment();
-    duration->Observe(double(nanoseconds) / 1e9);
+    outcomeSeries->calls->Increment();
+    methodSeries->duration->Observe(double(nanoseconds) / 1e9);
     if (outcome == QLatin1String(ds::ErrorClass::Database)) {
         databaseFailures_.Increment();
     }

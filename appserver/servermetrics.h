@@ -5,6 +5,8 @@
 // workers' queues. Counting a call costs a few atomic operations: each worker thread keeps
 // the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
+#include "remotedatamodule.h"
+
 #include <QString>
 
 #include <atomic>
@@ -32,9 +34,11 @@ public:
     ServerMetrics(const ServerMetrics&) = delete;
     ServerMetrics& operator=(const ServerMetrics&) = delete;
 
-    // One answered call: the method (a name its module has, or kOtherMethod), "ok" or the
-    // error class, and how long it took.
-    void countCall(const QString& method, const QString& outcome, qint64 nanoseconds);
+    // One answered call of the connection's module: counted under the method's name when
+    // the module has it, under kOtherMethod otherwise; "ok" or the error class; how long
+    // it took.
+    void countCall(const RemoteDataModule& module, const QString& method, const QString& outcome,
+                   qint64 nanoseconds);
     // A connection ended before its welcome, by the error class it was told.
     void countRefusal(const QString& errorClass);
 

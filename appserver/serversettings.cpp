@@ -3,6 +3,7 @@
 #include "accesstoken.h"
 #include "tlsconfig.h"
 
+#include "common/hostport.h"
 #include "wire/message.h"
 
 #include <QDateTime>
@@ -99,22 +100,18 @@ QString origin(const QCommandLineParser& parser, const char* option, const char*
                                 : QString::fromLatin1(variable);
 }
 
+// An address, not a name, so the server listens where it says; port 0 picks one.
 std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text) {
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0) {
+    const std::optional<common::HostPort> parsed = common::ParseHostPort(text);
+    if (!parsed) {
         return std::nullopt;
     }
-    QString host = text.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-        host = host.mid(1, host.size() - 2);
-    }
-    bool portOk = false;
-    const uint port = text.mid(colon + 1).toUInt(&portOk);
-    QHostAddress address(host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host);
-    if (!portOk || port > 65535 || address.isNull()) {
+    const QHostAddress address(
+        parsed->host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : parsed->host);
+    if (address.isNull()) {
         return std::nullopt;
     }
-    return std::make_pair(address, quint16(port));
+    return std::make_pair(address, quint16(parsed->port));
 }
 
 void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
@@ -131,26 +128,27 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
     std::tie(settings.host, settings.port) = *address;
 }
 
-DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from) {
-    const auto url = parseDatabaseUrl(text);
-    if (!url) {
-        throw OperatorError(
-            QStringLiteral("URL de banco de dados inválida em %1 (use sqlite:ARQUIVO "
-                           "ou postgresql://usuario@servidor:porta/banco)")
-                .arg(from));
+// A URL on the command line may not carry a password; one from the environment may.
+DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from, common::Readers readers) {
+    auto url = common::ParseDatabaseUrl(text, readers);
+    if (const auto* reason = std::get_if<QString>(&url)) {
+        throw OperatorError(QStringLiteral("URL de banco de dados inválida em %1 (%2): %3")
+                                .arg(from, common::DisplayDatabaseUrl(text), *reason));
     }
-    return *url;
+    return std::get<DatabaseUrl>(url);
 }
 
 void resolveDatabases(ServerSettings& settings, const QCommandLineParser& parser,
                       const QProcessEnvironment& environment) {
     const QString text = valueOrEnvironment(parser, dbOption, environment, dbVariable);
-    settings.database = checkedDatabaseUrl(text.isEmpty() ? defaultDatabase() : text,
-                                           text.isEmpty() ? QStringLiteral("o padrão")
-                                                          : origin(parser, dbOption, dbVariable));
+    settings.database = checkedDatabaseUrl(
+        text.isEmpty() ? defaultDatabase() : text,
+        text.isEmpty() ? QStringLiteral("o padrão") : origin(parser, dbOption, dbVariable),
+        parser.isSet(dbOption) ? common::Readers::Anyone : common::Readers::OwnerOnly);
     if (parser.isSet(exportOption)) {
-        settings.exportLocal = checkedDatabaseUrl(parser.value(exportOption),
-                                                  QStringLiteral("--%1").arg(exportOption));
+        settings.exportLocal =
+            checkedDatabaseUrl(parser.value(exportOption), QStringLiteral("--%1").arg(exportOption),
+                               common::Readers::Anyone);
     }
 }
 
@@ -307,8 +305,8 @@ QList<QCommandLineOption> serverOptions() {
          QStringLiteral("HOST:PORTA")},
         {dbOption,
          QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/"
-                        "banco (ambiente %1; padrão: %2, na pasta de trabalho). A senha vem de "
-                        "PGPASSWORD ou ~/.pgpass, nunca da linha de comando.")
+                        "banco (ambiente %1; padrão: %2, na pasta de trabalho). A senha nunca vem "
+                        "da linha de comando: use PGPASSWORD, ~/.pgpass ou a URL em %1.")
              .arg(QLatin1String(dbVariable), defaultDatabase()),
          QStringLiteral("URL")},
         {seedOption,

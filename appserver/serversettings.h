@@ -3,7 +3,8 @@
 // of them (MAC_APPSERVER_LISTEN, MAC_APPSERVER_DB, MAC_APPSERVER_TOKEN), each with its
 // default in serverOptions(). An option given wins over its variable. The access token
 // never comes from the command line, which every user of the machine can read, and neither
-// does a PostgreSQL password (libpq reads PGPASSWORD or ~/.pgpass). Kept apart from
+// does a PostgreSQL password: MAC_APPSERVER_DB's URL may carry one (common/databaseurl.h),
+// else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
 #include "audittrail.h"
 #include "databaseurl.h"

@@ -3,6 +3,7 @@
 #include "accesstoken.h"
 #include "calldispatch.h"
 #include "calllog.h"
+#include "databaseurl.h"
 
 #include "wire/wire_error.h"
 
@@ -114,6 +115,7 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
 void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
+    reviveBeforeCall(environment_.database, databaseChecked_);
     const ds::Message answer = dispatchCall(*module_, call);
     try {
         send(answer, out);
@@ -127,10 +129,12 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     }
     const auto* error = std::get_if<ds::CallError>(&answer);
     const QString outcome = error ? error->errorClass : QStringLiteral("ok");
+    if (outcome == QLatin1String(ds::ErrorClass::Database)) {
+        noteDatabaseChange();
+        reopenIfLost(environment_.database);
+    }
     if (environment_.metrics) {
-        environment_.metrics->countCall(
-            module_->offers(call.method) ? call.method : QLatin1String(ServerMetrics::kOtherMethod),
-            outcome, clock.nsecsElapsed());
+        environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
     }
     qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }

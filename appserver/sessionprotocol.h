@@ -66,6 +66,7 @@ private:
     std::unique_ptr<RemoteDataModule> module_;
     bool awaitingMessage_ = true;
     bool closing_ = false;
+    quint64 databaseChecked_ = 0; // reviveBeforeCall's count
 };
 
 // The time limit of a wait.

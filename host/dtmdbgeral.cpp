@@ -46,20 +46,16 @@ TdtmDBGeral::~TdtmDBGeral() {
     close();
 }
 
-void TdtmDBGeral::Open(const QString& url, OpenMode mode) {
+void TdtmDBGeral::Open(const QString& url, common::Readers readers, OpenMode mode) {
     close();
-    const DatabaseUrl address = ParseDatabaseUrl(url);
-    if (address.driver == QLatin1String("QSQLITE")) {
-        prepareSqliteFile(url, address.databaseName, mode);
+    const common::DatabaseUrl address = ParseLocalDatabaseUrl(url, readers);
+    if (address.kind == common::DatabaseUrl::Kind::Sqlite) {
+        prepareSqliteFile(url, address.path, mode);
     }
     std::optional<QString> failure;
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(address.driver, kConnectionName);
+        QSqlDatabase database = common::AddDatabase(address, QString::fromLatin1(kConnectionName));
         open_ = true;
-        database.setDatabaseName(address.databaseName);
-        database.setHostName(address.host);
-        database.setPort(address.port);
-        database.setUserName(address.user);
         if (!database.open()) {
             failure = database.lastError().text();
         } else if (mode == OpenMode::Existing) {

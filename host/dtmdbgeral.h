@@ -2,6 +2,8 @@
 // The host's general data module: it opens the desk's local database as one named Qt SQL
 // connection and registers that name with _velmora as adcGeral, dtbGeral and ibtGeral, so
 // the screens' queries run on it without opening anything themselves.
+#include "common/databaseurl.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -23,9 +25,10 @@ public:
     // Closes the connection and withdraws its registration.
     ~TdtmDBGeral();
 
-    // Opens the database at `url` (see databaseurl.h) and registers it. Raises host::Error
-    // with a Portuguese text naming the database (never its password) and the reason.
-    void Open(const QString& url, OpenMode mode = OpenMode::Existing);
+    // Opens the database at `url` (see databaseurl.h; `readers` says who may read where it
+    // was written) and registers it. Raises host::Error with a Portuguese text naming the
+    // database (never its password) and the reason.
+    void Open(const QString& url, common::Readers readers, OpenMode mode = OpenMode::Existing);
     bool IsOpen() const { return open_; }
     QSqlDatabase Database() const;
 

@@ -3,6 +3,7 @@
 #include "host/dtmdbgeral.h"
 #include "host/error.h"
 
+#include "common/localtables.h"
 #include "datasnap/socketconnection.h"
 #include "velmora/environment.h"
 #include "velmora/localcache.h"
@@ -19,31 +20,7 @@ namespace host {
 
 namespace {
 
-struct CachedTable {
-    QString name;
-    QStringList columns;
-    QString clear;
-    QString insert;
-};
-
-// Parents first; clearing runs backwards so a local schema with foreign keys accepts it.
-const QList<CachedTable>& cachedTables() {
-    static const QList<CachedTable> tables{
-        {QStringLiteral("FILIAL"),
-         {QStringLiteral("CDFILIAL"), QStringLiteral("NMFILIAL")},
-         QStringLiteral("DELETE FROM FILIAL"),
-         QStringLiteral("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES (?, ?)")},
-        {QStringLiteral("COMPANHIA"),
-         {QStringLiteral("CDCIA"), QStringLiteral("SGCIA"), QStringLiteral("NMCIA")},
-         QStringLiteral("DELETE FROM COMPANHIA"),
-         QStringLiteral("INSERT INTO COMPANHIA (CDCIA, SGCIA, NMCIA) VALUES (?, ?, ?)")},
-        {QStringLiteral("CIAFILI"),
-         {QStringLiteral("CDCIA"), QStringLiteral("CDFILIAL")},
-         QStringLiteral("DELETE FROM CIAFILI"),
-         QStringLiteral("INSERT INTO CIAFILI (CDCIA, CDFILIAL) VALUES (?, ?)")},
-    };
-    return tables;
-}
+using common::LocalTable;
 
 const QString cacheModule = QStringLiteral("MAC.rdmCacheLocal");
 const QString tableMethod = QStringLiteral("GetTabelaLocal");
@@ -53,13 +30,13 @@ Error failure(const QString& reason) {
 }
 
 // The rows of one table as the values its insert binds, in the insert's column order.
-QList<QVariantList> rowsOf(const CachedTable& table, const ds::DataPacket& packet) {
+QList<QVariantList> rowsOf(const LocalTable& table, const ds::DataPacket& packet) {
     QList<qsizetype> positions;
-    for (const QString& column : table.columns) {
-        const int position = packet.indexOf(column);
+    for (const common::LocalColumn& column : table.columns) {
+        const int position = packet.indexOf(column.name);
         if (position < 0) {
             throw ds::Error(
-                QStringLiteral("a tabela %1 chegou sem o campo %2.").arg(table.name, column));
+                QStringLiteral("a tabela %1 chegou sem o campo %2.").arg(table.name, column.name));
         }
         positions.append(position);
     }
@@ -84,7 +61,7 @@ QList<QList<QVariantList>> fetchAll() {
     connection.SetServerName(cacheModule);
     QList<QList<QVariantList>> fetched;
     try {
-        for (const CachedTable& table : cachedTables()) {
+        for (const LocalTable& table : common::LocalTables()) {
             const ds::Variant payload = velmora::CheckResultServ(
                 connection.AppServer().Call(tableMethod, {table.name}), false, 0);
             fetched.append(rowsOf(table, payload.toPacket()));
@@ -112,16 +89,17 @@ void runEach(QSqlDatabase& database, const QString& statement, const QList<QVari
 }
 
 void replaceAll(QSqlDatabase& database, const QList<QList<QVariantList>>& fetched) {
-    const QList<CachedTable>& tables = cachedTables();
+    const QList<LocalTable>& tables = common::LocalTables();
     if (!database.transaction()) {
         throw failure(database.lastError().text());
     }
     try {
         for (auto t = tables.crbegin(); t != tables.crend(); ++t) {
-            runEach(database, t->clear, {{}});
+            // Links first, so a local schema with foreign keys accepts it.
+            runEach(database, t->clear(), {{}});
         }
         for (qsizetype t = 0; t < tables.size(); ++t) {
-            runEach(database, tables.at(t).insert, fetched.at(t));
+            runEach(database, tables.at(t).insert(), fetched.at(t));
         }
         if (!database.commit()) {
             throw failure(database.lastError().text());

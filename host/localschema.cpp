@@ -2,30 +2,14 @@
 
 #include "host/error.h"
 
+#include "common/localtables.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace host {
 
 namespace {
-
-struct Table {
-    QString name;
-    QString definition;
-};
-
-const QList<Table>& tables() {
-    static const QList<Table> list = {
-        {QStringLiteral("FILIAL"), QStringLiteral("CDFILIAL VARCHAR(4) NOT NULL PRIMARY KEY, "
-                                                  "NMFILIAL VARCHAR(30)")},
-        {QStringLiteral("COMPANHIA"), QStringLiteral("CDCIA VARCHAR(4) NOT NULL PRIMARY KEY, "
-                                                     "SGCIA VARCHAR(5), NMCIA VARCHAR(50)")},
-        {QStringLiteral("CIAFILI"), QStringLiteral("CDCIA VARCHAR(4) NOT NULL, "
-                                                   "CDFILIAL VARCHAR(4) NOT NULL, "
-                                                   "PRIMARY KEY (CDCIA, CDFILIAL)")},
-    };
-    return list;
-}
 
 Error failure(const QString& what, const QSqlError& error) {
     return Error(QStringLiteral("Não foi possível criar as tabelas locais (%1): %2")
@@ -39,10 +23,8 @@ void CreateLocalSchema(QSqlDatabase database) {
         throw failure(QStringLiteral("início da transação"), database.lastError());
     }
     QSqlQuery query(database);
-    for (const Table& table : tables()) {
-        const QString statement =
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, table.definition);
-        if (!query.exec(statement)) {
+    for (const common::LocalTable& table : common::LocalTables()) {
+        if (!query.exec(table.create())) {
             const QSqlError error = query.lastError();
             database.rollback();
             throw failure(table.name, error);
@@ -57,7 +39,7 @@ std::optional<QString> LocalSchemaProblem(const QSqlDatabase& database) {
     QStringList unreadable;
     QString reason;
     QSqlQuery probe(database);
-    for (const Table& table : tables()) {
+    for (const common::LocalTable& table : common::LocalTables()) {
         if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table.name))) {
             unreadable << table.name;
             if (reason.isEmpty()) {

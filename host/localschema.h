@@ -1,7 +1,7 @@
 #pragma once
 // The desk's local tables that the screens read: branches (FILIAL), airline companies
-// (COMPANHIA) and which companies each branch serves (CIAFILI). The same statements serve
-// SQLite and PostgreSQL.
+// (COMPANHIA) and which companies each branch serves (CIAFILI), as common/localtables.h
+// defines them. The same statements serve SQLite and PostgreSQL.
 #include <QSqlDatabase>
 #include <QString>
 

@@ -45,6 +45,20 @@ QString resolve(const Source& source, const QSettings& ini, const QProcessEnviro
     return value;
 }
 
+// Who may read the place the winning value of the setting came from, as resolve() picks it.
+common::Readers readersOf(const Source& source, const QSettings& ini,
+                          const QProcessEnvironment& environment,
+                          const QCommandLineParser& parser) {
+    if (!parser.value(source.option).isEmpty()) {
+        return common::Readers::Anyone;
+    }
+    if (environment.value(source.environmentVariable).isEmpty() &&
+        !ini.value(source.iniKey).toString().isEmpty()) {
+        return common::ReadersOfFile(ini.fileName());
+    }
+    return common::Readers::OwnerOnly;
+}
+
 // For the settings that have no option: the environment, else the INI file.
 QString iniOrEnvironment(const QSettings& ini, const char* iniKey,
                          const QProcessEnvironment& environment, const char* variable) {
@@ -102,7 +116,8 @@ QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults) {
         {localDbSource.option,
          QStringLiteral("Banco de dados local, sqlite:ARQUIVO ou "
                         "postgresql://usuario@servidor:porta/banco (ambiente MAC_LOCAL_DB, "
-                        "INI localDb; padrão: %1). A senha vem de PGPASSWORD ou ~/.pgpass.")
+                        "INI localDb; padrão: %1). A senha não vai na linha de comando: use "
+                        "PGPASSWORD, ~/.pgpass, MAC_LOCAL_DB ou um INI que só o dono lê.")
              .arg(defaults.localDb),
          QStringLiteral("URL")},
         {moduleDirOption,
@@ -184,8 +199,10 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
     settings.serverHost = server.host;
     settings.serverPort = server.port;
     settings.localDb = resolve(localDbSource, ini, environment, parser, defaults.localDb);
+    settings.localDbReaders = readersOf(localDbSource, ini, environment, parser);
     if (!settings.localDb.isEmpty()) {
-        ParseDatabaseUrl(settings.localDb); // a malformed URL is a bad setting, found at once
+        // A malformed URL, or a password where others read it, is a bad setting, found at once.
+        ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders);
     }
     settings.moduleDir =
         parser.isSet(moduleDirOption) ? parser.value(moduleDirOption) : defaults.moduleDir;

@@ -5,8 +5,11 @@
 // last one given wins, an empty value counting as not given. The access token for the
 // application server comes only from the INI file (key token) or MAC_TOKEN, never from an
 // option, since every user of the machine can read a command line. TLS to the server,
-// trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA. Kept apart
-// from any window so it can be checked alone.
+// trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA. A local
+// database URL may carry a password only from the environment or from an INI file no one
+// but its owner may read (common/databaseurl.h). Kept apart from any window so it can be
+// checked alone.
+#include "common/databaseurl.h"
 #include "portuguese/commandline.h"
 
 #include <QCommandLineParser>
@@ -22,6 +25,7 @@ struct HostSettings {
     QString serverHost;
     int serverPort = 0;
     QString localDb;
+    common::Readers localDbReaders = common::Readers::OwnerOnly; // who may read where it came from
     QString moduleDir;
     QString openScreen; // a screen code, empty for none
     bool initLocalDb = false;

@@ -43,7 +43,8 @@ void tellOperator(const QString& text, vcl::TMsgDlgType type) {
 int InitLocalDatabase(const HostSettings& settings) {
     try {
         TdtmDBGeral module;
-        module.Open(settings.localDb, TdtmDBGeral::OpenMode::CreateIfMissing);
+        module.Open(settings.localDb, settings.localDbReaders,
+                    TdtmDBGeral::OpenMode::CreateIfMissing);
         CreateLocalSchema(module.Database());
     } catch (const Error& e) {
         QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
@@ -82,7 +83,7 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
                                      settings.accessToken, settings.tlsCaFile};
     std::optional<QString> databaseFailure;
     try {
-        dataModule.Open(settings.localDb);
+        dataModule.Open(settings.localDb, settings.localDbReaders);
         environment.branchName = dataModule.BranchName(settings.branchCode);
     } catch (const Error& e) {
         databaseFailure = QString::fromUtf8(e.what());

@@ -48,14 +48,15 @@ int countFlights(Connection& c, const Programme& p) {
 } // namespace
 
 appserver::DatabaseUrl databaseOf(const QString& argument) {
-    auto url = appserver::parseDatabaseUrl(argument);
-    if (!url) {
-        url = appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + argument);
+    // A command-line argument: a password in it is refused.
+    auto url = common::ParseDatabaseUrl(argument, common::Readers::Anyone);
+    if (const auto* reason = std::get_if<QString>(&url)) {
+        if (argument.contains(QLatin1Char(':'))) {
+            throw std::runtime_error(argument.toStdString() + ": " + reason->toStdString());
+        }
+        return {appserver::DatabaseUrl::Kind::Sqlite, argument};
     }
-    if (!url) {
-        throw std::runtime_error("not a database URL or a SQLite file: " + argument.toStdString());
-    }
-    return *url;
+    return std::get<appserver::DatabaseUrl>(url);
 }
 
 Programme largestProgramme(const QString& database) {

@@ -36,9 +36,8 @@ void measure(const QString& file) {
     RawClient bare(floor.port());
 
     {
-        const QSqlDatabase db =
-            appserver::openDatabase(*appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + file),
-                                    QStringLiteral("cursor"));
+        const QSqlDatabase db = appserver::openDatabase(
+            {appserver::DatabaseUrl::Kind::Sqlite, file}, QStringLiteral("cursor"));
         appserver::ProgrammeStore store(db);
         const QDateTime takeOff = desk.currentTakeOff();
         const appserver::ShownFlight flight{{args[0].toString(), args[1].toString(),

@@ -1,11 +1,14 @@
 // bench_wire MODE ARGS: the benchmark driver and its peers (see CMakeLists.txt).
 //   call DB | cursor DB... | programme DB | throughput DB | memory DB   benchmarks
 //   throughput-pg POSTGRES_URL                                           benchmark
-//   serve DB|URL [WORKERS] | pingpong REPLYHEX | echo REPLYHEX [WORKERS] peers
+//   metrics DB                                                           benchmark
+//   serve DB|URL [WORKERS] | serve-metrics DB [WORKERS] | pingpong REPLYHEX |
+//   echo REPLYHEX [WORKERS]                                              peers
 #include "callbench.h"
 #include "cursorbench.h"
 #include "echoserver.h"
 #include "memorybench.h"
+#include "metricsbench.h"
 #include "pgthroughputbench.h"
 #include "pingpongpeer.h"
 #include "programmebench.h"
@@ -27,6 +30,9 @@ int run(const QStringList& args) {
     if (mode == QLatin1String("serve")) {
         return bench::runServeMode(args.value(1), workers);
     }
+    if (mode == QLatin1String("serve-metrics")) {
+        return bench::runServeMode(args.value(1), workers, true);
+    }
     if (mode == QLatin1String("pingpong")) {
         return bench::runPingPongPeer(QByteArray::fromHex(args.value(1).toLatin1()));
     }
@@ -43,12 +49,15 @@ int run(const QStringList& args) {
         bench::runThroughputBench(args.value(1));
     } else if (mode == QLatin1String("throughput-pg")) {
         bench::runPgThroughputBench(args.value(1));
+    } else if (mode == QLatin1String("metrics")) {
+        bench::runMetricsBench(args.value(1));
     } else if (mode == QLatin1String("memory")) {
         bench::runMemoryBench(args.value(1));
     } else {
-        QTextStream(stderr) << "uso: bench_wire call|cursor|programme|throughput|memory BANCO..."
-                            << Qt::endl
-                            << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
+        QTextStream(stderr)
+            << "uso: bench_wire call|cursor|programme|throughput|metrics|memory BANCO..."
+            << Qt::endl
+            << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
         return 2;
     }
     return 0;

@@ -149,7 +149,7 @@ public:
                   QStringLiteral("-h"),
                   url.host,
                   QStringLiteral("-p"),
-                  QString::number(url.port)};
+                  QString::number(url.port < 0 ? 5432 : url.port)};
         if (!url.user.isEmpty()) {
             fixed_ << QStringLiteral("-U") << url.user;
         }
@@ -201,8 +201,8 @@ private:
 } // namespace
 
 void runPgThroughputBench(const QString& postgresUrl) {
-    const auto url = appserver::parseDatabaseUrl(postgresUrl);
-    if (!url || url->kind != appserver::DatabaseUrl::Kind::Postgresql) {
+    const appserver::DatabaseUrl url = databaseOf(postgresUrl);
+    if (url.kind != appserver::DatabaseUrl::Kind::Postgresql) {
         throw std::runtime_error("throughput-pg needs a postgresql:// URL");
     }
     const Target target = findTarget(postgresUrl);
@@ -218,7 +218,7 @@ void runPgThroughputBench(const QString& postgresUrl) {
     ChildProcess wide({QStringLiteral("serve"), postgresUrl, QString::number(kWideWorkers)});
     requireSameRows(server.port(), breakdown, target.classRows);
     requireSameRows(wide.port(), breakdown, target.classRows);
-    Pgbench pgbench(*url, target.values);
+    Pgbench pgbench(url, target.values);
     for (int clients : kThroughputClients) {
         std::vector<double> served;
         std::vector<double> servedWide;

@@ -37,8 +37,7 @@ void runProgrammeBench(const QString& sqliteFile) {
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
     {
         const QSqlDatabase db = appserver::openDatabase(
-            *appserver::parseDatabaseUrl(QStringLiteral("sqlite:") + sqliteFile),
-            QStringLiteral("programme"));
+            {appserver::DatabaseUrl::Kind::Sqlite, sqliteFile}, QStringLiteral("programme"));
         appserver::ProgrammeStore store(db);
         for (const Programme& programme : programmes) {
             FlightsFixture desk(server.port(), programme);

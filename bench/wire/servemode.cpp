@@ -10,11 +10,14 @@
 
 namespace bench {
 
-int runServeMode(const QString& database, int workers) {
+int runServeMode(const QString& database, int workers, bool metrics) {
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
     settings.database = databaseOf(database);
     settings.workers = workers;
+    if (metrics) {
+        settings.metricsListen = std::make_pair(QHostAddress(QHostAddress::LocalHost), quint16(0));
+    }
     appserver::AppServer server(settings, registry);
     server.start();
     appserver::quitOnTerminationSignals(*QCoreApplication::instance());

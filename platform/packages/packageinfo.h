@@ -7,8 +7,8 @@
 //   void Finalize()                           runs their finalization sections
 //   const PackageInfoTable* GetPackageInfoTable()   the unit table both of them walk
 //   const PackageDescription PACKAGEINFO      data: run-only flag, requires, contains
-// and typically its own entries (IniProc). Initialize and Finalize are usually just
-// InitializeUnits / FinalizeUnits on the table. PACKAGEINFO must be declared
+// and typically its own entries (IniProc). PKG_EXPORT_PACKAGE below writes the four for a
+// module's unit table. PACKAGEINFO must be declared
 // `extern const`: a const object has internal linkage otherwise, even inside
 // extern "C" { }. Unit-qualified names ("Unit.Name") are given with an asm label on the
 // declaration, e.g.
@@ -19,6 +19,7 @@
 #define PKG_EXPORT __attribute__((visibility("default")))
 
 #include <exception>
+#include <iterator>
 
 namespace pkg {
 
@@ -91,3 +92,23 @@ inline void FinalizeUnits(const PackageInfoTable* table) {
 }
 
 } // namespace pkg
+
+// At global scope: PACKAGEINFO (run-only, requiring the packages named in the array
+// `required`, containing the units named in the array `unitNames`), GetPackageInfoTable
+// returning `table`, and Initialize and Finalize over it. All constant data, so nothing
+// runs before the loader calls Initialize.
+#define PKG_EXPORT_PACKAGE(table, unitNames, required)                                             \
+    extern "C" {                                                                                   \
+    PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;                                   \
+    const pkg::PackageDescription PACKAGEINFO = {true, int(std::size(required)), required,         \
+                                                 int(std::size(unitNames)), unitNames};            \
+    PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() {                                \
+        return &(table);                                                                           \
+    }                                                                                              \
+    PKG_EXPORT void Initialize() {                                                                 \
+        pkg::InitializeUnits(&(table));                                                            \
+    }                                                                                              \
+    PKG_EXPORT void Finalize() {                                                                   \
+        pkg::FinalizeUnits(&(table));                                                              \
+    }                                                                                              \
+    }

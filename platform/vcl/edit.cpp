@@ -10,7 +10,7 @@
 
 namespace vcl {
 
-TCustomEdit::TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* edit)
+TCustomEdit::TCustomEdit(TWinControl* parent, const QString& name, EntryLineEdit* edit)
     : TWinControl(parent, name, edit), rules_(new TypingRules(edit)) {
     edit->setValidator(rules_);
     QPalette palette = edit->palette();
@@ -52,7 +52,7 @@ QLineEdit* TCustomEdit::LineEdit() const {
 }
 
 void TCustomEdit::EnteredByCode() {
-    LineEdit()->selectAll();
+    static_cast<EntryLineEdit*>(LineEdit())->SelectForTyping();
 }
 
 QString TCustomEdit::TextOf() const {

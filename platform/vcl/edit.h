@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace vcl {
 
+class EntryLineEdit;
 class TypingRules;
 
 class VCL_EXPORT TCustomEdit : public TWinControl {
@@ -35,7 +36,7 @@ public:
     void EnteredByCode() override;
 
 protected:
-    TCustomEdit(TWinControl* parent, const QString& name, QLineEdit* edit);
+    TCustomEdit(TWinControl* parent, const QString& name, EntryLineEdit* edit);
     // Text as the edit's content gives it.
     virtual QString TextOf() const;
     // What SetText writes for text.

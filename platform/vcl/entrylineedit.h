@@ -8,6 +8,10 @@
 namespace vcl {
 
 class EntryLineEdit : public QLineEdit {
+public:
+    // Selects all of the text, or puts the cursor at the start when there is none.
+    void SelectForTyping();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 };

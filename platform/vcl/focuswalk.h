@@ -1,6 +1,6 @@
 #pragma once
 // The focus walk of one form. The form, not Qt, owns the focus position (a control, or
-// the container where a walk stopped). A move from A to B runs the exit handlers of A and
+// the container a walk is passing through). A move from A to B runs the exit handlers of A and
 // of each container it leaves, innermost first, up to the nearest container that also
 // holds B; then the enter handlers of each container entered, outermost first, and of B.
 // The position advances before each handler runs, so a handler that moves the focus walks
@@ -12,7 +12,7 @@
 // Qt's own moves (Tab, clicks) are followed after Qt made them; SetFocus from code walks
 // first and gives Qt's focus only when the walk got through. Whenever a walk ends short of
 // its target, Qt's focus goes where the position is (the origin, or the control a handler
-// focused), so the next key lands there. Qt moves made while a handler
+// focused), entered by code, so the next key lands there. Qt moves made while a handler
 // runs (its modal dialog opening and closing), moves to other windows and the focus coming
 // back from them run no walk.
 #include "vcl/events.h"

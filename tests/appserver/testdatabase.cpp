@@ -15,7 +15,14 @@ using appserver::runBound;
 
 std::optional<appserver::DatabaseUrl> clusterUrl() {
     const QString text = qEnvironmentVariable("MAC_TEST_PG_URL");
-    return text.isEmpty() ? std::nullopt : appserver::parseDatabaseUrl(text);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    auto url = common::ParseDatabaseUrl(text, common::Readers::OwnerOnly);
+    if (const auto* reason = std::get_if<QString>(&url)) {
+        throw std::runtime_error("MAC_TEST_PG_URL: " + reason->toStdString());
+    }
+    return std::get<appserver::DatabaseUrl>(url);
 }
 
 void exec(QSqlDatabase& db, const QString& statement) {
@@ -131,14 +138,7 @@ TestDatabase::~TestDatabase() {
 }
 
 QString TestDatabase::urlText() const {
-    if (url_.kind == appserver::DatabaseUrl::Kind::Sqlite) {
-        return url_.display();
-    }
-    const QString password = url_.password.isEmpty() ? QString() : ':' + url_.password;
-    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
-        .arg(url_.user, password, url_.host)
-        .arg(url_.port)
-        .arg(url_.database);
+    return url_.display();
 }
 
 void TestDatabase::reset() {

@@ -29,6 +29,7 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
+    // The URL to name on the server's command line: never with a password.
     QString urlText() const;
     QSqlDatabase& db() { return db_; }
 

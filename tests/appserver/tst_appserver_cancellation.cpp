@@ -1,7 +1,7 @@
 // Cancelling a programme and deleting flights through the server binary: what succeeds,
 // what is refused with nothing changed, and concurrent cancellations of one programme.
-#include "backends.h"
 #include "methodanswer.h"
+#include "servertestcase.h"
 #include "wireclient.h"
 
 #include "datasnap/clientdataset.h"
@@ -27,32 +27,28 @@ enum class Change { DeleteFirst, DeleteAll, EditFirst };
 
 } // namespace
 
-class tst_appserver_cancellation : public QObject {
+class tst_appserver_cancellation : public ServerTestCase {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase_data() { Backends::addRows(); }
-    void init() {
-        MAC_USE_BACKEND(backends_, backend_);
-        QVERIFY(desk_.connectTo(backend_->server->port()));
-        QVERIFY(desk_.hello());
-    }
-    void cleanup() { desk_.close(); }
-    void cleanupTestCase() { backends_.clear(); }
+public:
+    tst_appserver_cancellation() : ServerTestCase(QStringLiteral("cancellation")) {}
 
+private Q_SLOTS:
     void cancelsAPendingProgramme() {
         const MethodAnswer answer =
-            answerOf(desk_.call("SetVooProgServ", {"GRU", "0101", "0000000001"}));
+            answerOf(client_.call("SetVooProgServ", {"GRU", "0101", "0000000001"}));
         QVERIFY(answer.succeeded());
         QVERIFY(answer.payload.isNull());
         QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("C"));
         QCOMPARE(backend_->database->status("GRU", "0000000002"), QStringLiteral("P"));
         // No longer offered, and its flights are gone from the desk's list.
-        const MethodAnswer listed = answerOf(desk_.call("GetProgServico", {"GRU", "ATL", "", "T"}));
+        const MethodAnswer listed =
+            answerOf(client_.call("GetProgServico", {"GRU", "ATL", "", "T"}));
         QCOMPARE(listed.rows().size(), 2);
-        QVERIFY(
-            answerOf(desk_.call("GetVooProgServ", {"GRU", "0101", "0000000001"})).rows().isEmpty());
-        QVERIFY(answerOf(desk_.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).refused());
+        QVERIFY(answerOf(client_.call("GetVooProgServ", {"GRU", "0101", "0000000001"}))
+                    .rows()
+                    .isEmpty());
+        QVERIFY(answerOf(client_.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).refused());
     }
 
     void refusedCancellationsChangeNothing_data() {
@@ -80,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, company);
         QFETCH(QString, number);
         const QString before = backend_->database->snapshot();
-        QVERIFY(answerOf(desk_.call("SetVooProgServ", {branch, company, number})).refused());
+        QVERIFY(answerOf(client_.call("SetVooProgServ", {branch, company, number})).refused());
         QCOMPARE(backend_->database->snapshot(), before);
     }
 
@@ -119,15 +115,15 @@ private Q_SLOTS:
         flights.Last();
         flights.Delete();
         QCOMPARE(flights.ChangeCount(), 1);
-        const MethodAnswer answer = answerOf(desk_.call("SetVooProgServ", {flights.Delta()}));
+        const MethodAnswer answer = answerOf(client_.call("SetVooProgServ", {flights.Delta()}));
         QVERIFY(answer.succeeded());
         QCOMPARE(backend_->database->count("VOOPROGSERV"), 6);
         QCOMPARE(backend_->database->count("SIGLACOMP"), 6);
         const MethodAnswer left =
-            answerOf(desk_.call("GetVooProgServ", {"GRU", "0101", "0000000001"}));
+            answerOf(client_.call("GetVooProgServ", {"GRU", "0101", "0000000001"}));
         QCOMPARE(left.rows().size(), 2);
-        QVERIFY(answerOf(desk_.call("GetSiglaComp", {"GRU", "0101", "0000000001", "5678", "02",
-                                                     "12/03/2025 06:05:00"}))
+        QVERIFY(answerOf(client_.call("GetSiglaComp", {"GRU", "0101", "0000000001", "5678", "02",
+                                                       "12/03/2025 06:05:00"}))
                     .rows()
                     .isEmpty());
     }
@@ -172,13 +168,14 @@ private Q_SLOTS:
             delta.rows.append(ghost);
         }
         const QString before = backend_->database->snapshot();
-        QVERIFY(answerOf(desk_.call("SetVooProgServ", {delta})).refused());
+        QVERIFY(answerOf(client_.call("SetVooProgServ", {delta})).refused());
         QCOMPARE(backend_->database->snapshot(), before);
     }
 
 private:
     ds::Variant flightsOf(const QString& number) {
-        const MethodAnswer answer = answerOf(desk_.call("GetVooProgServ", {"GRU", "0101", number}));
+        const MethodAnswer answer =
+            answerOf(client_.call("GetVooProgServ", {"GRU", "0101", number}));
         return answer.payload;
     }
 
@@ -189,10 +186,6 @@ private:
         query.addBindValue(number);
         QVERIFY(query.exec());
     }
-
-    Backends backends_{QStringLiteral("cancellation")};
-    Backends::Backend* backend_ = nullptr;
-    WireClient desk_;
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_cancellation)

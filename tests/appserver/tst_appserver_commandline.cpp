@@ -6,6 +6,8 @@
 #include "serversettings.h"
 #include "testdatabase.h"
 
+#include "portuguese/operatorerror.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -128,8 +130,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("local.db"));
         {
-            const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
-            QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+            QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
+                                                      QStringLiteral("local"));
             for (const char* statement :
                  {"CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
                   "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5),"
@@ -148,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand(
                      {"--db", database_->urlText(), "--export-local", "sqlite:" + local}, &output),
                  0);
-        const auto url = appserver::parseDatabaseUrl("sqlite:" + local);
-        QSqlDatabase db = appserver::openDatabase(*url, QStringLiteral("local"));
+        QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
+                                                  QStringLiteral("local"));
         for (const char* select : {"SELECT CDFILIAL, NMFILIAL FROM FILIAL ORDER BY 1",
                                    "SELECT CDCIA, SGCIA, NMCIA FROM COMPANHIA ORDER BY 1",
                                    "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY 1, 2"}) {
@@ -187,6 +189,37 @@ private Q_SLOTS:
         // Qt's English wording, had Qt's own texts not been replaced.
         for (const char* english : {"Unknown", "Missing", "Unexpected", "value", "option"}) {
             QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
+        }
+    }
+
+    // A command line is visible to every user of the machine; the environment is not.
+    void passwordOnlyFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<bool>("accepted");
+        const QString url = "postgresql://mac:segredo@127.0.0.1/mac07000";
+        QTest::newRow("--db") << QStringList{"--db", url} << "" << false;
+        QTest::newRow("--export-local") << QStringList{"--export-local", url} << "" << false;
+        QTest::newRow("MAC_APPSERVER_DB") << QStringList{} << url << true;
+    }
+    void passwordOnlyFromTheEnvironment() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environment);
+        QFETCH(bool, accepted);
+        QCommandLineParser parser;
+        parser.addOptions(appserver::serverOptions());
+        QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
+        QProcessEnvironment variables;
+        variables.insert("MAC_APPSERVER_DB", environment);
+        try {
+            const appserver::ServerSettings settings =
+                appserver::resolveSettings(parser, variables);
+            QVERIFY(accepted);
+            QCOMPARE(settings.database.password, "segredo");
+        } catch (const portuguese::OperatorError& refused) {
+            const QString text = QString::fromUtf8(refused.what());
+            QVERIFY2(!accepted, qPrintable(text));
+            QVERIFY2(text.contains("PGPASSWORD") && !text.contains("segredo"), qPrintable(text));
         }
     }
 

@@ -1,8 +1,8 @@
 // The server under misbehaving and numerous desks: a desk leaving mid-frame, an answer
 // past the limit, 200 desks at once; the call log; a clean stop on SIGTERM and SIGINT.
 // Every kind of bad input is in tests/badinput.
-#include "backends.h"
 #include "methodanswer.h"
+#include "servertestcase.h"
 #include "wireclient.h"
 
 #include <QSqlQuery>
@@ -12,9 +12,6 @@
 #include <memory>
 
 namespace {
-
-constexpr qint64 frameLimit = 65536;
-constexpr int messageTimeoutMs = 1000;
 
 QByteArray header(quint32 length) {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -35,19 +32,14 @@ bool served(WireClient& client) {
 
 } // namespace
 
-class tst_appserver_connections : public QObject {
+class tst_appserver_connections : public ServerTestCase {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase_data() { Backends::addRows(); }
-    void init() {
-        MAC_USE_BACKEND(backends_, backend_);
-        QVERIFY(bystander_.connectTo(backend_->server->port()));
-        QVERIFY(bystander_.hello());
-    }
-    void cleanup() { bystander_.close(); }
-    void cleanupTestCase() { backends_.clear(); }
+public:
+    tst_appserver_connections()
+        : ServerTestCase(QStringLiteral("connections"), testLimitArguments()) {}
 
+private Q_SLOTS:
     void disconnectInTheMiddleOfAFrame() {
         {
             WireClient leaving;
@@ -55,7 +47,7 @@ private Q_SLOTS:
             leaving.sendRaw(hello + header(500) + QByteArray(100, '\x01'));
             QVERIFY(leaving.receive().has_value());
         }
-        QVERIFY(served(bystander_));
+        QVERIFY(served(client_));
         WireClient next;
         QVERIFY(next.connectTo(backend_->server->port()));
         QVERIFY(next.hello());
@@ -73,13 +65,13 @@ private Q_SLOTS:
             QVERIFY(insert.exec());
         }
         const std::optional<ds::Message> answer =
-            bystander_.call("GetVooProgServ", {"GRU", "0101", "0000000006"});
+            client_.call("GetVooProgServ", {"GRU", "0101", "0000000006"});
         QVERIFY(answer.has_value());
         const auto* error = std::get_if<ds::CallError>(&*answer);
         QVERIFY(error);
         QCOMPARE(error->errorClass, QStringLiteral("EFrameTooLarge"));
         QVERIFY(error->id.has_value());
-        QVERIFY(served(bystander_));
+        QVERIFY(served(client_));
     }
 
     void twoHundredDesksAtOnce() {
@@ -105,8 +97,8 @@ private Q_SLOTS:
     // One line per call with the method and its duration; never an argument value.
     void callLogHoldsNoArgumentValues() {
         const QString marker = QStringLiteral("Q7ZX");
-        QVERIFY(answerOf(bystander_.call("GetSiglaComp", {"GRU", marker, "0000000001", "1234", "01",
-                                                          "10/03/2025 14:35:00"}))
+        QVERIFY(answerOf(client_.call("GetSiglaComp", {"GRU", marker, "0000000001", "1234", "01",
+                                                       "10/03/2025 14:35:00"}))
                     .succeeded());
         QTRY_VERIFY(backend_->server->log().contains(QStringLiteral("\"GetSiglaComp\"")));
         const QStringList lines = backend_->server->log().split(QLatin1Char('\n'));
@@ -132,14 +124,6 @@ private Q_SLOTS:
         QCOMPARE(server.stop(signal), 0);
         QVERIFY(desk.waitClosed());
     }
-
-private:
-    Backends backends_{QStringLiteral("connections"),
-                       {"--max-frame-bytes", QString::number(frameLimit), "--message-timeout-ms",
-                        QString::number(messageTimeoutMs), "--hello-timeout-ms",
-                        QString::number(messageTimeoutMs)}};
-    Backends::Backend* backend_ = nullptr;
-    WireClient bystander_;
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_connections)

@@ -113,13 +113,29 @@ private Q_SLOTS:
         if (backend_->database->db().driverName() != QLatin1String("QPSQL")) {
             QSKIP("a SQLite file cannot become unreachable while the server runs");
         }
+        const QList<ds::Variant> flights{"GRU", "0101", "0000000001"};
+        WireClient desk;
+        QVERIFY(desk.connectTo(backend_->server->port()));
+        QVERIFY(desk.hello());
+        QCOMPARE(answerOf(desk.call("GetVooProgServ", flights)).rows().size(), 3);
+
         setDatabaseReachable(false);
         const HttpAnswer down = httpGet(port_, "/health");
+        const QString failedCall = errorClassOf(desk.call("GetVooProgServ", flights));
         setDatabaseReachable(true);
         QCOMPARE(down.status, 503);
         QCOMPARE(down.body, QStringLiteral("banco de dados inacessível\n").toUtf8());
-        QCOMPARE(httpGet(port_, "/health").status, 200);
-        QCOMPARE(httpGet(port_, "/health").body, QByteArray("ok\n"));
+        QCOMPARE(failedCall, QStringLiteral("EDatabase"));
+
+        const HttpAnswer up = httpGet(port_, "/health");
+        QCOMPARE(up.status, 200);
+        QCOMPARE(up.body, QByteArray("ok\n"));
+        // The desk that saw the failure is served again, and a new one too.
+        QCOMPARE(answerOf(desk.call("GetVooProgServ", flights)).rows().size(), 3);
+        WireClient another;
+        QVERIFY(another.connectTo(backend_->server->port()));
+        QVERIFY(another.hello());
+        QCOMPARE(answerOf(another.call("GetVooProgServ", flights)).rows().size(), 3);
     }
 
     void otherPathsAreNotFound() {
@@ -141,13 +157,14 @@ private:
     // its server goes down. On: it takes connections again. From the cluster's maintenance
     // database, since a database cannot refuse the connection that changes it.
     void setDatabaseReachable(bool reachable) {
-        const auto cluster = appserver::parseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"));
-        QVERIFY(cluster);
+        const auto cluster = common::ParseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"),
+                                                      common::Readers::OwnerOnly);
+        QVERIFY(std::holds_alternative<appserver::DatabaseUrl>(cluster));
         QSqlDatabase& db = backend_->database->db();
         const QString name = db.databaseName();
         {
-            QSqlDatabase maintenance =
-                appserver::openDatabase(*cluster, QStringLiteral("maintenance"));
+            QSqlDatabase maintenance = appserver::openDatabase(
+                std::get<appserver::DatabaseUrl>(cluster), QStringLiteral("maintenance"));
             QSqlQuery query(maintenance);
             QVERIFY2(query.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
                                     .arg(name, reachable ? "true" : "false")),

@@ -1,6 +1,4 @@
-// Reading what desks and operators type: take-off texts in a desk's formats and the
-// database URLs of the command line.
-#include "databaseurl.h"
+// Reading what desks and operators type: take-off texts in a desk's formats.
 #include "storeddatetime.h"
 #include "takeofftext.h"
 
@@ -8,8 +6,6 @@
 #include <QTest>
 
 #include <ctime>
-
-using appserver::DatabaseUrl;
 
 namespace {
 
@@ -191,47 +187,6 @@ private Q_SLOTS:
         }
         const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
         QCOMPARE(span ? span->first : QDateTime(), expected);
-    }
-
-    void databaseUrl_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QString>("display");
-        QTest::addColumn<QString>("password");
-        QTest::newRow("sqlite file") << "sqlite:data/server.db" << true << "sqlite:data/server.db"
-                                     << "";
-        QTest::newRow("postgresql") << "postgresql://mac@db.local:6543/mac07000" << true
-                                    << "postgresql://mac@db.local:6543/mac07000"
-                                    << "";
-        QTest::newRow("default port") << "postgresql://mac@127.0.0.1/mac07000" << true
-                                      << "postgresql://mac@127.0.0.1:5432/mac07000"
-                                      << "";
-        QTest::newRow("password kept out of display")
-            << "postgresql://mac:s3cret@127.0.0.1:5432/mac07000" << true
-            << "postgresql://mac@127.0.0.1:5432/mac07000"
-            << "s3cret";
-        QTest::newRow("sqlite without a path") << "sqlite:" << false << ""
-                                               << "";
-        QTest::newRow("other engine") << "mysql://mac@127.0.0.1/mac07000" << false << ""
-                                      << "";
-        QTest::newRow("no database") << "postgresql://mac@127.0.0.1:5432/" << false << ""
-                                     << "";
-        QTest::newRow("no host") << "postgresql:///mac07000" << false << ""
-                                 << "";
-        QTest::newRow("bare path") << "server.db" << false << ""
-                                   << "";
-    }
-    void databaseUrl() {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(QString, display);
-        QFETCH(QString, password);
-        const auto url = appserver::parseDatabaseUrl(text);
-        QCOMPARE(url.has_value(), valid);
-        if (url) {
-            QCOMPARE(url->display(), display);
-            QCOMPARE(url->password, password);
-        }
     }
 };
 

@@ -2,19 +2,16 @@
 // the module does not take, oversize and injection strings in every argument. Every row
 // states the answer and the connection's fate; and for every row the database is left as
 // it was and another desk is served while and after the bad one is handled.
-#include "backends.h"
 #include "badframes.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "servertestcase.h"
 #include "wireclient.h"
 
 #include <QCborArray>
 #include <QTest>
 
 namespace {
-
-constexpr qint64 frameLimit = 65536;
-constexpr int messageTimeoutMs = 1000;
 
 // What the bad desk is told, besides the error classes.
 const QString refusal = QStringLiteral("refusal");            // status 1 with a message
@@ -62,10 +59,10 @@ void addFrameRows() {
         addRow(QString::fromUtf8(name), bytes, helloFirst, QString::fromLatin1(errorClass), true);
     };
     const ds::CallRequest call{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
-    closed("frame past the limit", header(frameLimit + 1), "EFrameTooLarge");
+    closed("frame past the limit", header(testFrameLimit + 1), "EFrameTooLarge");
     closed("frame claiming 4 GiB", header(0xffffffffu), "EFrameTooLarge");
     closed("text instead of frames", "GET / HTTP/1.1\r\n\r\n", "EFrameTooLarge");
-    closed("call past the limit", callFrame("GetProgServico", {QString(frameLimit, 'A')}),
+    closed("call past the limit", callFrame("GetProgServico", {QString(testFrameLimit, 'A')}),
            "EFrameTooLarge", true);
     closed("payload that is no CBOR", frameOf("\xff\xfe\xfd"), "EProtocol");
     closed("truncated CBOR item", frameOf("hello"), "EProtocol");
@@ -251,19 +248,13 @@ QString mismatch(const std::optional<ds::Message>& answer, const QString& expect
 
 } // namespace
 
-class tst_badinput : public QObject {
+class tst_badinput : public ServerTestCase {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase_data() { Backends::addRows(); }
-    void init() {
-        MAC_USE_BACKEND(backends_, backend_);
-        QVERIFY(bystander_.connectTo(backend_->server->port()));
-        QVERIFY(bystander_.hello());
-    }
-    void cleanup() { bystander_.close(); }
-    void cleanupTestCase() { backends_.clear(); }
+public:
+    tst_badinput() : ServerTestCase(QStringLiteral("badinput"), testLimitArguments()) {}
 
+private Q_SLOTS:
     void badInputIsAnsweredAndContained_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("helloFirst");
@@ -286,10 +277,10 @@ private Q_SLOTS:
         }
         bad.sendRaw(bytes);
         // While the server waits on the bad desk, the others are answered at once.
-        QVERIFY(served(bystander_));
-        std::optional<ds::Message> answer = bad.receive(messageTimeoutMs * 5);
+        QVERIFY(served(client_));
+        std::optional<ds::Message> answer = bad.receive(testMessageTimeoutMs * 5);
         if (!helloFirst && answer && std::holds_alternative<ds::Welcome>(*answer)) {
-            answer = bad.receive(messageTimeoutMs * 5);
+            answer = bad.receive(testMessageTimeoutMs * 5);
         }
         const QString wrong = mismatch(answer, expected, closes);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -298,17 +289,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(served(bad));
         }
-        QVERIFY(served(bystander_));
+        QVERIFY(served(client_));
         QCOMPARE(backend_->database->snapshot(), before);
     }
-
-private:
-    Backends backends_{QStringLiteral("badinput"),
-                       {"--max-frame-bytes", QString::number(frameLimit), "--message-timeout-ms",
-                        QString::number(messageTimeoutMs), "--hello-timeout-ms",
-                        QString::number(messageTimeoutMs)}};
-    Backends::Backend* backend_ = nullptr;
-    WireClient bystander_;
 };
 
 QTEST_GUILESS_MAIN(tst_badinput)

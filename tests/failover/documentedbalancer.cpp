@@ -29,7 +29,7 @@ QString offLoopback(const QString& config) {
 
 } // namespace
 
-DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<AddressMove>& moves) {
+DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<TextMove>& moves) {
     QFile page(pagePath);
     if (!page.open(QIODevice::ReadOnly)) {
         return failed(QStringLiteral("cannot read ") + pagePath);
@@ -45,11 +45,11 @@ DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<Addre
         return failed(QStringLiteral("the ```haproxy block is not closed"));
     }
     QString config = text.mid(body, end - body + 1);
-    for (const AddressMove& move : moves) {
+    for (const TextMove& move : moves) {
         if (!config.contains(move.documented)) {
             return failed(QStringLiteral("the ```haproxy block does not name ") + move.documented);
         }
-        config.replace(move.documented, QStringLiteral("127.0.0.1:%1").arg(move.port));
+        config.replace(move.documented, move.replacement);
     }
     if (const QString line = offLoopback(config); !line.isEmpty()) {
         return failed(QStringLiteral("not moved to loopback: ") + line);

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 
-struct AddressMove {
-    QString documented; // e.g. "10.0.0.11:47301", as the page writes it
-    quint16 port;       // where it goes on 127.0.0.1
+// A text of the block and what the test puts instead, e.g. "10.0.0.11:47301" and
+// "127.0.0.1:40001", or "port 9301" and "port 40002".
+struct TextMove {
+    QString documented;
+    QString replacement;
 };
 
 struct DocumentedBalancer {
@@ -16,6 +18,6 @@ struct DocumentedBalancer {
     QString failure; // why, for the test's message
 };
 
-// Every move must find its address in the block, and afterwards every "bind" and "server"
+// Every move must find its text in the block, and afterwards every "bind" and "server"
 // line must name 127.0.0.1: a test never listens or connects anywhere else.
-DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<AddressMove>& moves);
+DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<TextMove>& moves);

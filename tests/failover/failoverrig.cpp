@@ -2,16 +2,24 @@
 
 #include "documentedbalancer.h"
 
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QUrl>
 
 #include <csignal>
 
 namespace {
 
-// The addresses the page's example uses for the balancer and the two servers.
+// What the page's example names for the balancer, the two servers and their health
+// checks' ports.
 const QString documentedFront = QStringLiteral("10.0.0.10:47300");
 const QString documentedServers[] = {QStringLiteral("10.0.0.11:47301"),
                                      QStringLiteral("10.0.0.11:47302")};
+const QString documentedHealth[] = {QStringLiteral("port 9301"), QStringLiteral("port 9302")};
+
+QString onLoopback(quint16 port) {
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
 
 // A port free on loopback at this moment.
 quint16 freePort() {
@@ -35,20 +43,55 @@ QString FailoverRig::missing() {
 }
 
 FailoverRig::FailoverRig(const QString& programName)
-    : database_(QStringLiteral("postgresql"), programName) {}
+    : database_(QStringLiteral("postgresql"), programName) {
+    const QString databaseName = QUrl(database_.urlText()).path().mid(1);
+    for (int i = 0; i < 2; ++i) {
+        roles_[std::size_t(i)] = databaseName + QLatin1Char('_') + name(i);
+    }
+}
+
+FailoverRig::~FailoverRig() {
+    for (std::size_t i = 0; i < servers_.size(); ++i) {
+        servers_[i].stop();
+        onDatabase(QStringLiteral("DROP ROLE IF EXISTS %1").arg(roles_[i]));
+    }
+}
+
+bool FailoverRig::onDatabase(const QString& statement) {
+    QSqlQuery query(database_.db());
+    return query.exec(statement);
+}
+
+bool FailoverRig::cutDatabase(int server) {
+    const QString role = roles_[std::size_t(server)];
+    return onDatabase(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(role)) &&
+           onDatabase(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                     " WHERE usename = '%1'")
+                          .arg(role));
+}
+
+bool FailoverRig::restoreDatabase(int server) {
+    return onDatabase(QStringLiteral("ALTER ROLE %1 LOGIN").arg(roles_[std::size_t(server)]));
+}
 
 QString FailoverRig::start() {
+    QList<TextMove> moves;
     for (std::size_t i = 0; i < servers_.size(); ++i) {
-        ports_[i] = freePort();
-        if (!servers_[i].start(database_.urlText(), {}, ports_[i])) {
-            return name(int(i)) + QStringLiteral(": ") + servers_[i].failure();
+        if (!onDatabase(QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(roles_[i]))) {
+            return QStringLiteral("cannot create the role ") + roles_[i];
         }
+        ports_[i] = freePort();
+        healthPorts_[i] = freePort();
+        if (const QString failure = restart(int(i)); !failure.isEmpty()) {
+            return name(int(i)) + QStringLiteral(": ") + failure;
+        }
+        moves.append({documentedServers[i], onLoopback(ports_[i])});
+        moves.append({documentedHealth[i], QStringLiteral("port %1").arg(healthPorts_[i])});
     }
     front_ = freePort();
-    const DocumentedBalancer documented = documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE),
-                                                             {{documentedFront, front_},
-                                                              {documentedServers[0], ports_[0]},
-                                                              {documentedServers[1], ports_[1]}});
+    moves.append({documentedFront, onLoopback(front_)});
+    const DocumentedBalancer documented =
+        documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE), moves);
     if (documented.config.isEmpty()) {
         return documented.failure;
     }
@@ -70,6 +113,10 @@ bool FailoverRig::kill(int server) {
 
 QString FailoverRig::restart(int server) {
     ServerProcess& process = servers_[std::size_t(server)];
-    return process.start(database_.urlText(), {}, ports_[std::size_t(server)]) ? QString()
-                                                                               : process.failure();
+    const QStringList health{QStringLiteral("--metrics-listen"),
+                             onLoopback(healthPorts_[std::size_t(server)])};
+    QUrl url(database_.urlText());
+    url.setUserName(roles_[std::size_t(server)]);
+    return process.start(url.toString(), health, ports_[std::size_t(server)]) ? QString()
+                                                                              : process.failure();
 }

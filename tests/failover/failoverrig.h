@@ -1,14 +1,14 @@
 #pragma once
 // What the failover tests run on: a database of their own on the PostgreSQL test cluster,
 // two mac-appserver processes on it at fixed loopback ports (a restarted server comes back
-// where the balancer looks for it), and HAProxy in front of them configured exactly as
-// docs/operations.md tells the administrator, its example addresses moved to loopback.
+// where the balancer looks for it), each answering the balancer's health check on its
+// metrics address, and HAProxy in front of them configured exactly as docs/operations.md
+// tells the administrator, its example addresses moved to loopback.
 #include "balancer.h"
 #include "serverprocess.h"
 #include "testdatabase.h"
 
 #include <array>
-#include <memory>
 
 class FailoverRig {
 public:
@@ -18,6 +18,9 @@ public:
     static QString missing();
 
     explicit FailoverRig(const QString& programName);
+    ~FailoverRig();
+    FailoverRig(const FailoverRig&) = delete;
+    FailoverRig& operator=(const FailoverRig&) = delete;
 
     // Starts both servers and the balancer and waits until it sees both up; "" or the
     // reason.
@@ -32,14 +35,23 @@ public:
 
     // SIGKILL, as a crash or the kernel's out-of-memory killer would.
     bool kill(int server);
-    // Starts it again on its port; "" or the reason.
+    // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
-    QString serverLog(int server) { return servers_[std::size_t(server)].log(); }
+    // Takes the database away from the server alone (its role may no longer log in and
+    // its sessions are ended), as a network cut between the two would; false when the
+    // database refused.
+    bool cutDatabase(int server);
+    bool restoreDatabase(int server);
 
 private:
+    bool onDatabase(const QString& statement);
+
     TestDatabase database_;
+    // Each server logs in with a role of its own, so one can lose the database alone.
+    std::array<QString, 2> roles_;
     std::array<ServerProcess, 2> servers_;
     std::array<quint16, 2> ports_{};
+    std::array<quint16, 2> healthPorts_{};
     quint16 front_ = 0;
     Balancer balancer_;
 };

@@ -13,10 +13,11 @@ const QString block = QStringLiteral("```haproxy\n"
                                      "frontend f\n"
                                      "    bind 10.0.0.10:47300\n"
                                      "backend b\n"
-                                     "    server a 10.0.0.11:47301 check\n"
+                                     "    server a 10.0.0.11:47301 port 9301\n"
                                      "```\n");
-const QList<AddressMove> moves{{QStringLiteral("10.0.0.10:47300"), 5000},
-                               {QStringLiteral("10.0.0.11:47301"), 5001}};
+const QList<TextMove> moves{{QStringLiteral("10.0.0.10:47300"), QStringLiteral("127.0.0.1:5000")},
+                            {QStringLiteral("10.0.0.11:47301"), QStringLiteral("127.0.0.1:5001")},
+                            {QStringLiteral("port 9301"), QStringLiteral("port 5002")}};
 
 } // namespace
 
@@ -31,7 +32,7 @@ private Q_SLOTS:
         const QString moved = QStringLiteral("frontend f\n"
                                              "    bind 127.0.0.1:5000\n"
                                              "backend b\n"
-                                             "    server a 127.0.0.1:5001 check\n");
+                                             "    server a 127.0.0.1:5001 port 5002\n");
         QTest::newRow("one block") << QStringLiteral("Text.\n\n") + block + "\nMore.\n"
                                    << moved << QString();
         QTest::newRow("no block") << QStringLiteral("```\nbind 10.0.0.10:47300\n```\n") << QString()

@@ -125,6 +125,46 @@ private Q_SLOTS:
         QVERIFY(totals.failedInGap > 0);
     }
 
+    // A server whose database goes away stays up and fails every call: its health check
+    // takes it out, the balancer ends its desks' connections, and their next call goes to
+    // the other server.
+    void serverLosingItsDatabaseIsTakenOutAndItsDesksMoveOver() {
+        const QList<Programme> readOnly =
+            withFlights(pendingProgrammes(rig_->database().db())).mid(0, readOnlyProgrammes);
+        QVERIFY(!readOnly.isEmpty());
+        QRandomGenerator random(1);
+        FailoverDesks desks({rig_->port(), idleDesks, 0, readOnly, {}, 0, idleSpreadMs}, random);
+        QVERIFY(desks.connect(20000));
+        const QString uneven = unevenSpread(*rig_, idleDesks);
+        QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
+
+        desks.markKill();
+        QVERIFY(rig_->cutDatabase(1));
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(1),
+                                                QStringLiteral("DOWN"), balancerSeesMs),
+                 qPrintable(rig_->balancer().log()));
+        const qint64 downMs = sinceCut.elapsed();
+        desks.markGone();
+        const bool served = desks.waitServed(servedWithinMs * 2);
+        desks.finish();
+        const RoundFigures figures = desks.figures();
+        qInfo("database cut from b: the balancer saw it down after %lld ms; %d desks not served, "
+              "%d idle desks failing, longest wait after that %lld ms",
+              downMs, figures.desksNotServed, figures.idleDesksFailing, figures.longestWaitMs);
+        QVERIFY(served && figures.desksNotServed == 0);
+        QCOMPARE(figures.idleDesksFailing, 0);
+
+        // Its workers do not reopen the database: it is started again.
+        QVERIFY(rig_->restoreDatabase(1));
+        QVERIFY(rig_->kill(1));
+        const QString restarted = rig_->restart(1);
+        QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+        QVERIFY(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(1),
+                                               QStringLiteral("UP"), balancerSeesMs));
+    }
+
     void cleanupTestCase() { rig_.reset(); }
 
 private:
@@ -172,9 +212,11 @@ private:
                 .arg(figures.firstFailure);
         qInfo("%s%s", qPrintable(which), qPrintable(seen));
         QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
-        // A call fails only when it was on the wire as the server died, or reached the
-        // server while it was dying (a connection its kernel took, then reset): the next
-        // call of a desk that was idle is served at once.
+        // A call fails only when it was on the wire as the server died, or when the desk
+        // reconnected in that moment and the balancer, marking the server down, ended the
+        // connection it was moving to the survivor: the next call is served, and a desk
+        // that was idle is served at its next call.
+        QVERIFY2(figures.mostFailuresOfADesk <= 2, qPrintable(which + seen));
         QCOMPARE(figures.idleDesksFailing, 0);
         QVERIFY2(figures.longestWaitMs <= servedWithinMs, qPrintable(which + seen));
 

@@ -3,17 +3,18 @@
 #include "methodanswer.h"
 
 #include "datasnap/formats.h"
-#include "datasnap/socketconnection.h"
 #include "wire/error.h"
 
-QString openingFailure(quint16 port) {
+void aimDesk(ds::TSocketConnection& connection, quint16 port) {
     // The formats the call's take-off text is written in, whatever the machine's locale.
     ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
                                      QLatin1Char(',')};
-    ds::TSocketConnection connection;
     connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
+}
+
+QString servedCall(ds::TSocketConnection& connection) {
     try {
         connection.SetConnected(true);
         const MethodAnswer answer = answerOf(connection.AppServer().Call(
@@ -23,4 +24,10 @@ QString openingFailure(quint16 port) {
     } catch (const ds::Error& e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+QString openingFailure(quint16 port) {
+    ds::TSocketConnection connection;
+    aimDesk(connection, port);
+    return servedCall(connection);
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The real client's opening of a connection to the server on 127.0.0.1:port, with the
-// workstation's settings as they stand (access token, TLS authorities): "" when it was
-// welcomed and one call was served, else the message the operator would read.
+// The real client's connection to the server on 127.0.0.1:port, with the workstation's
+// settings as they stand (access token, TLS authorities). servedCall() opens it if it is
+// closed and has one call served: "" when it was, else the message the operator would read.
+#include "datasnap/socketconnection.h"
+
 #include <QString>
 
+void aimDesk(ds::TSocketConnection& connection, quint16 port);
+QString servedCall(ds::TSocketConnection& connection);
+
+// A new connection's opening and first call.
 QString openingFailure(quint16 port);

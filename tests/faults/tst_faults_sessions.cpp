@@ -9,11 +9,14 @@
 #include "processstats.h"
 #include "serverprocess.h"
 #include "silentclient.h"
+#include "testcertificates.h"
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +96,7 @@ class tst_faults_sessions : public QObject {
     Q_OBJECT
 
     DeskDatabase db_;
+    TestCertificates certificates_;
 
 private Q_SLOTS:
     void aKilledDeskFreesItsSession() {
@@ -204,28 +208,46 @@ private Q_SLOTS:
     }
 
     // Far more silent connections than there are places for desks: those awaiting their
-    // hello have a cap of their own, the oldest giving way, so the connected desks go on and
-    // a new one gets in within the hello deadline (the real client's connect time limit).
+    // hello have a cap of their own, the oldest giving way, so a connected desk goes on and
+    // a new one gets in within the hello deadline (the real client's connect time limit),
+    // on either transport (each has its own worker).
+    void aFloodOfSilentConnectionsLocksNoDeskOut_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain TCP") << false;
+        QTest::newRow("TLS") << true;
+    }
     void aFloodOfSilentConnectionsLocksNoDeskOut() {
+        QFETCH(bool, tls);
         constexpr int maxConnections = 20;
         const QString helloTimeoutMs = QStringLiteral("2000");
+        QStringList options{"--max-connections",    QString::number(maxConnections),
+                            "--max-awaiting-hello", "40",
+                            "--hello-timeout-ms",   helloTimeoutMs};
+        if (tls) {
+            if (!QSslSocket::supportsSsl()) {
+                QSKIP("Qt has no TLS backend here");
+            }
+            QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
+            options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
+                        certificates_.serverKey()};
+            ds::SetTlsCaFile(certificates_.authority());
+        }
+        const auto plainAgain = qScopeGuard([] { ds::SetTlsCaFile({}); });
         ServerProcess server;
-        QVERIFY2(server.start(db_.url(),
-                              {"--max-connections", QString::number(maxConnections),
-                               "--max-awaiting-hello", "40", "--hello-timeout-ms", helloTimeoutMs}),
-                 qPrintable(server.failure()));
-        WireClient desk;
-        QVERIFY(desk.connectTo(server.port()) && desk.hello());
+        QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
+        ds::TSocketConnection desk;
+        aimDesk(desk, server.port());
+        QCOMPARE(servedCall(desk), QString());
 
         HelloFlood flood(server.port());
         QTRY_VERIFY_WITH_TIMEOUT(flood.opened() > 10 * maxConnections, settleMs);
-        QVERIFY(served(desk));
+        QCOMPARE(servedCall(desk), QString());
         const int floodBefore = flood.opened();
         qputenv("MAC_CONNECT_TIMEOUT_MS", helloTimeoutMs.toLatin1());
         const QString failure = openingFailure(server.port());
         qunsetenv("MAC_CONNECT_TIMEOUT_MS");
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(served(desk));
+        QCOMPARE(servedCall(desk), QString());
         QVERIFY(flood.opened() > floodBefore); // the flood went on meanwhile
     }
 };

@@ -3,6 +3,9 @@
 #include "host/error.h"
 #include "host/localschema.h"
 
+#include "localexport.h"
+#include "schema.h"
+
 #include "velmora/environment.h"
 #include "velmora/localcache.h"
 
@@ -28,13 +31,30 @@ const char* const snapshotQueries[] = {
     "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY CDCIA, CDFILIAL",
 };
 
+// What mac-appserver --export-local does, from a server database without rows.
+void exportFromEmptyServer(QSqlDatabase local) {
+    const QString name = QStringLiteral("export-source");
+    {
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        server.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(server.open());
+        appserver::createSchema(server);
+        appserver::exportLocal(server, local);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
 
-LocalDesk::LocalDesk() {
+LocalDesk::LocalDesk(MadeBy madeBy) {
     QVERIFY(dir_.isValid());
     module_.Open(QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("local.db")),
-                 host::TdtmDBGeral::OpenMode::CreateIfMissing);
-    host::CreateLocalSchema(module_.Database());
+                 common::Readers::OwnerOnly, host::TdtmDBGeral::OpenMode::CreateIfMissing);
+    if (madeBy == MadeBy::InitLocalDb) {
+        host::CreateLocalSchema(module_.Database());
+    } else {
+        exportFromEmptyServer(module_.Database());
+    }
     QSqlQuery query(module_.Database());
     for (const char* statement : staleRows) {
         QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));

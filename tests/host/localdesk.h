@@ -1,8 +1,9 @@
 #pragma once
 // A desk's local database for the cache refresh tests: a SQLite file opened through the
-// host's data module, with stale rows in FILIAL, COMPANHIA and CIAFILI (a branch renamed
-// since, a company and a branch the server no longer has), and the host's cache refresher
-// registered as at start-up.
+// host's data module, its tables made as mac-host --init-local-db or as mac-appserver
+// --export-local makes them, with stale rows in FILIAL, COMPANHIA and CIAFILI (a branch
+// renamed since, a company and a branch the server no longer has), and the host's cache
+// refresher registered as at start-up.
 #include "host/dtmdbgeral.h"
 #include "host/localcacherefresh.h"
 
@@ -14,8 +15,10 @@
 
 class LocalDesk {
 public:
+    enum class MadeBy { InitLocalDb, ExportLocal };
+
     // Fails the running test (QVERIFY) when the fixture cannot be built; check ready().
-    LocalDesk();
+    explicit LocalDesk(MadeBy madeBy = MadeBy::InitLocalDb);
     bool ready() const { return ready_; }
 
     QSqlDatabase db() const { return module_.Database(); }

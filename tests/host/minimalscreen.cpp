@@ -14,22 +14,9 @@ const char* const requiredPackages[] = {"vcl"};
 
 } // namespace
 
+PKG_EXPORT_PACKAGE(table, unitNames, requiredPackages)
+
 extern "C" {
-
-PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;
-const pkg::PackageDescription PACKAGEINFO = {true, 1, requiredPackages, 1, unitNames};
-
-PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() {
-    return &table;
-}
-
-PKG_EXPORT void Initialize() {
-    pkg::InitializeUnits(&table);
-}
-
-PKG_EXPORT void Finalize() {
-    pkg::FinalizeUnits(&table);
-}
 
 PKG_EXPORT void IniProc() {
     auto* form = new vcl::TForm(QStringLiteral("frmTelaMinima"));

@@ -1,6 +1,5 @@
 // The host's data module: opening the local database from its URL, registering it with
 // _velmora, reading a branch name, and refusing what cannot be opened.
-#include "host/databaseurl.h"
 #include "host/dtmdbgeral.h"
 #include "host/error.h"
 #include "host/localschema.h"
@@ -14,6 +13,9 @@
 
 using host::TdtmDBGeral;
 
+// The URLs here stand where anyone may read them, as on a command line.
+constexpr common::Readers anyone = common::Readers::Anyone;
+
 class tst_host_dtmdbgeral : public QObject {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ class tst_host_dtmdbgeral : public QObject {
     // A local database with the tables and one branch.
     QString createLocalDb(const QString& file) const {
         TdtmDBGeral module;
-        module.Open(url(file), TdtmDBGeral::OpenMode::CreateIfMissing);
+        module.Open(url(file), anyone, TdtmDBGeral::OpenMode::CreateIfMissing);
         host::CreateLocalSchema(module.Database());
         QSqlQuery query(module.Database());
         if (!query.exec("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Guarulhos')")) {
@@ -36,7 +38,7 @@ class tst_host_dtmdbgeral : public QObject {
     static QString openError(const QString& address) {
         TdtmDBGeral module;
         try {
-            module.Open(address);
+            module.Open(address, anyone);
         } catch (const host::Error& e) {
             return QString::fromUtf8(e.what());
         }
@@ -62,7 +64,7 @@ private Q_SLOTS:
         const QString address = createLocalDb("local.db");
         {
             TdtmDBGeral module;
-            module.Open(address);
+            module.Open(address, anyone);
             QVERIFY(module.IsOpen());
             QCOMPARE(velmora::dtmDBGeral().adcGeral, TdtmDBGeral::kConnectionName);
             QCOMPARE(velmora::dtmDBGeral().dtbGeral, TdtmDBGeral::kConnectionName);
@@ -81,13 +83,13 @@ private Q_SLOTS:
         const QString address = url("novo/pasta/local.db");
         for (int run = 0; run < 2; ++run) {
             TdtmDBGeral module;
-            module.Open(address, TdtmDBGeral::OpenMode::CreateIfMissing);
+            module.Open(address, anyone, TdtmDBGeral::OpenMode::CreateIfMissing);
             host::CreateLocalSchema(module.Database());
             const std::optional<QString> problem = host::LocalSchemaProblem(module.Database());
             QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
         }
         TdtmDBGeral module;
-        module.Open(address);
+        module.Open(address, anyone);
         QCOMPARE(module.BranchName("0001"), "");
     }
 
@@ -128,40 +130,6 @@ private Q_SLOTS:
         QVERIFY2(!message.contains("segredo"), qPrintable(message));
         QVERIFY(!QSqlDatabase::contains(TdtmDBGeral::kConnectionName));
         QVERIFY(velmora::dtmDBGeral().adcGeral.isEmpty());
-    }
-
-    void urlsTranslateToDrivers_data() {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("driver");
-        QTest::addColumn<QString>("database");
-        QTest::addColumn<QString>("hostName");
-        QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("user");
-        QTest::newRow("sqlite absolute") << "sqlite:/var/mac/local.db"
-                                         << "QSQLITE"
-                                         << "/var/mac/local.db"
-                                         << "" << -1 << "";
-        QTest::newRow("sqlite relative") << "sqlite:dados/local.db"
-                                         << "QSQLITE"
-                                         << "dados/local.db"
-                                         << "" << -1 << "";
-        QTest::newRow("postgresql full") << "postgresql://mac@dbhost:5433/local"
-                                         << "QPSQL"
-                                         << "local"
-                                         << "dbhost" << 5433 << "mac";
-        QTest::newRow("postgresql default port and user") << "postgresql://dbhost/local"
-                                                          << "QPSQL"
-                                                          << "local"
-                                                          << "dbhost" << -1 << "";
-    }
-    void urlsTranslateToDrivers() {
-        QFETCH(QString, address);
-        const host::DatabaseUrl parsed = host::ParseDatabaseUrl(address);
-        QTEST(parsed.driver, "driver");
-        QTEST(parsed.databaseName, "database");
-        QTEST(parsed.host, "hostName");
-        QTEST(parsed.port, "port");
-        QTEST(parsed.user, "user");
     }
 };
 

@@ -1,7 +1,8 @@
 // The cache refresh against a scripted server that fails on the last of the three tables in
 // each way a server can (refusal, error answer, cut connection, an answer of the wrong
 // shape): the refresh raises and the local tables stay exactly as they were. And the
-// refresh asks the cache module for each table and closes its connection afterwards.
+// refresh asks the cache module for each table and closes its connection afterwards; a
+// desk's database takes whatever a packet may carry, whichever command made it.
 #include "localdesk.h"
 
 #include "scriptedserver.h"
@@ -19,6 +20,7 @@ using support::ScriptedServer;
 
 namespace {
 
+// A null QString stands for a null cell.
 ds::DataPacket packet(const QStringList& fields, const QList<QStringList>& rows) {
     ds::DataPacket p;
     for (const QString& field : fields) {
@@ -27,7 +29,7 @@ ds::DataPacket packet(const QStringList& fields, const QList<QStringList>& rows)
     for (const QStringList& cells : rows) {
         ds::PacketRow row;
         for (const QString& cell : cells) {
-            row.values.append(cell);
+            row.values.append(cell.isNull() ? ds::Variant() : ds::Variant(cell));
         }
         p.rows.append(row);
     }
@@ -41,18 +43,20 @@ const ds::DataPacket links = packet({"CDCIA", "CDFILIAL"}, {{"0202", "REC"}});
 } // namespace
 
 Q_DECLARE_METATYPE(support::Reply)
+Q_DECLARE_METATYPE(LocalDesk::MadeBy)
 
 class tst_host_localcachefailures : public QObject {
     Q_OBJECT
 
-    void serve(const Reply& linksReply) {
+    void serve(const Reply& linksReply, const ds::DataPacket& branchRows = branches,
+               const ds::DataPacket& companyRows = companies) {
         server_->on("GetTabelaLocal", [=](const RecordedCall& call) {
             const QString table = call.args.value(0).toString();
             if (table == "FILIAL") {
-                return Reply::Ok(branches);
+                return Reply::Ok(branchRows);
             }
             if (table == "COMPANHIA") {
-                return Reply::Ok(companies);
+                return Reply::Ok(companyRows);
             }
             return table == "CIAFILI" ? linksReply : Reply::Refusal("Tabela desconhecida.");
         });
@@ -110,6 +114,26 @@ private Q_SLOTS:
         QCOMPARE(server_->callsTo("GetTabelaLocal").size(), 3);
         QCOMPARE(cachedTablesSnapshot(desk_->db()), before);
         QTRY_COMPARE(server_->openConnections(), 0);
+    }
+
+    // A name may travel as null; the desk keeps the row rather than the stale cache.
+    void eitherDatabaseTakesNullNames_data() {
+        QTest::addColumn<LocalDesk::MadeBy>("madeBy");
+        QTest::newRow("mac-host --init-local-db") << LocalDesk::MadeBy::InitLocalDb;
+        QTest::newRow("mac-appserver --export-local") << LocalDesk::MadeBy::ExportLocal;
+    }
+    void eitherDatabaseTakesNullNames() {
+        QFETCH(LocalDesk::MadeBy, madeBy);
+        desk_.reset();
+        desk_ = std::make_unique<LocalDesk>(madeBy);
+        QVERIFY(desk_->ready());
+        desk_->useServer(quint16(server_->port()));
+        serve(Reply::Ok(links), packet({"CDFILIAL", "NMFILIAL"}, {{"REC", QString()}}),
+              packet({"CDCIA", "SGCIA", "NMCIA"}, {{"0202", QString(), QString()}}));
+
+        QCOMPARE(refreshFailure(), QString());
+        QCOMPARE(cachedTablesSnapshot(desk_->db()),
+                 QStringLiteral("REC|<null>\n--\n0202|<null>|<null>\n--\n0202|REC\n--"));
     }
 
 private:

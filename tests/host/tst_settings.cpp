@@ -1,4 +1,5 @@
 // Where mac-host's settings come from: INI file < environment < options.
+#include "host/databaseurl.h"
 #include "host/error.h"
 #include "host/serveraddress.h"
 #include "host/settings.h"
@@ -186,6 +187,44 @@ private Q_SLOTS:
         QVERIFY(!settings.initLocalDb);
         QCOMPARE(resolve({}).moduleDir, "/opt/mac/lib");
         QVERIFY(resolve({"--init-local-db"}).initLocalDb);
+    }
+
+    // A password in the local database's URL only where no other user can read it.
+    void localDbPasswordOnlyFromPrivatePlaces_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("option") << "option" << false;
+        QTest::newRow("environment") << "environment" << true;
+        QTest::newRow("ini only its owner reads") << "private ini" << true;
+        QTest::newRow("ini others read") << "shared ini" << false;
+    }
+    void localDbPasswordOnlyFromPrivatePlaces() {
+        QFETCH(QString, place);
+        QFETCH(bool, accepted);
+        const QString url = "postgresql://mac:segredo@db/local";
+        const bool inIni = place.endsWith("ini");
+        const QString ini =
+            writeIni(inIni ? QMap<QString, QString>{{"localDb", url}} : QMap<QString, QString>{});
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (place == "shared ini") {
+            permissions |= QFile::ReadGroup | QFile::ReadOther;
+        }
+        QVERIFY(QFile::setPermissions(ini, permissions));
+        QStringList options{"--config", ini};
+        QProcessEnvironment env;
+        if (place == "option") {
+            options << "--local-db" << url;
+        } else if (place == "environment") {
+            env.insert("MAC_LOCAL_DB", url);
+        }
+        if (!accepted) {
+            expectError([&] { resolve(options, env); }, "PGPASSWORD");
+            return;
+        }
+        const host::HostSettings settings = resolve(options, env);
+        QCOMPARE(settings.localDb, url);
+        QCOMPARE(host::ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders).password,
+                 "segredo");
     }
 
     void defaultConfigFileIsRead() {

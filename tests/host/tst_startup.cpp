@@ -53,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
         host::TdtmDBGeral module;
-        module.Open("sqlite:" + dir_.filePath("local.db"),
+        module.Open("sqlite:" + dir_.filePath("local.db"), common::Readers::OwnerOnly,
                     host::TdtmDBGeral::OpenMode::CreateIfMissing);
         host::CreateLocalSchema(module.Database());
         QVERIFY(QSqlQuery(module.Database())

@@ -152,7 +152,8 @@ private Q_SLOTS:
     }
 
     // The programme is cancelled, but entering the filter afterwards fails: the failure is
-    // shown, and the click ends on the cancellation's own failure report.
+    // shown, and the click ends on the cancellation's own failure report. Emptying the
+    // programme input has already discarded the cancelled programme's flights.
     void aFailedFinalFocusMoveTakesTheFailurePath() {
         Loaded l;
         l.f.server.on(QStringLiteral("SetVooProgServ"),
@@ -172,7 +173,8 @@ private Q_SLOTS:
         QCOMPARE(velmora::BusyDepth(), 0);
         QCOMPARE(l.form->medProg->Text(), QString());
         QCOMPARE(l.f.focusWidget(), l.form->dbgVooProgServ->View());
-        QVERIFY(l.form->sbtConfirma->Enabled());
+        QVERIFY(!l.form->cdsVooProgServ->Active());
+        QVERIFY(!l.form->sbtConfirma->Enabled());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Cli_mac07000/unit.h"
 #include "screenfixture.h"
 #include "searchpick.h"
+#include "vcl/exceptions.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -48,6 +49,11 @@ void change(ScreenFixture& f, TfrmCanProgServ* form, const QString& how) {
         QTest::mouseClick(form->dbgSiglaComp->View()->viewport(), Qt::LeftButton, {},
                           QPoint(20, 10));
         QTest::keyClick(form->dbgSiglaComp->View(), Qt::Key_F12);
+    } else if (how == QLatin1String("cancel, filter not entered")) {
+        form->PanFiltro->OnEnter = [](QObject*) {
+            throw vcl::Exception(QStringLiteral("Filtro indisponível."));
+        };
+        QTest::mouseClick(w(form->sbtConfirma), Qt::LeftButton);
     } else {
         qFatal("unknown change");
     }
@@ -93,9 +99,9 @@ class tst_screen_shown_is_cancelled : public QObject {
 private Q_SLOTS:
     void changingTheFilterWhileFlightsAreListed_data() {
         QTest::addColumn<QString>("how");
-        for (const char* how :
-             {"type branch", "type company", "type programme", "pick branch", "pick company",
-              "pick programme", "F12 in the flights", "F12 in the classes"}) {
+        for (const char* how : {"type branch", "type company", "type programme", "pick branch",
+                                "pick company", "pick programme", "F12 in the flights",
+                                "F12 in the classes", "cancel, filter not entered"}) {
             QTest::newRow(how) << QString::fromLatin1(how);
         }
     }

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void maskEmptiedByCodeTakesTyping();
     void selectsAllOnEntry_data();
     void selectsAllOnEntry();
+    void emptyMaskedEditSelectsNothing();
     void keyDown_data();
     void keyDown();
     void keyDownSwallowsKey_data();
@@ -305,6 +306,26 @@ void tst_vcl_edits::selectsAllOnEntry() {
     // Typing replaces the selected text; after a click it goes where the cursor is.
     QTest::keyClicks(line, QStringLiteral("Z"));
     QCOMPARE(target->Text() == QStringLiteral("Z"), selectsAll);
+}
+
+// Entered empty, a masked edit selects none of its blanks and takes typing from its start.
+void tst_vcl_edits::emptyMaskedEditSelectsNothing() {
+    EditForm f;
+    f.mask->SetEditMask(QStringLiteral("9999999999;0; "));
+    f.edit->SetFocus();
+    for (const bool byCode : {true, false}) {
+        f.edit->SetFocus();
+        if (byCode) {
+            f.mask->SetFocus();
+        } else {
+            QTest::keyClick(f.edit->LineEdit(), Qt::Key_Tab);
+        }
+        QVERIFY(f.mask->LineEdit()->hasFocus());
+        QVERIFY(!f.mask->LineEdit()->hasSelectedText());
+        QCOMPARE(f.mask->LineEdit()->cursorPosition(), 0);
+    }
+    QTest::keyClicks(f.mask->LineEdit(), QStringLiteral("42"));
+    QCOMPARE(f.mask->Text(), QStringLiteral("42"));
 }
 
 void tst_vcl_edits::keyDown_data() {

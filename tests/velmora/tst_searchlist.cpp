@@ -1,12 +1,15 @@
 // The search button and its list: what it lists, filtering as the operator types, arrows,
-// Enter, double-click and Escape, the before-search abort and the empty-list report.
+// Enter, double-click and Escape, the before-search abort, the empty-list report, and the
+// focus going into the button's input first.
 #include "datasnap/clientdataset.h"
 #include "datasnap/datasource.h"
 #include "scripteddialogs.h"
+#include "vcl/edit.h"
 #include "vcl/exceptions.h"
 #include "vcl/form.h"
 #include "velmora/btnpesquisa.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableView>
@@ -123,6 +126,39 @@ private Q_SLOTS:
         f.button->Pesquisa();
         QVERIFY(f.dialogs.modalTitles().isEmpty());
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Não há Companhia cadastrada.")});
+    }
+
+    // A click first moves the focus into the button's input, running the exit handler of
+    // the input left; when that refuses, nothing is searched and the focus stays.
+    void aSearchFirstEntersItsInput_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("move accepted") << false;
+        QTest::newRow("move refused") << true;
+    }
+    void aSearchFirstEntersItsInput() {
+        QFETCH(bool, refused);
+        Fixture f;
+        auto* before = new vcl::TEdit(&f.form, QStringLiteral("edtAntes"));
+        auto* input = new vcl::TEdit(&f.form, QStringLiteral("edtCia"));
+        input->SetBounds(0, 30, 80, 21);
+        f.button->Associate = input;
+        QStringList seen;
+        before->OnExit = [&](QObject*) {
+            seen << QStringLiteral("exit");
+            if (refused) {
+                vcl::Abort();
+            }
+        };
+        f.button->OnBeforePesq = [&](QObject*, bool&) { seen << QStringLiteral("before"); };
+        f.script([](QDialog& dialog, QLineEdit*, QTableView*) { dialog.reject(); });
+        f.form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.Widget()));
+        before->SetFocus();
+
+        QTest::mouseClick(f.button->Widget(), Qt::LeftButton);
+        QCOMPARE(seen, refused ? QStringList{"exit"} : QStringList({"exit", "before"}));
+        QCOMPARE(f.dialogs.modalTitles().size(), refused ? 0 : 1);
+        QCOMPARE(QApplication::focusWidget(), refused ? before->Widget() : input->Widget());
     }
 };
 

@@ -3,12 +3,12 @@
 #include "wire/cbor.h"
 #include "wire/datapacket.h"
 
+#include "longhead.h"
 #include "reorderedcbor.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QTest>
-#include <QtEndian>
 
 #include <ctime>
 
@@ -72,14 +72,6 @@ QCborMap arrayMap(const QCborValue& low, const QList<QCborValue>& items) {
 QCborValue withKey(QCborMap map, const QString& key, const QCborValue& value) {
     map.insert(key, value);
     return map;
-}
-
-// A CBOR head of the given major type whose argument takes 8 bytes.
-QByteArray longHead(quint8 majorType, quint64 argument) {
-    QByteArray head(9, Qt::Uninitialized);
-    head[0] = static_cast<char>((majorType << 5) | 27);
-    qToBigEndian(argument, head.data() + 1);
-    return head;
 }
 
 QByteArray text(const char* utf8) {

@@ -3,12 +3,12 @@
 #include "wire/message.h"
 #include "wire/wire_error.h"
 
+#include "longhead.h"
 #include "reorderedcbor.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamWriter>
-#include <QtEndian>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ds::Message)
@@ -76,14 +76,6 @@ QCborValue callWithRepeatedId() {
 QCborMap withIntegerKey(QCborMap map) {
     map.insert(5, 1);
     return map;
-}
-
-// A CBOR head of the given major type whose argument takes 8 bytes.
-QByteArray longHead(quint8 majorType, quint64 argument) {
-    QByteArray head(9, Qt::Uninitialized);
-    head[0] = static_cast<char>((majorType << 5) | 27);
-    qToBigEndian(argument, head.data() + 1);
-    return head;
 }
 
 ds::DataPacket onePacket() {

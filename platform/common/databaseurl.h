@@ -1,0 +1,48 @@
+#pragma once
+// A database's address as both programs take it:
+//   sqlite:PATH                                        a SQLite file
+//   postgresql://[user[:password]@]host[:port]/dbname   a PostgreSQL database
+// A password may stand in the URL only where no one else can read it: never on a command
+// line, which every user of the machine can see, but in the environment or in a settings
+// file readable by its owner alone. Elsewhere libpq finds it (PGPASSWORD, ~/.pgpass).
+#include <QSqlDatabase>
+#include <QString>
+
+#include <variant>
+
+namespace common {
+
+// Who may read the place a URL was written.
+enum class Readers {
+    Anyone,   // a command line, a settings file others may read
+    OwnerOnly // the environment, a settings file only its owner may read
+};
+
+// OwnerOnly for a file neither its group nor others may read.
+Readers ReadersOfFile(const QString& path);
+
+struct DatabaseUrl {
+    enum class Kind { Sqlite, Postgresql };
+    Kind kind = Kind::Sqlite;
+    QString path{}; // SQLite file
+    QString host{};
+    int port = -1; // -1: the driver's default
+    QString user{};
+    QString password{}; // empty: libpq looks for it
+    QString database{};
+
+    QString driver() const; // QSQLITE or QPSQL
+    // The URL with any password left out, fit for logs and messages.
+    QString display() const;
+};
+
+// The URL, or a Portuguese text saying what is wrong with it (never the password).
+std::variant<DatabaseUrl, QString> ParseDatabaseUrl(const QString& text, Readers readers);
+
+// Any URL as it may be shown or logged, malformed ones too: the password masked.
+QString DisplayDatabaseUrl(const QString& text);
+
+// A new connection under connectionName with the URL's driver and parameters, not opened.
+QSqlDatabase AddDatabase(const DatabaseUrl& url, const QString& connectionName);
+
+} // namespace common
