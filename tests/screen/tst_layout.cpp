@@ -31,7 +31,7 @@ QStringList shownColumns(vcl::TDBGrid* grid, QList<int>* widths = nullptr) {
 
 } // namespace
 
-class tst_Layout : public QObject {
+class tst_screen_layout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -231,5 +231,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Layout)
+QTEST_MAIN(tst_screen_layout)
 #include "tst_layout.moc"
