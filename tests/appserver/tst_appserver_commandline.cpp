@@ -38,7 +38,7 @@ QStringList rows(QSqlDatabase& db, const QString& select) {
 
 } // namespace
 
-class TestAppServerCommandLine : public QObject {
+class tst_appserver_commandline : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -296,5 +296,5 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerCommandLine)
+QTEST_GUILESS_MAIN(tst_appserver_commandline)
 #include "tst_appserver_commandline.moc"

@@ -19,7 +19,7 @@ const QString kClasses =
 
 } // namespace
 
-class TestAppServerHotRead : public QObject {
+class tst_appserver_hotread : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -110,5 +110,5 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerHotRead)
+QTEST_GUILESS_MAIN(tst_appserver_hotread)
 #include "tst_appserver_hotread.moc"

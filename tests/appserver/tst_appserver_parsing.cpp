@@ -19,7 +19,7 @@ QDateTime wallClock(int year, int month, int day, QTime time) {
 
 } // namespace
 
-class TestAppServerParsing : public QObject {
+class tst_appserver_parsing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -222,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerParsing)
+QTEST_GUILESS_MAIN(tst_appserver_parsing)
 #include "tst_appserver_parsing.moc"
