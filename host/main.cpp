@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     try {
         settings = host::ResolveSettings(commandLine.parser(),
                                          QProcessEnvironment::systemEnvironment(), defaults);
+        if (!settings.initLocalDb) {
+            host::FindScreens(settings, modules);
+        }
     } catch (const host::Error& e) {
         return portuguese::ReportBadUsage(QString::fromUtf8(e.what()));
     }

@@ -22,12 +22,7 @@ MainWindow::MainWindow(ScreenModules& modules) : modules_(modules), mdiArea_(new
     mdiArea_->setObjectName(QStringLiteral("mdiTelas"));
     setCentralWidget(mdiArea_);
 
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Programação"));
-    for (const ScreenEntry& screen : Screens()) {
-        QAction* action = menu->addAction(screen.caption);
-        action->setObjectName(screen.code);
-        connect(action, &QAction::triggered, this, [this, &screen] { OpenScreen(screen); });
-    }
+    addScreenMenus();
 
     vcl::Application()->SetMainForm(this);
     vcl::Application()->SetMdiArea(mdiArea_);
@@ -35,6 +30,21 @@ MainWindow::MainWindow(ScreenModules& modules) : modules_(modules), mdiArea_(new
     resize(1024, 700);
     restoreGeometry(
         QSettings(UserSettingsFile(), QSettings::IniFormat).value(geometryKey).toByteArray());
+}
+
+void MainWindow::addScreenMenus() {
+    QMenu* menu = nullptr;
+    QString group;
+    for (const ScreenEntry& screen : modules_.Catalog().screens) {
+        if (!menu || screen.group != group) {
+            group = screen.group;
+            menu = menuBar()->addMenu(QLatin1Char('&') + group);
+        }
+        QAction* action =
+            menu->addAction(QStringLiteral("%1 (%2)").arg(screen.caption, screen.code));
+        action->setObjectName(screen.code);
+        connect(action, &QAction::triggered, this, [this, screen] { OpenScreen(screen); });
+    }
 }
 
 void MainWindow::OpenScreen(const ScreenEntry& screen) {

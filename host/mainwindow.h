@@ -1,9 +1,9 @@
 #pragma once
 // The host's main window: the application's main form, with the MDI area that the screens
-// open in and a menu with one entry per screen. It keeps its geometry in the
-// user's settings between runs. Opening a screen never lets a failure escape: it is shown
-// to the operator through the application object.
-#include "host/screens.h"
+// open in and, for the screens found in the module folder, one menu per group with an
+// entry per screen. It keeps its geometry in the user's settings between runs. Opening a screen
+// never lets a failure escape: it is shown to the operator through the application object.
+#include "host/screencatalog.h"
 
 #include <QMainWindow>
 
@@ -24,6 +24,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void addScreenMenus();
+
     ScreenModules& modules_;
     QMdiArea* mdiArea_;
 };

@@ -1,13 +1,11 @@
 #include "host/screenmodules.h"
 
-#include <QDir>
-
 namespace host {
 
 void ScreenModules::Open(const ScreenEntry& screen) {
-    std::unique_ptr<pkg::Package>& module = loaded_[screen.code];
+    std::unique_ptr<pkg::Package>& module = loaded_[screen.modulePath];
     if (!module) {
-        module = pkg::Package::Load(QDir(folder_).filePath(screen.moduleFile));
+        module = pkg::Package::Load(screen.modulePath);
     }
     module->Function<void()>("IniProc")();
 }

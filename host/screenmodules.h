@@ -1,8 +1,9 @@
 #pragma once
-// The screen modules the host has loaded. Each is loaded on its first use and stays loaded
-// until the host ends: the forms a module creates belong to the application object and
-// run the module's code until they are destroyed, so the module must outlive them.
-#include "host/screens.h"
+// The screens found in the module folder and the modules the host has loaded. Each module
+// is loaded on its first use and stays loaded until the host ends: the forms a module
+// creates belong to the application object and run the module's code until they are
+// destroyed, so the module must outlive them.
+#include "host/screencatalog.h"
 #include "packages/loader.h"
 
 #include <QString>
@@ -14,8 +15,10 @@ namespace host {
 
 class ScreenModules {
 public:
-    void SetFolder(const QString& folder) { folder_ = folder; }
-    const QString& Folder() const { return folder_; }
+    // Reads the folder's descriptions (screencatalog.h); its screens replace those found
+    // before, while modules already loaded stay loaded.
+    void Scan(const QString& folder) { catalog_ = ReadScreenCatalog(folder); }
+    const ScreenCatalog& Catalog() const { return catalog_; }
 
     // Loads the screen's module unless it is loaded, then calls its IniProc. Raises
     // pkg::Error when the module cannot be loaded or has no IniProc, and passes on what
@@ -23,8 +26,8 @@ public:
     void Open(const ScreenEntry& screen);
 
 private:
-    QString folder_;
-    std::map<QString, std::unique_ptr<pkg::Package>> loaded_;
+    ScreenCatalog catalog_;
+    std::map<QString, std::unique_ptr<pkg::Package>> loaded_; // by module path
 };
 
 } // namespace host

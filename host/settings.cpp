@@ -2,7 +2,6 @@
 
 #include "host/databaseurl.h"
 #include "host/error.h"
-#include "host/screens.h"
 #include "host/serveraddress.h"
 
 #include <QCoreApplication>
@@ -76,18 +75,6 @@ QString configFile(const QCommandLineParser& parser, const SettingsDefaults& def
         throw Error(QStringLiteral("Arquivo de configuração não encontrado: %1").arg(file));
     }
     return file;
-}
-
-QString checkedScreen(const QString& code) {
-    if (!code.isEmpty() && !FindScreen(code)) {
-        QStringList known;
-        for (const ScreenEntry& screen : Screens()) {
-            known << screen.code;
-        }
-        throw Error(QStringLiteral("Tela desconhecida: %1 (telas disponíveis: %2)")
-                        .arg(code, known.join(QStringLiteral(", "))));
-    }
-    return code;
 }
 
 } // namespace
@@ -219,7 +206,7 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
     }
     settings.moduleDir =
         parser.isSet(moduleDirOption) ? parser.value(moduleDirOption) : defaults.moduleDir;
-    settings.openScreen = checkedScreen(parser.value(openOption));
+    settings.openScreen = parser.value(openOption);
     settings.initLocalDb = parser.isSet(initLocalDbOption);
     settings.screenshot = parser.value(screenshotOption);
     settings.accessToken = iniOrEnvironment(ini, "token", environment, "MAC_TOKEN");

@@ -66,8 +66,9 @@ bool NeedsWindow(const QStringList& arguments);
 // message.
 bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
 
-// Raises host::Error for a config file given but absent or unreadable, a malformed server
-// address or local database URL, or an unknown screen code.
+// Raises host::Error for a config file given but absent or unreadable, or a malformed
+// server address or local database URL. The screen code is checked against the module
+// folder (FindScreens).
 HostSettings ResolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults);

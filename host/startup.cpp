@@ -34,6 +34,10 @@ QString environmentLine(const velmora::Environment& environment) {
         .arg(environment.serverPort);
 }
 
+void tellOperator(const QString& text, vcl::TMsgDlgType type) {
+    vcl::MessageDlg(text, type, vcl::TMsgDlgBtn::mbOK, 0);
+}
+
 } // namespace
 
 int InitLocalDatabase(const HostSettings& settings) {
@@ -52,9 +56,26 @@ int InitLocalDatabase(const HostSettings& settings) {
     return 0;
 }
 
-int RunHost(const HostSettings& settings, ScreenModules& modules) {
-    modules.SetFolder(settings.moduleDir);
+void FindScreens(const HostSettings& settings, ScreenModules& modules) {
+    modules.Scan(settings.moduleDir);
+    const ScreenCatalog& catalog = modules.Catalog();
+    QTextStream err(stderr);
+    for (const QString& problem : catalog.problems) {
+        err << problem << '\n';
+    }
+    if (!settings.openScreen.isEmpty() && !catalog.Find(settings.openScreen)) {
+        QStringList known;
+        for (const ScreenEntry& screen : catalog.screens) {
+            known << screen.code;
+        }
+        throw Error(QStringLiteral("Tela desconhecida: %1 (telas disponíveis em %2: %3)")
+                        .arg(settings.openScreen, settings.moduleDir,
+                             known.isEmpty() ? QStringLiteral("nenhuma")
+                                             : known.join(QStringLiteral(", "))));
+    }
+}
 
+int RunHost(const HostSettings& settings, ScreenModules& modules) {
     TdtmDBGeral dataModule;
     const LocalCacheRegistration localCache(dataModule);
     velmora::Environment environment{settings.branchCode,  {},
@@ -78,12 +99,17 @@ int RunHost(const HostSettings& settings, ScreenModules& modules) {
     // After the event loop starts, so the window is up behind the message and the screen.
     QTimer::singleShot(0, &window, [&] {
         if (databaseFailure) {
-            vcl::MessageDlg(*databaseFailure +
-                                QStringLiteral("\n\nO sistema continua aberto, mas as consultas "
-                                               "ao banco de dados local não funcionarão."),
-                            vcl::TMsgDlgType::mtError, vcl::TMsgDlgBtn::mbOK, 0);
+            tellOperator(*databaseFailure +
+                             QStringLiteral("\n\nO sistema continua aberto, mas as consultas ao "
+                                            "banco de dados local não funcionarão."),
+                         vcl::TMsgDlgType::mtError);
         }
-        if (const ScreenEntry* screen = FindScreen(settings.openScreen)) {
+        if (!modules.Catalog().problems.isEmpty()) {
+            tellOperator(modules.Catalog().problems.join(QLatin1Char('\n')) +
+                             QStringLiteral("\n\nAs outras telas estão no menu. Avise o suporte."),
+                         vcl::TMsgDlgType::mtWarning);
+        }
+        if (const ScreenEntry* screen = modules.Catalog().Find(settings.openScreen)) {
             window.OpenScreen(*screen);
         }
         if (screenshot) {

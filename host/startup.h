@@ -10,9 +10,14 @@ class ScreenModules;
 // Creates the missing local tables; reports on stdout or stderr. The exit code.
 int InitLocalDatabase(const HostSettings& settings);
 
+// Reads the module folder into modules, telling each module left out on stderr. Raises
+// Error when the screen asked for (--open) is not among those found.
+void FindScreens(const HostSettings& settings, ScreenModules& modules);
+
 // Opens the local database (a failure is told to the operator, the host still starts),
-// hands the environment to _velmora, shows the main window, opens the screen asked for
-// and runs the event loop. The exit code.
+// hands the environment to _velmora, shows the main window with the screens FindScreens
+// found (the modules left out are told to the operator), opens the screen asked for and
+// runs the event loop. The exit code.
 int RunHost(const HostSettings& settings, ScreenModules& modules);
 
 } // namespace host

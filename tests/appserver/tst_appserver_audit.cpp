@@ -68,7 +68,7 @@ QStringList auditLogLines(const QString& log) {
 
 } // namespace
 
-class TestAppServerAudit : public QObject {
+class tst_appserver_audit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -229,5 +229,5 @@ private:
     qsizetype logBefore_ = 0;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerAudit)
+QTEST_GUILESS_MAIN(tst_appserver_audit)
 #include "tst_appserver_audit.moc"

@@ -27,11 +27,11 @@ enum class Change { DeleteFirst, DeleteAll, EditFirst };
 
 } // namespace
 
-class TestAppServerCancellation : public ServerTestCase {
+class tst_appserver_cancellation : public ServerTestCase {
     Q_OBJECT
 
 public:
-    TestAppServerCancellation() : ServerTestCase(QStringLiteral("cancellation")) {}
+    tst_appserver_cancellation() : ServerTestCase(QStringLiteral("cancellation")) {}
 
 private Q_SLOTS:
     void cancelsAPendingProgramme() {
@@ -188,5 +188,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerCancellation)
+QTEST_GUILESS_MAIN(tst_appserver_cancellation)
 #include "tst_appserver_cancellation.moc"

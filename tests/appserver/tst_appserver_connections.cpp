@@ -32,11 +32,11 @@ bool served(WireClient& client) {
 
 } // namespace
 
-class TestAppServerConnections : public ServerTestCase {
+class tst_appserver_connections : public ServerTestCase {
     Q_OBJECT
 
 public:
-    TestAppServerConnections()
+    tst_appserver_connections()
         : ServerTestCase(QStringLiteral("connections"), testLimitArguments()) {}
 
 private Q_SLOTS:
@@ -126,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerConnections)
+QTEST_GUILESS_MAIN(tst_appserver_connections)
 #include "tst_appserver_connections.moc"

@@ -44,7 +44,7 @@ QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
 
 } // namespace
 
-class TestAppServerMethods : public QObject {
+class tst_appserver_methods : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -347,5 +347,5 @@ private:
     std::unique_ptr<ds::TSocketConnection> connection_;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerMethods)
+QTEST_GUILESS_MAIN(tst_appserver_methods)
 #include "tst_appserver_methods.moc"

@@ -27,7 +27,7 @@ QString refusedSeries(const QString& cause) {
 
 } // namespace
 
-class TestAppServerMetrics : public QObject {
+class tst_appserver_metrics : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -185,5 +185,5 @@ private:
     quint16 port_ = 0;
 };
 
-QTEST_GUILESS_MAIN(TestAppServerMetrics)
+QTEST_GUILESS_MAIN(tst_appserver_metrics)
 #include "tst_appserver_metrics.moc"

@@ -248,11 +248,11 @@ QString mismatch(const std::optional<ds::Message>& answer, const QString& expect
 
 } // namespace
 
-class TestBadInput : public ServerTestCase {
+class tst_badinput : public ServerTestCase {
     Q_OBJECT
 
 public:
-    TestBadInput() : ServerTestCase(QStringLiteral("badinput"), testLimitArguments()) {}
+    tst_badinput() : ServerTestCase(QStringLiteral("badinput"), testLimitArguments()) {}
 
 private Q_SLOTS:
     void badInputIsAnsweredAndContained_data() {
@@ -294,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadInput)
+QTEST_GUILESS_MAIN(tst_badinput)
 #include "tst_badinput.moc"

@@ -11,7 +11,7 @@ using common::Readers;
 
 Q_DECLARE_METATYPE(common::Readers)
 
-class TestDatabaseUrl : public QObject {
+class tst_common_databaseurl : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -154,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabaseUrl)
+QTEST_GUILESS_MAIN(tst_common_databaseurl)
 #include "tst_databaseurl.moc"

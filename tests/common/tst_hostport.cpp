@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestHostPort : public QObject {
+class tst_common_hostport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,5 +36,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostPort)
+QTEST_GUILESS_MAIN(tst_common_hostport)
 #include "tst_hostport.moc"

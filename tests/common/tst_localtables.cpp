@@ -9,7 +9,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
-class TestLocalTables : public QObject {
+class tst_common_localtables : public QObject {
     Q_OBJECT
 
     QSqlDatabase db_;
@@ -90,5 +90,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalTables)
+QTEST_GUILESS_MAIN(tst_common_localtables)
 #include "tst_localtables.moc"

@@ -27,7 +27,7 @@ int settingOf(const char* name, int fallback) {
 
 } // namespace
 
-class TestCrashSafety : public QObject {
+class tst_crashsafety : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -93,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrashSafety)
+QTEST_GUILESS_MAIN(tst_crashsafety)
 #include "tst_crashsafety.moc"

@@ -68,7 +68,7 @@ QString describeDelta(const Variant& delta) {
 
 } // namespace
 
-class ChangeLogTest : public QObject {
+class tst_datasnap_changelog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void sequences_data() {
@@ -210,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ChangeLogTest)
+QTEST_GUILESS_MAIN(tst_datasnap_changelog)
 #include "tst_changelog.moc"

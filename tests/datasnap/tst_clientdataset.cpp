@@ -51,7 +51,7 @@ void walk(TDataSet& set, const QString& moves) {
 
 } // namespace
 
-class ClientDataSetTest : public QObject {
+class tst_datasnap_clientdataset : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void assignsByNameIgnoringUndeclared() {
@@ -310,5 +310,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ClientDataSetTest)
+QTEST_GUILESS_MAIN(tst_datasnap_clientdataset)
 #include "tst_clientdataset.moc"

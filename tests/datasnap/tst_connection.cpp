@@ -1,5 +1,6 @@
 #include "scriptedserver.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
 #include "wire/datapacket.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QVBoxLayout>
@@ -88,12 +90,14 @@ int closedPort() {
 
 } // namespace
 
-class ConnectionTest : public QObject {
+class tst_datasnap_connection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void callCarriesArgumentsAndByRefBothWays_data();
     void callCarriesArgumentsAndByRefBothWays();
     void everyOpeningReadsTheAddressAgain();
+    void helloTellsWhoTheDeskIs_data();
+    void helloTellsWhoTheDeskIs();
     void closingReleasesTheServerSide();
     void openingFailuresAreClear_data();
     void openingFailuresAreClear();
@@ -110,14 +114,14 @@ private Q_SLOTS:
     void timeoutsFromEnvironment();
 };
 
-void ConnectionTest::callCarriesArgumentsAndByRefBothWays_data() {
+void tst_datasnap_connection::callCarriesArgumentsAndByRefBothWays_data() {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("expected");
     QTest::newRow("server writes the variable") << QStringLiteral("0002") << QStringLiteral("0002");
     QTest::newRow("server leaves it") << QString() << QStringLiteral("0001");
 }
 
-void ConnectionTest::callCarriesArgumentsAndByRefBothWays() {
+void tst_datasnap_connection::callCarriesArgumentsAndByRefBothWays() {
     QFETCH(QString, written);
     QFETCH(QString, expected);
     ScriptedServer server;
@@ -148,7 +152,7 @@ void ConnectionTest::callCarriesArgumentsAndByRefBothWays() {
     QVERIFY(connection.Connected());
 }
 
-void ConnectionTest::everyOpeningReadsTheAddressAgain() {
+void tst_datasnap_connection::everyOpeningReadsTheAddressAgain() {
     ScriptedServer first;
     ScriptedServer second;
     second.on(QStringLiteral("GetProgServico"), [](const RecordedCall&) { return Reply::Ok(); });
@@ -176,7 +180,37 @@ void ConnectionTest::everyOpeningReadsTheAddressAgain() {
     QCOMPARE(senders, (QList<QObject*>{&connection, &connection}));
 }
 
-void ConnectionTest::closingReleasesTheServerSide() {
+void tst_datasnap_connection::helloTellsWhoTheDeskIs_data() {
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("the operator's branch") << "GRU"
+                                           << "GRU";
+    QTest::newRow("none") << ""
+                          << "";
+    // What the server would refuse is left out, so the desk is still served.
+    QTest::newRow("with a line break") << "GR\nU"
+                                       << "";
+    QTest::newRow("past the protocol's length")
+        << QString(ds::kMaxDeskIdentityLength + 1, 'G') << "";
+}
+
+void tst_datasnap_connection::helloTellsWhoTheDeskIs() {
+    QFETCH(QString, branch);
+    QFETCH(QString, sent);
+    ScriptedServer server;
+    ds::TSocketConnection connection;
+    pointAt(connection, server);
+    ds::SetDeskBranch(branch);
+    connection.SetConnected(true);
+    ds::SetDeskBranch({});
+    QCOMPARE(server.hellos().size(), 1);
+    const support::RecordedHello& hello = server.hellos().first();
+    QCOMPARE(hello.deskBranch, sent);
+    QCOMPARE(hello.deskHost, QSysInfo::machineHostName());
+    QVERIFY(!hello.deskUser.isEmpty());
+}
+
+void tst_datasnap_connection::closingReleasesTheServerSide() {
     ScriptedServer server;
     ds::TSocketConnection connection;
     pointAt(connection, server);
@@ -187,7 +221,7 @@ void ConnectionTest::closingReleasesTheServerSide() {
     QTRY_COMPARE(server.openConnections(), 0);
 }
 
-void ConnectionTest::openingFailuresAreClear_data() {
+void tst_datasnap_connection::openingFailuresAreClear_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("reason");
     QTest::newRow("nothing listening")
@@ -207,7 +241,7 @@ void ConnectionTest::openingFailuresAreClear_data() {
         << QStringLiteral("bad port") << QStringLiteral("porta inválida");
 }
 
-void ConnectionTest::openingFailuresAreClear() {
+void tst_datasnap_connection::openingFailuresAreClear() {
     QFETCH(QString, server);
     QFETCH(QString, reason);
     ScriptedServer scripted(QStringLiteral("OUTRO.rdmOutro"));
@@ -252,7 +286,7 @@ void ConnectionTest::openingFailuresAreClear() {
     QCOMPARE(openings, 2);
 }
 
-void ConnectionTest::callFailuresCloseAndLeaveByRefAlone_data() {
+void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone_data() {
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QString>("message");
     const QString invalid = QStringLiteral("Resposta inválida do servidor de aplicação à chamada "
@@ -284,7 +318,7 @@ void ConnectionTest::callFailuresCloseAndLeaveByRefAlone_data() {
     QTest::newRow("welcome instead of an answer") << Reply::Raw(frameOf(ds::Welcome{})) << invalid;
 }
 
-void ConnectionTest::callFailuresCloseAndLeaveByRefAlone() {
+void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone() {
     QFETCH(Reply, reply);
     QFETCH(QString, message);
     ScriptedServer server;
@@ -318,7 +352,7 @@ void ConnectionTest::callFailuresCloseAndLeaveByRefAlone() {
     QCOMPARE(server.hellos().size(), 2);
 }
 
-void ConnectionTest::errorAnswerIsRemoteErrorAndKeepsConnection_data() {
+void tst_datasnap_connection::errorAnswerIsRemoteErrorAndKeepsConnection_data() {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("errorClass");
     QTest::addColumn<QString>("message");
@@ -328,7 +362,7 @@ void ConnectionTest::errorAnswerIsRemoteErrorAndKeepsConnection_data() {
                                     << QStringLiteral("Método desconhecido: GetNada.");
 }
 
-void ConnectionTest::errorAnswerIsRemoteErrorAndKeepsConnection() {
+void tst_datasnap_connection::errorAnswerIsRemoteErrorAndKeepsConnection() {
     QFETCH(QString, method);
     QFETCH(QString, errorClass);
     QFETCH(QString, message);
@@ -352,7 +386,7 @@ void ConnectionTest::errorAnswerIsRemoteErrorAndKeepsConnection() {
     QCOMPARE(server.hellos().size(), 1);
 }
 
-void ConnectionTest::callPastTheFrameLimitIsNotSent() {
+void tst_datasnap_connection::callPastTheFrameLimitIsNotSent() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(); });
     ds::TSocketConnection connection;
@@ -367,7 +401,7 @@ void ConnectionTest::callPastTheFrameLimitIsNotSent() {
     QCOMPARE(server.calls().first().args.first(), ds::Variant("GRU1"));
 }
 
-void ConnectionTest::callAfterTheServerClosedGoesOnANewConnection() {
+void tst_datasnap_connection::callAfterTheServerClosedGoesOnANewConnection() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
     ds::TSocketConnection connection;
@@ -384,13 +418,13 @@ void ConnectionTest::callAfterTheServerClosedGoesOnANewConnection() {
     QVERIFY(connection.Connected());
 }
 
-void ConnectionTest::waitKeepsTimersButHoldsUserInput_data() {
+void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput_data() {
     QTest::addColumn<bool>("mouse");
     QTest::newRow("key press") << false;
     QTest::newRow("mouse click") << true;
 }
 
-void ConnectionTest::waitKeepsTimersButHoldsUserInput() {
+void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput() {
     QFETCH(bool, mouse);
     QWidget window;
     auto* edit = new QLineEdit(&window);
@@ -435,7 +469,7 @@ void ConnectionTest::waitKeepsTimersButHoldsUserInput() {
     QTRY_VERIFY(delivered());
 }
 
-void ConnectionTest::callFromTimerDuringCallIsRefused() {
+void tst_datasnap_connection::callFromTimerDuringCallIsRefused() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Silence(); });
     ds::TSocketConnection connection;
@@ -458,7 +492,7 @@ void ConnectionTest::callFromTimerDuringCallIsRefused() {
     QCOMPARE(server.calls().size(), 1);
 }
 
-void ConnectionTest::timeoutsFromEnvironment_data() {
+void tst_datasnap_connection::timeoutsFromEnvironment_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("connectMs");
     QTest::addColumn<int>("callMs");
@@ -468,7 +502,7 @@ void ConnectionTest::timeoutsFromEnvironment_data() {
     QTest::newRow("zero") << QByteArray("0") << 5000 << 30000;
 }
 
-void ConnectionTest::timeoutsFromEnvironment() {
+void tst_datasnap_connection::timeoutsFromEnvironment() {
     QFETCH(QByteArray, value);
     QFETCH(int, connectMs);
     QFETCH(int, callMs);
@@ -487,5 +521,5 @@ void ConnectionTest::timeoutsFromEnvironment() {
     QCOMPARE(connection.CallTimeoutMs(), callMs);
 }
 
-QTEST_MAIN(ConnectionTest)
+QTEST_MAIN(tst_datasnap_connection)
 #include "tst_connection.moc"

@@ -9,7 +9,7 @@
 
 using namespace ds;
 
-class DataSetModelTest : public QObject {
+class tst_datasnap_datasetmodel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void followsEveryChange() {
@@ -110,5 +110,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DataSetModelTest)
+QTEST_MAIN(tst_datasnap_datasetmodel)
 #include "tst_datasetmodel.moc"

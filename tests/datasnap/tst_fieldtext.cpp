@@ -11,7 +11,7 @@ using namespace ds;
 
 Q_DECLARE_METATYPE(ds::FieldType)
 
-class FieldTextTest : public QObject {
+class tst_datasnap_fieldtext : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // In a zone whose clocks once skipped an hour at midnight (4 November 2018), so a typed
@@ -153,5 +153,5 @@ private:
     FormatSettings fromEnvironment_;
 };
 
-QTEST_GUILESS_MAIN(FieldTextTest)
+QTEST_GUILESS_MAIN(tst_datasnap_fieldtext)
 #include "tst_fieldtext.moc"

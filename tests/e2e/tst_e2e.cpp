@@ -64,7 +64,7 @@ QStringList auditRows(QSqlDatabase& db) {
 
 } // namespace
 
-class tst_EndToEnd : public QObject {
+class tst_e2e : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -156,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EndToEnd)
+QTEST_MAIN(tst_e2e)
 #include "tst_e2e.moc"

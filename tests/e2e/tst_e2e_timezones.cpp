@@ -86,7 +86,7 @@ int storedFlights(TestDatabase& database, const QString& takeOff) {
 
 } // namespace
 
-class tst_EndToEndTimeZones : public QObject {
+class tst_e2e_timezones : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -217,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EndToEndTimeZones)
+QTEST_MAIN(tst_e2e_timezones)
 #include "tst_e2e_timezones.moc"

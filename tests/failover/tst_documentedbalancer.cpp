@@ -21,7 +21,7 @@ const QList<TextMove> moves{{QStringLiteral("10.0.0.10:47300"), QStringLiteral("
 
 } // namespace
 
-class TestDocumentedBalancer : public QObject {
+class tst_failover_documentedbalancer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -65,5 +65,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentedBalancer)
+QTEST_GUILESS_MAIN(tst_failover_documentedbalancer)
 #include "tst_documentedbalancer.moc"

@@ -62,7 +62,7 @@ struct Totals {
 
 } // namespace
 
-class TestFailover : public QObject {
+class tst_failover : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -246,5 +246,5 @@ private:
     std::unique_ptr<FailoverRig> rig_;
 };
 
-QTEST_GUILESS_MAIN(TestFailover)
+QTEST_GUILESS_MAIN(tst_failover)
 #include "tst_failover.moc"

@@ -32,7 +32,7 @@ int serverHolding(FailoverRig& rig) {
 
 } // namespace
 
-class TestFailoverScreen : public QObject {
+class tst_failover_screen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -73,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFailoverScreen)
+QTEST_MAIN(tst_failover_screen)
 #include "tst_failover_screen.moc"

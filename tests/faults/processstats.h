@@ -5,6 +5,16 @@
 
 #include <sys/types.h>
 
+// Whether a resident size says what a process holds: not under AddressSanitizer (the
+// programs tested are built as their tests are), whose quarantine keeps freed memory
+// resident by design, so a growth figure would measure the sanitizer.
+inline constexpr bool kResidentSizeShowsWhatIsHeld =
+#ifdef __SANITIZE_ADDRESS__
+    false;
+#else
+    true;
+#endif
+
 // The process's resident size in KiB (VmRSS), 0 when it cannot be read.
 qint64 residentKb(pid_t pid);
 // Waits until the process has used no processor time for quietMs, at most timeoutMs;

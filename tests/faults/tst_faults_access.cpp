@@ -23,7 +23,7 @@ const QString serverToken = QStringLiteral("t0k3n-de-teste-8f2a41c9");
 
 } // namespace
 
-class tst_FaultsAccess : public QObject {
+class tst_faults_access : public QObject {
     Q_OBJECT
 
     DeskDatabase db_;
@@ -185,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FaultsAccess)
+QTEST_MAIN(tst_faults_access)
 #include "tst_faults_access.moc"

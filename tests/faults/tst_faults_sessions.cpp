@@ -92,7 +92,7 @@ QList<ds::Variant> largestFlightList(const QString& file) {
 
 } // namespace
 
-class tst_FaultsSessions : public QObject {
+class tst_faults_sessions : public QObject {
     Q_OBJECT
 
     DeskDatabase db_;
@@ -169,7 +169,7 @@ private Q_SLOTS:
         // Held back, the server has nothing to do; had it gone on, it would be done.
         QVERIFY(waitUntilIdle(pid, 500, 60000));
         const qint64 grown = residentKb(pid) - before;
-        QVERIFY2(grown < unboundedKb / 3,
+        QVERIFY2(grown < unboundedKb / 3 || !kResidentSizeShowsWhatIsHeld,
                  qPrintable(QStringLiteral("%1 KiB of %2 KiB held").arg(grown).arg(unboundedKb)));
 
         for (qint64 id = 1; id <= calls; ++id) {
@@ -252,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FaultsSessions)
+QTEST_MAIN(tst_faults_sessions)
 #include "tst_faults_sessions.moc"

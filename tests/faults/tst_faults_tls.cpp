@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_FaultsTls : public QObject {
+class tst_faults_tls : public QObject {
     Q_OBJECT
 
     DeskDatabase db_;
@@ -142,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FaultsTls)
+QTEST_MAIN(tst_faults_tls)
 #include "tst_faults_tls.moc"

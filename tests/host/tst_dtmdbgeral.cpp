@@ -16,7 +16,7 @@ using host::TdtmDBGeral;
 // The URLs here stand where anyone may read them, as on a command line.
 constexpr common::Readers anyone = common::Readers::Anyone;
 
-class DtmDBGeralTest : public QObject {
+class tst_host_dtmdbgeral : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -133,5 +133,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DtmDBGeralTest)
+QTEST_GUILESS_MAIN(tst_host_dtmdbgeral)
 #include "tst_dtmdbgeral.moc"

@@ -45,7 +45,7 @@ const ds::DataPacket links = packet({"CDCIA", "CDFILIAL"}, {{"0202", "REC"}});
 Q_DECLARE_METATYPE(support::Reply)
 Q_DECLARE_METATYPE(LocalDesk::MadeBy)
 
-class TestLocalCacheFailures : public QObject {
+class tst_host_localcachefailures : public QObject {
     Q_OBJECT
 
     void serve(const Reply& linksReply, const ds::DataPacket& branchRows = branches,
@@ -141,5 +141,5 @@ private:
     std::unique_ptr<LocalDesk> desk_;
 };
 
-QTEST_GUILESS_MAIN(TestLocalCacheFailures)
+QTEST_GUILESS_MAIN(tst_host_localcachefailures)
 #include "tst_localcachefailures.moc"

@@ -44,7 +44,7 @@ QStringList fieldNames(const MethodAnswer& answer) {
 
 } // namespace
 
-class TestLocalCacheRefresh : public QObject {
+class tst_host_localcacherefresh : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -184,5 +184,5 @@ private:
     std::unique_ptr<LocalDesk> desk_;
 };
 
-QTEST_GUILESS_MAIN(TestLocalCacheRefresh)
+QTEST_GUILESS_MAIN(tst_host_localcacherefresh)
 #include "tst_localcacherefresh.moc"

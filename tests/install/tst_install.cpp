@@ -1,6 +1,7 @@
 // The installed tree on its own: the programs start from a prefix other than the one they
 // were built for, find their libraries through their relative run path, and the host finds
-// the screen module in its default folder and opens it against the installed server.
+// the screen module by its description in its default folder and opens it against the
+// installed server.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,7 +32,7 @@ Run runProgram(const QString& program, const QStringList& arguments,
 
 } // namespace
 
-class TestInstall : public QObject {
+class tst_install : public QObject {
     Q_OBJECT
 
     QTemporaryDir prefix_;
@@ -83,7 +84,9 @@ private Q_SLOTS:
 
     void hostDefaultsToTheInstalledModuleFolder() {
         const QString folder = QDir::cleanPath(installed(MODULE_DIR));
-        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/libPkg_mac07000.so")));
+        for (const char* file : {"/libPkg_mac07000.so", "/libPkg_mac07000.json"}) {
+            QVERIFY2(QFileInfo::exists(folder + QLatin1String(file)), file);
+        }
         const Run help = runInstalled(QStringLiteral("mac-host"), {"--help"});
         QVERIFY2(help.output.contains(folder), qPrintable(help.output));
     }
@@ -121,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstall)
+QTEST_GUILESS_MAIN(tst_install)
 #include "tst_install.moc"

@@ -5,6 +5,7 @@
 // calls the desks made, by method and outcome.
 #include "deskload.h"
 #include "metricsscrape.h"
+#include "processstats.h"
 #include "serverprocess.h"
 
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ QString callsOk(const QString& method) {
 }
 } // namespace
 
-class tst_LoadShort : public QObject {
+class tst_load_short : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QVERIFY2(figures.failures == 0, qPrintable(figures.firstFailure));
         QVERIFY(figures.calls >= 2 * plan.clients);
         QVERIFY(figures.rssFirstTenthKb > 0);
-        QVERIFY2(figures.growthPercent() <= 50, qPrintable(figures.summary()));
+        QVERIFY2(figures.growthPercent() <= 50 || !kResidentSizeShowsWhatIsHeld,
+                 qPrintable(figures.summary()));
 
         QVERIFY2(scrapes >= plan.seconds / 2, qPrintable(QString::number(scrapes)));
         QVERIFY(monotonic);
@@ -78,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LoadShort)
+QTEST_MAIN(tst_load_short)
 #include "tst_load_short.moc"

@@ -19,7 +19,7 @@ Steps strings(const char* const* texts, int count) {
 }
 } // namespace
 
-class PackagesTest : public QObject {
+class tst_packages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -146,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PackagesTest)
+QTEST_GUILESS_MAIN(tst_packages)
 #include "tst_packages.moc"

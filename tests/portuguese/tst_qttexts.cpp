@@ -47,7 +47,7 @@ QStringList textsOf(const QList<QAction*>& actions) {
 
 } // namespace
 
-class TestQtTexts : public QObject {
+class tst_portuguese_qttexts : public QObject {
     Q_OBJECT
 
     Recorder recorder_;
@@ -144,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQtTexts)
+QTEST_MAIN(tst_portuguese_qttexts)
 #include "tst_qttexts.moc"

@@ -21,7 +21,7 @@ const QList<ds::Variant> cancelFirst{"GRU", "0101", "0000000001"};
 
 } // namespace
 
-class TestScaleOut : public QObject {
+class tst_scaleout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -106,5 +106,5 @@ private:
     std::array<ServerProcess, 2> servers_;
 };
 
-QTEST_GUILESS_MAIN(TestScaleOut)
+QTEST_GUILESS_MAIN(tst_scaleout)
 #include "tst_scaleout.moc"

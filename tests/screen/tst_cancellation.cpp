@@ -31,7 +31,7 @@ struct Loaded {
 
 } // namespace
 
-class tst_Cancellation : public QObject {
+class tst_screen_cancellation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -178,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Cancellation)
+QTEST_MAIN(tst_screen_cancellation)
 #include "tst_cancellation.moc"

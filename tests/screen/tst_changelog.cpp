@@ -34,7 +34,7 @@ struct Loaded {
 
 } // namespace
 
-class tst_ChangeLog : public QObject {
+class tst_screen_changelog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -160,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ChangeLog)
+QTEST_MAIN(tst_screen_changelog)
 #include "tst_changelog.moc"

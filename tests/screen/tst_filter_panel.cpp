@@ -28,7 +28,7 @@ void clickInto(vcl::TControl* control) {
 
 } // namespace
 
-class tst_FilterPanel : public QObject {
+class tst_screen_filter_panel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -256,5 +256,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FilterPanel)
+QTEST_MAIN(tst_screen_filter_panel)
 #include "tst_filter_panel.moc"

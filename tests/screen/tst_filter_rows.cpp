@@ -22,7 +22,7 @@ void leaveWithTab(vcl::TControl* control) {
 
 } // namespace
 
-class tst_FilterRows : public QObject {
+class tst_screen_filter_rows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -327,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FilterRows)
+QTEST_MAIN(tst_screen_filter_rows)
 #include "tst_filter_rows.moc"

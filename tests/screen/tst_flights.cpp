@@ -56,7 +56,7 @@ struct Loaded {
 
 } // namespace
 
-class tst_Flights : public QObject {
+class tst_screen_flights : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -156,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Flights)
+QTEST_MAIN(tst_screen_flights)
 #include "tst_flights.moc"

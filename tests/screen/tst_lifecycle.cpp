@@ -11,7 +11,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-class tst_Lifecycle : public QObject {
+class tst_screen_lifecycle : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -105,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Lifecycle)
+QTEST_MAIN(tst_screen_lifecycle)
 #include "tst_lifecycle.moc"

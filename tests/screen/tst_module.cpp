@@ -1,5 +1,6 @@
 // The module as the host uses it: loaded at run time, IniProc called twice, its exported
 // state read by name, unloaded and loaded again.
+#include "host/screencatalog.h"
 #include "packages/loader.h"
 #include "scripteddialogs.h"
 #include "scriptedserver.h"
@@ -8,13 +9,17 @@
 #include "velmora/datamodule.h"
 #include "velmora/environment.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
 #include <QTest>
 
-class tst_Module : public QObject {
+class tst_screen_module : public QObject {
     Q_OBJECT
 
     support::ScriptedServer server_;
@@ -57,6 +62,34 @@ private Q_SLOTS:
         }
     }
 
+    // The host reads the description beside the module without loading it; what it says
+    // the module requires is what the module itself declares.
+    void theHostFindsItByItsDescription() {
+        const host::ScreenCatalog catalog =
+            host::ReadScreenCatalog(QFileInfo(QStringLiteral(MODULE_PATH)).path());
+        QCOMPARE(catalog.problems, QStringList());
+        const host::ScreenEntry* screen = catalog.Find(QStringLiteral("MAC07000"));
+        QVERIFY(screen);
+        QCOMPARE(screen->caption, "Cancelar Programação de Serviços");
+        QCOMPARE(screen->group, "Programação");
+        QCOMPARE(screen->modulePath, MODULE_PATH);
+
+        QFile file(QFileInfo(screen->modulePath).path() + "/libPkg_mac07000.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList described;
+        for (const QJsonValue& package :
+             QJsonDocument::fromJson(file.readAll()).object().value("requires").toArray()) {
+            described << package.toString();
+        }
+        const auto module = load();
+        const pkg::PackageDescription& d = module->Description();
+        QStringList declared;
+        for (int i = 0; i < d.RequiresCount; ++i) {
+            declared << QString::fromLatin1(d.Requires[i]);
+        }
+        QCOMPARE(described, declared);
+    }
+
     void iniProcTwiceShowsOneForm() {
         auto module = load();
         auto* created = static_cast<bool*>(module->Resolve("Cli_mac07000.boIdCriado"));
@@ -89,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Module)
+QTEST_MAIN(tst_screen_module)
 #include "tst_module.moc"

@@ -73,7 +73,7 @@ void leave(TfrmCanProgServ* form, const QString& way) {
 
 } // namespace
 
-class tst_RefusedMoves : public QObject {
+class tst_screen_refused_moves : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -173,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_RefusedMoves)
+QTEST_MAIN(tst_screen_refused_moves)
 #include "tst_refused_moves.moc"

@@ -93,7 +93,7 @@ void attemptToConfirm(ScreenFixture& f, TfrmCanProgServ* form) {
 
 } // namespace
 
-class tst_ShownIsCancelled : public QObject {
+class tst_screen_shown_is_cancelled : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -126,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ShownIsCancelled)
+QTEST_MAIN(tst_screen_shown_is_cancelled)
 #include "tst_shown_is_cancelled.moc"

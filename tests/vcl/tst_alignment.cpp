@@ -11,14 +11,14 @@
 using namespace vcl;
 using TAlign = TControl::TAlign;
 
-class AlignmentTest : public QObject {
+class tst_vcl_alignment : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void layout();
 };
 
-void AlignmentTest::layout() {
+void tst_vcl_alignment::layout() {
     auto form = std::make_unique<TForm>(QStringLiteral("frmAlinhamento"));
     form->SetClientSize(200, 300);
     auto* box = new TPanel(form.get(), QStringLiteral("panCorpo"));
@@ -56,5 +56,5 @@ void AlignmentTest::layout() {
     QCOMPARE(client->Widget()->geometry(), QRect(0, 30, 160, 320));
 }
 
-QTEST_MAIN(AlignmentTest)
+QTEST_MAIN(tst_vcl_alignment)
 #include "tst_alignment.moc"

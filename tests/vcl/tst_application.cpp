@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-class ApplicationTest : public QObject {
+class tst_vcl_application : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -48,7 +48,7 @@ private Q_SLOTS:
     void guard();
 };
 
-void ApplicationTest::createForm() {
+void tst_vcl_application::createForm() {
     ProbeForm::fail = false;
     ProbeForm* form = nullptr;
     ProbeForm::reference = &form;
@@ -60,7 +60,7 @@ void ApplicationTest::createForm() {
     delete form;
 }
 
-void ApplicationTest::createFormFailure() {
+void tst_vcl_application::createFormFailure() {
     ProbeForm::fail = true;
     ProbeForm* form = nullptr;
     ProbeForm::reference = &form;
@@ -71,7 +71,7 @@ void ApplicationTest::createFormFailure() {
     QVERIFY(Application()->children().isEmpty());
 }
 
-void ApplicationTest::handleException_data() {
+void tst_vcl_application::handleException_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("shown");
 
@@ -82,7 +82,7 @@ void ApplicationTest::handleException_data() {
     QTest::newRow("anything else") << "other" << QStringList{"Ocorreu um erro inesperado."};
 }
 
-void ApplicationTest::handleException() {
+void tst_vcl_application::handleException() {
     QFETCH(QString, kind);
     QFETCH(QStringList, shown);
 
@@ -108,7 +108,7 @@ void ApplicationTest::handleException() {
     }
 }
 
-void ApplicationTest::guard() {
+void tst_vcl_application::guard() {
     support::ScriptedDialogs dialogs;
     int ran = 0;
     QVERIFY(Guard([&] { ++ran; }));
@@ -120,5 +120,5 @@ void ApplicationTest::guard() {
     QCOMPARE(dialogs.texts(), QStringList{"Falha"});
 }
 
-QTEST_MAIN(ApplicationTest)
+QTEST_MAIN(tst_vcl_application)
 #include "tst_application.moc"

@@ -74,7 +74,7 @@ struct GridForm {
 
 } // namespace
 
-class DBGridTest : public QObject {
+class tst_vcl_dbgrid : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void tabBetweenColumns();
 };
 
-void DBGridTest::columns() {
+void tst_vcl_dbgrid::columns() {
     GridForm f;
     f.grid->SetColumns({{QStringLiteral("SGBASEDES"), 60},
                         {QStringLiteral("NRVOO"), -1, false},
@@ -123,7 +123,7 @@ void DBGridTest::columns() {
     QCOMPARE(header->sectionSize(2), 70);
 }
 
-void DBGridTest::operatorMovesTheCursor_data() {
+void tst_vcl_dbgrid::operatorMovesTheCursor_data() {
     QTest::addColumn<QString>("input"); // a key name, or "click:<row>"
     QTest::addColumn<int>("row");
 
@@ -136,7 +136,7 @@ void DBGridTest::operatorMovesTheCursor_data() {
     QTest::newRow("scroll bar thumb") << "bar:thumb" << -1;
 }
 
-void DBGridTest::operatorMovesTheCursor() {
+void tst_vcl_dbgrid::operatorMovesTheCursor() {
     QFETCH(QString, input);
     QFETCH(int, row);
 
@@ -183,7 +183,7 @@ void DBGridTest::operatorMovesTheCursor() {
 }
 
 // The indicator column marks the current row, and the mark follows the row.
-void DBGridTest::indicatorMarksTheCurrentRow() {
+void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
     GridForm f;
     QHeaderView* indicator = f.view()->verticalHeader();
     const auto marked = [&](int row) {
@@ -205,7 +205,7 @@ void DBGridTest::indicatorMarksTheCurrentRow() {
     QVERIFY(marked(1));
 }
 
-void DBGridTest::raisingAfterScrollKeepsTheNewRow() {
+void tst_vcl_dbgrid::raisingAfterScrollKeepsTheNewRow() {
     support::ScriptedDialogs dialogs;
     GridForm f;
     f.rows.AfterScroll = [](ds::TDataSet*) {
@@ -218,7 +218,7 @@ void DBGridTest::raisingAfterScrollKeepsTheNewRow() {
 }
 
 // Moves by code show in the grid and do not move the data set a second time.
-void DBGridTest::gridFollowsTheCursor() {
+void tst_vcl_dbgrid::gridFollowsTheCursor() {
     GridForm f;
     f.rows.MoveTo(5);
     QCOMPARE(f.view()->currentIndex().row(), 5);
@@ -230,7 +230,7 @@ void DBGridTest::gridFollowsTheCursor() {
     QVERIFY(!f.view()->currentIndex().isValid());
 }
 
-void DBGridTest::keyDown_data() {
+void tst_vcl_dbgrid::keyDown_data() {
     QTest::addColumn<bool>("swallow"); // the handler sets the key to 0
     QTest::addColumn<int>("row");
 
@@ -238,7 +238,7 @@ void DBGridTest::keyDown_data() {
     QTest::newRow("key swallowed") << true << 0;
 }
 
-void DBGridTest::keyDown() {
+void tst_vcl_dbgrid::keyDown() {
     QFETCH(bool, swallow);
     QFETCH(int, row);
 
@@ -258,7 +258,7 @@ void DBGridTest::keyDown() {
     QCOMPARE(f.rows.CurrentRow(), row);
 }
 
-void DBGridTest::tabBetweenColumns_data() {
+void tst_vcl_dbgrid::tabBetweenColumns_data() {
     QTest::addColumn<bool>("tabs");
     QTest::addColumn<QList<int>>("columns"); // the grid's current column after each Tab
     QTest::addColumn<int>("tabsToLeave");
@@ -267,7 +267,7 @@ void DBGridTest::tabBetweenColumns_data() {
     QTest::newRow("tab leaves the grid") << false << QList<int>{} << 1;
 }
 
-void DBGridTest::tabBetweenColumns() {
+void tst_vcl_dbgrid::tabBetweenColumns() {
     QFETCH(bool, tabs);
     QFETCH(QList<int>, columns);
     QFETCH(int, tabsToLeave);
@@ -290,5 +290,5 @@ void DBGridTest::tabBetweenColumns() {
     QCOMPARE(f.scrolls, QList<int>{});
 }
 
-QTEST_MAIN(DBGridTest)
+QTEST_MAIN(tst_vcl_dbgrid)
 #include "tst_dbgrid.moc"

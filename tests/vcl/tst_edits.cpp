@@ -51,7 +51,7 @@ void typeInto(TCustomEdit* edit, const QString& keys) {
 
 } // namespace
 
-class EditsTest : public QObject {
+class tst_vcl_edits : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void keyDownSwallowsKey();
 };
 
-void EditsTest::changeEvents_data() {
+void tst_vcl_edits::changeEvents_data() {
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("initial"); // written by code before recording starts
     QTest::addColumn<QString>("action");  // type:<keys> | code:<text> | clear
@@ -99,7 +99,7 @@ void EditsTest::changeEvents_data() {
                                       << "type:\b" << QStringList{"S"};
 }
 
-void EditsTest::changeEvents() {
+void tst_vcl_edits::changeEvents() {
     QFETCH(bool, masked);
     QFETCH(QString, initial);
     QFETCH(QString, action);
@@ -132,7 +132,7 @@ void EditsTest::changeEvents() {
 
 // Typed changes end at the event boundary; changes written by code hand the failure to
 // that code, as the screen's own failure blocks expect.
-void EditsTest::changeHandlerFailure() {
+void tst_vcl_edits::changeHandlerFailure() {
     support::ScriptedDialogs dialogs;
     EditForm f;
     f.edit->OnChange = [](QObject*) { throw Exception(QStringLiteral("Texto recusado")); };
@@ -145,7 +145,7 @@ void EditsTest::changeHandlerFailure() {
     QCOMPARE(dialogs.texts().size(), 1);
 }
 
-void EditsTest::upperCase_data() {
+void tst_vcl_edits::upperCase_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
@@ -156,7 +156,7 @@ void EditsTest::upperCase_data() {
                                << "TNB";
 }
 
-void EditsTest::upperCase() {
+void tst_vcl_edits::upperCase() {
     QFETCH(QString, typed);
     QFETCH(QString, code);
     QFETCH(QString, text);
@@ -175,7 +175,7 @@ void EditsTest::upperCase() {
     }
 }
 
-void EditsTest::maxLengthLimitsTypingOnly() {
+void tst_vcl_edits::maxLengthLimitsTypingOnly() {
     EditForm f;
     f.edit->SetMaxLength(5);
 
@@ -193,7 +193,7 @@ void EditsTest::maxLengthLimitsTypingOnly() {
     QCOMPARE(f.edit->Text(), QStringLiteral("123456"));
 }
 
-void EditsTest::maskText_data() {
+void tst_vcl_edits::maskText_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("code");
@@ -219,7 +219,7 @@ void EditsTest::maskText_data() {
                                                   << "1" << QString() << "1 /";
 }
 
-void EditsTest::maskText() {
+void tst_vcl_edits::maskText() {
     QFETCH(QString, mask);
     QFETCH(QString, typed);
     QFETCH(QString, code);
@@ -236,14 +236,14 @@ void EditsTest::maskText() {
     QCOMPARE(f.mask->Text(), text);
 }
 
-void EditsTest::maskEmptiedByCodeTakesTyping_data() {
+void tst_vcl_edits::maskEmptiedByCodeTakesTyping_data() {
     QTest::addColumn<bool>("clear"); // Clear, else SetText("")
     QTest::newRow("SetText") << false;
     QTest::newRow("Clear") << true;
 }
 
 // Emptied by code while it has the focus, a masked edit takes what is typed next.
-void EditsTest::maskEmptiedByCodeTakesTyping() {
+void tst_vcl_edits::maskEmptiedByCodeTakesTyping() {
     QFETCH(bool, clear);
 
     EditForm f;
@@ -259,7 +259,7 @@ void EditsTest::maskEmptiedByCodeTakesTyping() {
     QCOMPARE(f.mask->Text(), QStringLiteral("45"));
 }
 
-void EditsTest::selectsAllOnEntry_data() {
+void tst_vcl_edits::selectsAllOnEntry_data() {
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("selectsAll");
@@ -275,7 +275,7 @@ void EditsTest::selectsAllOnEntry_data() {
 
 // The masked edit sits between edit and other; the plain one tried is other, between the
 // masked edit and (wrapping round) edit.
-void EditsTest::selectsAllOnEntry() {
+void tst_vcl_edits::selectsAllOnEntry() {
     QFETCH(bool, masked);
     QFETCH(QString, entry);
     QFETCH(bool, selectsAll);
@@ -309,7 +309,7 @@ void EditsTest::selectsAllOnEntry() {
 }
 
 // Entered empty, a masked edit selects none of its blanks and takes typing from its start.
-void EditsTest::emptyMaskedEditSelectsNothing() {
+void tst_vcl_edits::emptyMaskedEditSelectsNothing() {
     EditForm f;
     f.mask->SetEditMask(QStringLiteral("9999999999;0; "));
     f.edit->SetFocus();
@@ -328,7 +328,7 @@ void EditsTest::emptyMaskedEditSelectsNothing() {
     QCOMPARE(f.mask->Text(), QStringLiteral("42"));
 }
 
-void EditsTest::keyDown_data() {
+void tst_vcl_edits::keyDown_data() {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("key");
@@ -358,7 +358,7 @@ void EditsTest::keyDown_data() {
     QTest::newRow("end") << int(Qt::Key_End) << int(Qt::NoModifier) << 35 << none;
 }
 
-void EditsTest::keyDown() {
+void tst_vcl_edits::keyDown() {
     QFETCH(int, qtKey);
     QFETCH(int, modifiers);
     QFETCH(int, key);
@@ -381,7 +381,7 @@ void EditsTest::keyDown() {
     QCOMPARE(sender, f.edit);
 }
 
-void EditsTest::keyDownSwallowsKey_data() {
+void tst_vcl_edits::keyDownSwallowsKey_data() {
     QTest::addColumn<QString>("handler"); // keep | zero | raise
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("messages");
@@ -394,7 +394,7 @@ void EditsTest::keyDownSwallowsKey_data() {
                                     << "" << 1;
 }
 
-void EditsTest::keyDownSwallowsKey() {
+void tst_vcl_edits::keyDownSwallowsKey() {
     QFETCH(QString, handler);
     QFETCH(QString, text);
     QFETCH(int, messages);
@@ -413,5 +413,5 @@ void EditsTest::keyDownSwallowsKey() {
     QCOMPARE(static_cast<int>(dialogs.requests().size()), messages);
 }
 
-QTEST_MAIN(EditsTest)
+QTEST_MAIN(tst_vcl_edits)
 #include "tst_edits.moc"

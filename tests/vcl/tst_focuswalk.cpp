@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-class FocusWalkTest : public QObject {
+class tst_vcl_focuswalk : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void disabledControlTakesNoFocus();
 };
 
-void FocusWalkTest::walk_data() {
+void tst_vcl_focuswalk::walk_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("log");
@@ -193,7 +193,7 @@ void FocusWalkTest::walk_data() {
                                                  << "code:edtA1" << QStringList{} << "edtA1";
 }
 
-void FocusWalkTest::walk() {
+void tst_vcl_focuswalk::walk() {
     QFETCH(QString, from);
     QFETCH(QString, action);
     QFETCH(QStringList, log);
@@ -209,7 +209,7 @@ void FocusWalkTest::walk() {
     QVERIFY(!f[from == to ? QStringLiteral("edtC") : from]->Focused());
 }
 
-void FocusWalkTest::raisingHandlerEndsWalk_data() {
+void tst_vcl_focuswalk::raisingHandlerEndsWalk_data() {
     QTest::addColumn<QString>("refuser"); // the handler that raises
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("silent");
@@ -235,7 +235,7 @@ void FocusWalkTest::raisingHandlerEndsWalk_data() {
 // message is shown once (none for the silent abort), nothing reaches the caller, and the
 // move never happened: the position and Qt's focus are on edtA1, and the next move runs
 // its exit handler again.
-void FocusWalkTest::raisingHandlerEndsWalk() {
+void tst_vcl_focuswalk::raisingHandlerEndsWalk() {
     QFETCH(QString, refuser);
     QFETCH(QString, action);
     QFETCH(bool, silent);
@@ -271,7 +271,7 @@ void FocusWalkTest::raisingHandlerEndsWalk() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA2"));
 }
 
-void FocusWalkTest::movingHandlerEndsOuterWalk_data() {
+void tst_vcl_focuswalk::movingHandlerEndsOuterWalk_data() {
     QTest::addColumn<QString>("mover"); // whose exit handler moves the focus
     QTest::addColumn<QString>("movesTo");
     QTest::addColumn<QString>("from");
@@ -300,7 +300,7 @@ void FocusWalkTest::movingHandlerEndsOuterWalk_data() {
                              << QStringList{"exit:edtA2", "exit:panA", "enter:edtC"};
 }
 
-void FocusWalkTest::movingHandlerEndsOuterWalk() {
+void tst_vcl_focuswalk::movingHandlerEndsOuterWalk() {
     QFETCH(QString, mover);
     QFETCH(QString, movesTo);
     QFETCH(QString, from);
@@ -326,7 +326,7 @@ void FocusWalkTest::movingHandlerEndsOuterWalk() {
 
 // A modal dialog opened by a handler takes Qt's focus and gives it back when it closes;
 // that is no move of the form's.
-void FocusWalkTest::qtMovesDuringHandlerRunNoWalk() {
+void tst_vcl_focuswalk::qtMovesDuringHandlerRunNoWalk() {
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
     f["edtA1"]->OnExit = [&f](QObject*) {
@@ -342,7 +342,7 @@ void FocusWalkTest::qtMovesDuringHandlerRunNoWalk() {
 
 // As in the product: the exit handler raises, the real error box opens over the form and
 // closes; that runs no further walk, and the form gets the focus back.
-void FocusWalkTest::realMessageBoxFromHandler() {
+void tst_vcl_focuswalk::realMessageBoxFromHandler() {
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
     f["edtA1"]->OnExit = [&f](QObject*) {
@@ -361,7 +361,7 @@ void FocusWalkTest::realMessageBoxFromHandler() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA1"));
 }
 
-void FocusWalkTest::focusLeavingTheFormAndComingBack_data() {
+void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack_data() {
     QTest::addColumn<bool>("afterRefusedMove");
     QTest::newRow("from the focused control") << false;
     QTest::newRow("after a refused move") << true;
@@ -369,7 +369,7 @@ void FocusWalkTest::focusLeavingTheFormAndComingBack_data() {
 
 // Another window takes the focus and gives it back: no handler runs, and Qt's focus
 // returns where it was, also after a refused move.
-void FocusWalkTest::focusLeavingTheFormAndComingBack() {
+void tst_vcl_focuswalk::focusLeavingTheFormAndComingBack() {
     QFETCH(bool, afterRefusedMove);
 
     support::ScriptedDialogs dialogs;
@@ -398,7 +398,7 @@ void FocusWalkTest::focusLeavingTheFormAndComingBack() {
     QCOMPARE(f.log, QStringList{});
 }
 
-void FocusWalkTest::refusedClickDoesNotAct_data() {
+void tst_vcl_focuswalk::refusedClickDoesNotAct_data() {
     QTest::addColumn<bool>("refused");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("log");
@@ -411,7 +411,7 @@ void FocusWalkTest::refusedClickDoesNotAct_data() {
         << true << 0 << QStringList{"exit:edtA1", "enter:edtA1", "exit:edtA1", "enter:edtA1"};
 }
 
-void FocusWalkTest::refusedClickDoesNotAct() {
+void tst_vcl_focuswalk::refusedClickDoesNotAct() {
     QFETCH(bool, refused);
     QFETCH(int, row);
     QFETCH(QStringList, log);
@@ -440,7 +440,7 @@ void FocusWalkTest::refusedClickDoesNotAct() {
 
 // A handler gave Qt's focus to the grid while the walk went on to edtA2. Qt moves no focus
 // for a click there; the click is still a move into the grid, and then acts.
-void FocusWalkTest::clickOnControlQtAlreadyFocuses() {
+void tst_vcl_focuswalk::clickOnControlQtAlreadyFocuses() {
     FocusForm f;
     f.start(QStringLiteral("edtA1"));
     f["edtA1"]->OnExit = [&f](QObject*) { f.grid->View()->setFocus(Qt::OtherFocusReason); };
@@ -456,7 +456,7 @@ void FocusWalkTest::clickOnControlQtAlreadyFocuses() {
     QCOMPARE(f.rows.CurrentRow(), 1);
 }
 
-void FocusWalkTest::disabledControlTakesNoFocus() {
+void tst_vcl_focuswalk::disabledControlTakesNoFocus() {
     FocusForm f;
     f.start(QStringLiteral("edtA2"));
     f["edtA3"]->SetFocus();
@@ -465,5 +465,5 @@ void FocusWalkTest::disabledControlTakesNoFocus() {
     QCOMPARE(FocusForm::qtFocusName(), QStringLiteral("edtA2"));
 }
 
-QTEST_MAIN(FocusWalkTest)
+QTEST_MAIN(tst_vcl_focuswalk)
 #include "tst_focuswalk.moc"

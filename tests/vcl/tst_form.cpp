@@ -74,7 +74,7 @@ struct LoggedForm {
 
 } // namespace
 
-class FormTest : public QObject {
+class tst_vcl_form : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void singleBorderIsFixed();
 };
 
-void FormTest::closeActions_data() {
+void tst_vcl_form::closeActions_data() {
     QTest::addColumn<TFormStyle>("style");
     QTest::addColumn<std::optional<TCloseAction>>("set"); // what OnClose sets; none: untouched
     QTest::addColumn<bool>("byTitleBar");
@@ -115,7 +115,7 @@ void FormTest::closeActions_data() {
     QTest::newRow("window close caHide") << normal << keep << true << A::caHide << "hidden";
 }
 
-void FormTest::closeActions() {
+void tst_vcl_form::closeActions() {
     QFETCH(TFormStyle, style);
     QFETCH(std::optional<TCloseAction>, set);
     QFETCH(bool, byTitleBar);
@@ -159,7 +159,7 @@ void FormTest::closeActions() {
 }
 
 // Close hands OnClose's failure to its caller, and the form stays as it was.
-void FormTest::closeHandlerFailureKeepsTheForm() {
+void tst_vcl_form::closeHandlerFailureKeepsTheForm() {
     LoggedForm f(TFormStyle::fsNormal);
     f.form->OnClose = [](QObject*, TCloseAction& action) {
         action = TCloseAction::caFree;
@@ -174,7 +174,7 @@ void FormTest::closeHandlerFailureKeepsTheForm() {
 
 // Qt focuses the first input of a subwindow being shown; that runs no exit or enter
 // handler, so the start-up SetFocus walks from the form itself.
-void FormTest::showingRunsNoWalk() {
+void tst_vcl_form::showingRunsNoWalk() {
     Desk desk;
     LoggedForm f(TFormStyle::fsMDIChild);
     f.form->Show();
@@ -186,7 +186,7 @@ void FormTest::showingRunsNoWalk() {
     QCOMPARE(QApplication::focusWidget(), f.second->Widget());
 }
 
-void FormTest::mdiChildShownAgain() {
+void tst_vcl_form::mdiChildShownAgain() {
     Desk desk;
     LoggedForm f(TFormStyle::fsMDIChild);
     f.form->SetPosition(40, 30);
@@ -206,7 +206,7 @@ void FormTest::mdiChildShownAgain() {
     QCOMPARE(desk.mdi->activeSubWindow(), sub);
 }
 
-void FormTest::singleBorderIsFixed() {
+void tst_vcl_form::singleBorderIsFixed() {
     Desk desk;
     LoggedForm f(TFormStyle::fsMDIChild);
     f.form->SetBorderStyle(TFormBorderStyle::bsSingle);
@@ -229,5 +229,5 @@ void FormTest::singleBorderIsFixed() {
     QCOMPARE(f.form->Widget()->size(), QSize(320, 210));
 }
 
-QTEST_MAIN(FormTest)
+QTEST_MAIN(tst_vcl_form)
 #include "tst_form.moc"

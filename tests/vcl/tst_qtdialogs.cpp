@@ -11,7 +11,7 @@ using namespace vcl;
 
 Q_DECLARE_METATYPE(vcl::TMsgDlgType)
 
-class QtDialogsTest : public QObject {
+class tst_vcl_qtdialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void messageBox();
 };
 
-void QtDialogsTest::messageBox_data() {
+void tst_vcl_qtdialogs::messageBox_data() {
     QTest::addColumn<TMsgDlgType>("type");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("answer");
@@ -48,7 +48,7 @@ void QtDialogsTest::messageBox_data() {
                              << QStringList{"OK"};
 }
 
-void QtDialogsTest::messageBox() {
+void tst_vcl_qtdialogs::messageBox() {
     QFETCH(TMsgDlgType, type);
     QFETCH(int, buttons);
     QFETCH(QString, answer);
@@ -76,5 +76,5 @@ void QtDialogsTest::messageBox() {
     Application()->SetMainForm(nullptr);
 }
 
-QTEST_MAIN(QtDialogsTest)
+QTEST_MAIN(tst_vcl_qtdialogs)
 #include "tst_qtdialogs.moc"

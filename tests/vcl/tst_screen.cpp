@@ -7,7 +7,7 @@
 
 using namespace vcl;
 
-class ScreenTest : public QObject {
+class tst_vcl_screen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void cursor();
 };
 
-void ScreenTest::cursor_data() {
+void tst_vcl_screen::cursor_data() {
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<QList<int>>("shapes"); // Qt's override after each value; -1: none
 
@@ -32,7 +32,7 @@ void ScreenTest::cursor_data() {
                                    << QList<int>{none, wait, none, none};
 }
 
-void ScreenTest::cursor() {
+void tst_vcl_screen::cursor() {
     QFETCH(QList<int>, values);
     QFETCH(QList<int>, shapes);
 
@@ -44,5 +44,5 @@ void ScreenTest::cursor() {
     }
 }
 
-QTEST_MAIN(ScreenTest)
+QTEST_MAIN(tst_vcl_screen)
 #include "tst_screen.moc"

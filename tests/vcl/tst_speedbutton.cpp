@@ -14,7 +14,7 @@
 
 using namespace vcl;
 
-class SpeedButtonTest : public QObject {
+class tst_vcl_speedbutton : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -22,7 +22,7 @@ private Q_SLOTS:
     void click();
 };
 
-void SpeedButtonTest::click_data() {
+void tst_vcl_speedbutton::click_data() {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("raises");
     QTest::addColumn<QStringList>("log");
@@ -34,7 +34,7 @@ void SpeedButtonTest::click_data() {
         << true << true << QStringList{"click"} << QStringList{"Não há filial cadastrada."};
 }
 
-void SpeedButtonTest::click() {
+void tst_vcl_speedbutton::click() {
     QFETCH(bool, enabled);
     QFETCH(bool, raises);
     QFETCH(QStringList, log);
@@ -69,5 +69,5 @@ void SpeedButtonTest::click() {
     QCOMPARE(form->ActiveControl(), edit);
 }
 
-QTEST_MAIN(SpeedButtonTest)
+QTEST_MAIN(tst_vcl_speedbutton)
 #include "tst_speedbutton.moc"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_AdoIbQuery : public QObject {
+class tst_velmora_adoibquery : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -91,5 +91,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AdoIbQuery)
+QTEST_MAIN(tst_velmora_adoibquery)
 #include "tst_adoibquery.moc"

@@ -58,7 +58,7 @@ int visibleRows(QTableView* view) {
 
 } // namespace
 
-class tst_SearchList : public QObject {
+class tst_velmora_searchlist : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -162,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SearchList)
+QTEST_MAIN(tst_velmora_searchlist)
 #include "tst_searchlist.moc"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-class tst_Services : public QObject {
+class tst_velmora_services : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -120,5 +120,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Services)
+QTEST_MAIN(tst_velmora_services)
 #include "tst_services.moc"

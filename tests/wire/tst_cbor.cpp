@@ -80,7 +80,7 @@ QByteArray text(const char* utf8) {
 
 } // namespace
 
-class CborTest : public QObject {
+class tst_wire_cbor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A zone away from UTC, so a date-time moved to or from local time shows.
@@ -395,5 +395,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CborTest)
+QTEST_GUILESS_MAIN(tst_wire_cbor)
 #include "tst_cbor.moc"

@@ -24,7 +24,7 @@ QList<QByteArray> manyPayloads() {
 
 } // namespace
 
-class FrameTest : public QObject {
+class tst_wire_frame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void payloadsSurviveAnySegmentation_data();
@@ -36,7 +36,7 @@ private Q_SLOTS:
     void encoderWritesHeaderAndRefusesPastLimit();
 };
 
-void FrameTest::payloadsSurviveAnySegmentation_data() {
+void tst_wire_frame::payloadsSurviveAnySegmentation_data() {
     QTest::addColumn<int>("chunk");
     QTest::newRow("byte by byte") << 1;
     QTest::newRow("splits inside headers") << 3;
@@ -45,7 +45,7 @@ void FrameTest::payloadsSurviveAnySegmentation_data() {
     QTest::newRow("all at once") << 0;
 }
 
-void FrameTest::payloadsSurviveAnySegmentation() {
+void tst_wire_frame::payloadsSurviveAnySegmentation() {
     QFETCH(int, chunk);
     const QList<QByteArray> payloads = manyPayloads();
     QByteArray stream;
@@ -66,7 +66,7 @@ void FrameTest::payloadsSurviveAnySegmentation() {
     QCOMPARE(received, payloads);
 }
 
-void FrameTest::partialFrameWaitsForTheRest() {
+void tst_wire_frame::partialFrameWaitsForTheRest() {
     const QByteArray frame = ds::EncodeFrame("abcdef");
     ds::FrameReader reader;
     reader.feed(QByteArrayView(frame).chopped(1));
@@ -76,7 +76,7 @@ void FrameTest::partialFrameWaitsForTheRest() {
     QVERIFY(!reader.next().has_value());
 }
 
-void FrameTest::lengthPastLimitRefusedFromHeaderAlone_data() {
+void tst_wire_frame::lengthPastLimitRefusedFromHeaderAlone_data() {
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<quint32>("length");
     QTest::newRow("one past a small limit") << qint64(1024) << quint32(1025);
@@ -85,7 +85,7 @@ void FrameTest::lengthPastLimitRefusedFromHeaderAlone_data() {
     QTest::newRow("largest length") << ds::kDefaultMaxFrameBytes << quint32(0xFFFFFFFFu);
 }
 
-void FrameTest::lengthPastLimitRefusedFromHeaderAlone() {
+void tst_wire_frame::lengthPastLimitRefusedFromHeaderAlone() {
     QFETCH(qint64, limit);
     QFETCH(quint32, length);
     ds::FrameReader reader(limit);
@@ -102,7 +102,7 @@ void FrameTest::lengthPastLimitRefusedFromHeaderAlone() {
     QVERIFY(!atLimit.next().has_value());
 }
 
-void FrameTest::emptyFrameIsProtocolError() {
+void tst_wire_frame::emptyFrameIsProtocolError() {
     ds::FrameReader reader;
     reader.feed(header(0));
     try {
@@ -113,11 +113,11 @@ void FrameTest::emptyFrameIsProtocolError() {
     }
 }
 
-void FrameTest::encoderWritesHeaderAndRefusesPastLimit() {
+void tst_wire_frame::encoderWritesHeaderAndRefusesPastLimit() {
     const QByteArray payload(2000, 'x');
     QVERIFY_THROWS_EXCEPTION(ds::WireError, ds::EncodeFrame(payload, 1999));
     QCOMPARE(ds::EncodeFrame(payload, 2000), header(2000) + payload);
 }
 
-QTEST_GUILESS_MAIN(FrameTest)
+QTEST_GUILESS_MAIN(tst_wire_frame)
 #include "tst_frame.moc"

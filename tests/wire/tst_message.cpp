@@ -87,7 +87,7 @@ ds::DataPacket onePacket() {
 
 } // namespace
 
-class MessageTest : public QObject {
+class tst_wire_message : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void documentedFormBothWays_data();
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void malformedPayloadIsRefused();
 };
 
-void MessageTest::documentedFormBothWays_data() {
+void tst_wire_message::documentedFormBothWays_data() {
     QTest::addColumn<QCborValue>("wire");
     QTest::addColumn<ds::Message>("message");
     QTest::newRow("hello") << QCborValue(documentedHello())
@@ -148,7 +148,7 @@ void MessageTest::documentedFormBothWays_data() {
         << ds::Message(ds::CallError{std::nullopt, QStringLiteral("EProtocol"), QString()});
 }
 
-void MessageTest::documentedFormBothWays() {
+void tst_wire_message::documentedFormBothWays() {
     QFETCH(QCborValue, wire);
     QFETCH(ds::Message, message);
     QVERIFY(ds::DecodeMessage(wire.toCbor()) == message);
@@ -161,13 +161,13 @@ void MessageTest::documentedFormBothWays() {
              wire.toMap().toVariantMap());
 }
 
-void MessageTest::welcomeFrameIsTheDocumentedBytes() {
+void tst_wire_message::welcomeFrameIsTheDocumentedBytes() {
     QCOMPARE(ds::EncodeMessageFrame(ds::Welcome{}).toHex(' '),
              QByteArray("00 00 00 17 a2 64 74 79 70 65 67 77 65 6c 63 6f 6d 65 67 76 65 72 73 "
                         "69 6f 6e 01"));
 }
 
-void MessageTest::everyValueKindRoundTrips() {
+void tst_wire_message::everyValueKindRoundTrips() {
     const ds::CallRequest call{
         1,
         QStringLiteral("SetVooProgServ"),
@@ -185,7 +185,7 @@ void MessageTest::everyValueKindRoundTrips() {
         ds::WireError, ds::EncodeMessageFrame(call, frame.size() - ds::kFrameHeaderBytes - 1));
 }
 
-void MessageTest::malformedIsRefused_data() {
+void tst_wire_message::malformedIsRefused_data() {
     QTest::addColumn<QCborValue>("wire");
     const QCborMap call = documentedCall();
     const QCborMap result = documentedResult();
@@ -247,7 +247,7 @@ void MessageTest::malformedIsRefused_data() {
                                {QStringLiteral("message"), QString(65537, 'x')}});
 }
 
-void MessageTest::malformedIsRefused() {
+void tst_wire_message::malformedIsRefused() {
     QFETCH(QCborValue, wire);
     try {
         (void)ds::DecodeMessage(wire.toCbor());
@@ -257,7 +257,7 @@ void MessageTest::malformedIsRefused() {
     }
 }
 
-void MessageTest::malformedPayloadIsRefused_data() {
+void tst_wire_message::malformedPayloadIsRefused_data() {
     QTest::addColumn<QByteArray>("payload");
     const QByteArray welcome = ds::EncodeMessage(ds::Welcome{});
     const QByteArray two = QCborValue(1).toCbor() + QCborValue(2).toCbor();
@@ -278,7 +278,7 @@ void MessageTest::malformedPayloadIsRefused_data() {
     QTest::newRow("invalid UTF-8 text") << QByteArray("\x62\xc3\x28", 3);
 }
 
-void MessageTest::malformedPayloadIsRefused() {
+void tst_wire_message::malformedPayloadIsRefused() {
     QFETCH(QByteArray, payload);
     try {
         (void)ds::DecodeMessage(payload);
@@ -288,5 +288,5 @@ void MessageTest::malformedPayloadIsRefused() {
     }
 }
 
-QTEST_GUILESS_MAIN(MessageTest)
+QTEST_GUILESS_MAIN(tst_wire_message)
 #include "tst_message.moc"

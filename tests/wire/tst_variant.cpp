@@ -9,7 +9,7 @@
 
 using namespace ds;
 
-class VariantTest : public QObject {
+class tst_wire_variant : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // "as" names the conversion; "result" is its value as text, or "erro" for a ds::Error.
@@ -97,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(VariantTest)
+QTEST_GUILESS_MAIN(tst_wire_variant)
 #include "tst_variant.moc"

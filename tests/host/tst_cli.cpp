@@ -1,6 +1,9 @@
-// mac-host run as a program: its help, preparing a local database, refusing bad settings.
+// mac-host run as a program: its help, preparing a local database, refusing bad settings,
+// opening a screen found in the module folder and naming the modules it leaves out.
 #include "host/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class HostCliTest : public QObject {
+class tst_host_cli : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
@@ -29,6 +32,7 @@ class HostCliTest : public QObject {
         }
         if (!platform.isEmpty()) {
             environment.insert("QT_QPA_PLATFORM", platform);
+            environment.insert("XDG_RUNTIME_DIR", home_.path());
         }
         environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         environment.insert("XDG_DATA_HOME", home_.filePath("data"));
@@ -142,7 +146,49 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
     }
+
+    // A screen the host was never told of opens from its description; the host leaves once
+    // the picture is taken, which it reaches only with the screen opened without a failure
+    // (a failure would wait for the operator in a message box).
+    void opensAScreenItFoundInTheModuleFolder() {
+        const QString localDb = "sqlite:" + home_.filePath("tela/local.db");
+        const Run prepared = run({"--init-local-db", "--local-db", localDb});
+        QVERIFY2(prepared.exitCode == 0, qPrintable(prepared.err));
+        const QString picture = home_.filePath("tela/tela.png");
+        const Run result = run({"--module-dir", SCREEN_MODULE_DIR, "--open", "TST00002",
+                                "--local-db", localDb, "--screenshot", picture},
+                               "offscreen");
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(QFileInfo(picture).size() > 0);
+    }
+
+    void namesTheModulesItLeavesOutAndRefusesAnUnknownScreen() {
+        const QDir folder(home_.filePath("modulos"));
+        QVERIFY(folder.mkpath("."));
+        for (const char* file : {"libhosttest_minimalscreen.so", "libhosttest_minimalscreen.json",
+                                 "libhosttest_recordingscreen.so"}) {
+            QVERIFY(QFile::copy(QDir(SCREEN_MODULE_DIR).filePath(file), folder.filePath(file)));
+        }
+        QFile broken(folder.filePath("libPkg_quebrado.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"code\": ");
+        broken.close();
+        QVERIFY(QFile::copy(QDir(SCREEN_MODULE_DIR).filePath("libhosttest_minimalscreen.so"),
+                            folder.filePath("libPkg_quebrado.so")));
+
+        const Run result = run({"--module-dir", folder.path(), "--open", "MAC99999"}, "offscreen");
+        QCOMPARE(result.exitCode, 2);
+        const QStringList lines = result.err.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 3, qPrintable(result.err));
+        QVERIFY2(lines[0].startsWith("Módulo de tela libPkg_quebrado.so ignorado: a descrição "
+                                     "não é um JSON válido"),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], "Módulo de tela libhosttest_recordingscreen.so ignorado: falta a "
+                           "descrição libhosttest_recordingscreen.json.");
+        QCOMPARE(lines[2], "mac-host: Tela desconhecida: MAC99999 (telas disponíveis em " +
+                               folder.path() + ": TST00002)");
+    }
 };
 
-QTEST_GUILESS_MAIN(HostCliTest)
-#include "tst_hostcli.moc"
+QTEST_GUILESS_MAIN(tst_host_cli)
+#include "tst_cli.moc"

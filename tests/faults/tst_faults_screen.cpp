@@ -84,7 +84,7 @@ struct Desk {
 
 } // namespace
 
-class tst_ScreenFaults : public QObject {
+class tst_faults_screen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -186,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ScreenFaults)
-#include "tst_screen_faults.moc"
+QTEST_MAIN(tst_faults_screen)
+#include "tst_faults_screen.moc"

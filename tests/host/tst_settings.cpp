@@ -38,7 +38,7 @@ const QMap<QString, Setting>& settingsByName() {
 
 } // namespace
 
-class HostSettingsTest : public QObject {
+class tst_host_settings : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -280,9 +280,8 @@ private Q_SLOTS:
         env.insert("MAC_SERVER", "servidor-sem-porta");
         expectError([&] { resolve({}, env); },
                     "Endereço do servidor de aplicação inválido: \"servidor-sem-porta\"");
-        expectError([&] { resolve({"--open", "MAC99999"}); }, "Tela desconhecida: MAC99999");
     }
 };
 
-QTEST_GUILESS_MAIN(HostSettingsTest)
-#include "tst_hostsettings.moc"
+QTEST_GUILESS_MAIN(tst_host_settings)
+#include "tst_settings.moc"
