@@ -43,20 +43,19 @@ QList<ds::FieldDesc> flightFields() {
     return fields;
 }
 
-ds::PacketRow readFlightRow(const QSqlQuery& query) {
+ds::PacketRow readFlightRow(const HotRead& query) {
     ds::PacketRow row;
     const QList<FlightColumn>& columns = flightColumns();
     for (qsizetype c = 0; c < columns.size(); ++c) {
-        const QVariant value = query.value(int(c));
         switch (columns.at(c).field.type) {
         case ds::FieldType::DateTime:
-            row.values.append(fromStored(value.toString()));
+            row.values.append(fromStored(query.text(int(c))));
             break;
         case ds::FieldType::Float:
-            row.values.append(value.toDouble());
+            row.values.append(query.number(int(c)));
             break;
         default:
-            row.values.append(value.toString());
+            row.values.append(query.text(int(c)));
             break;
         }
     }

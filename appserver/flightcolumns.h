@@ -2,10 +2,11 @@
 // The flights list's columns, each named once: the field the desk's list declares and the
 // expression the store reads it from. The select list, the row read and the packet's
 // fields all come from this table, so a column is added or moved in one line.
+#include "hotread.h"
+
 #include "wire/datapacket.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 
 namespace appserver {
@@ -23,6 +24,6 @@ QString flightSelectList();
 QList<ds::FieldDesc> flightFields();
 
 // The query's current row, one value per column as its field's type holds it.
-ds::PacketRow readFlightRow(const QSqlQuery& query);
+ds::PacketRow readFlightRow(const HotRead& query);
 
 } // namespace appserver

@@ -3,9 +3,10 @@
 #include "peeraddress.h"
 #include "storageerror.h"
 
+#include "wire/spinwait.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +25,10 @@ namespace {
 
 constexpr qint64 never = std::numeric_limits<qint64>::max();
 constexpr int eventsPerWait = 64;
+// The adaptive budget falls no lower while the processor is free, so a burst after a lull
+// finds it again; a sleep this long means the processor is free again.
+constexpr int kLeastSpinUs = 2;
+constexpr auto kQuietAfter = std::chrono::microseconds(500);
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -53,7 +58,7 @@ struct PollWorker::Connection {
 PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
                        ServerMetrics* metrics)
     : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)),
-      nextSweepMs_(never) {}
+      nextSweepMs_(never), spinUs_(limits.pollSpinUs) {}
 
 PollWorker::~PollWorker() {
     stop();
@@ -125,7 +130,7 @@ void PollWorker::serve() {
                                 ? -1
                                 : static_cast<int>(std::clamp<qint64>(
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
-        const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
+        const int ready = waitForEvents(events, sleepMs);
         for (int i = 0; i < ready; ++i) {
             queued_.storeRelaxed(ready - i - 1);
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
@@ -156,6 +161,30 @@ void PollWorker::serve() {
     while (!connections_.empty()) {
         close(*connections_.begin()->second);
     }
+}
+
+int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
+    const int least = std::min(kLeastSpinUs, limits_.pollSpinUs);
+    if (busy_ && spinUs_ > 0 && sleepMs != 0) {
+        int ready = 0;
+        const ds::SpinOutcome spin = ds::SpinWait(std::chrono::microseconds(spinUs_), [&] {
+            ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
+            return ready != 0;
+        });
+        if (spin == ds::SpinOutcome::Ready) {
+            spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
+            return ready;
+        }
+        // Another thread wanted the processor: no polling until the worker has slept a while.
+        spinUs_ = spin == ds::SpinOutcome::Contended ? 0 : std::max(spinUs_ / 2, least);
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);
+    busy_ = ready > 0;
+    if (spinUs_ == 0 && std::chrono::steady_clock::now() - before >= kQuietAfter) {
+        spinUs_ = least;
+    }
+    return ready;
 }
 
 void PollWorker::takeAdopted() {

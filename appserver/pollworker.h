@@ -3,10 +3,21 @@
 // call costs the kernel's wake-up, one read and one write, and nothing of a socket object,
 // notifier or timer list. The sessions' time limits are deadlines the loop sleeps to.
 // Output beyond the connection's limit stops its reading until the desk takes it.
+//
+// After a turn that served something the loop polls its set without sleeping for a
+// while before it sleeps in epoll_wait (wire/spinwait.h): on a virtual machine a thread
+// woken from sleep costs more than a call, and a desk's next call often comes within
+// microseconds. The budget adapts: it doubles (up to SessionLimits::pollSpinUs) when the
+// poll found a call and halves when it found none; when another thread wanted the
+// processor, polling stops until the worker next sleeps for half a millisecond, so a
+// loaded machine's processors go to work, not to polling. The loop never polls after a
+// turn that served nothing, so an idle worker sleeps and burns no processor time.
 #include "sessionprotocol.h"
 #include "worker.h"
 
 #include <QSqlDatabase>
+
+#include <sys/epoll.h>
 
 #include <atomic>
 #include <list>
@@ -32,6 +43,8 @@ private:
     struct Connection;
 
     void serve();
+    // epoll_wait, after polling within the budget when the last turn was busy.
+    int waitForEvents(epoll_event* events, int sleepMs);
     void takeAdopted();
     void readFrom(Connection& connection);
     void answer(Connection& connection);
@@ -56,6 +69,8 @@ private:
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     qint64 nextSweepMs_;
+    int spinUs_;
+    bool busy_ = false;
 };
 
 } // namespace appserver

@@ -60,8 +60,16 @@ QVariantList flightValues(const FlightKey& flight) {
 
 ProgrammeStore::ProgrammeStore(QSqlDatabase db) : db_(std::move(db)) {}
 
-QSqlQuery& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
-                                       const QVariantList& values) {
+const QString& ProgrammeStore::flightsStatement() {
+    return selectFlights;
+}
+
+const QString& ProgrammeStore::classesStatement() {
+    return selectClasses;
+}
+
+HotRead& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
+                                     const QVariantList& values) {
     auto found = prepared_.find(statement);
     if (found == prepared_.end()) {
         found = prepared_.try_emplace(statement, db_, step, statement).first;
@@ -110,27 +118,24 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
 }
 
 QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
-    QSqlQuery& query =
+    HotRead& query =
         runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
     QList<ds::PacketRow> rows;
     while (query.next()) {
         rows.append(readFlightRow(query));
     }
-    query.finish();
     return rows;
 }
 
 QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
     const FlightKey& key = flight.key;
-    QSqlQuery& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
-                                   {key.branch, key.company, key.programme, key.flight, key.leg,
-                                    toStored(key.takeOff), toStored(flight.lastTakeOff)});
+    HotRead& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
+                                 {key.branch, key.company, key.programme, key.flight, key.leg,
+                                  toStored(key.takeOff), toStored(flight.lastTakeOff)});
     QList<ClassRow> rows;
     while (query.next()) {
-        rows.append(
-            {query.value(0).toString(), query.value(1).toDouble(), query.value(2).toDouble()});
+        rows.append({query.text(0), query.number(1), query.number(2)});
     }
-    query.finish();
     return rows;
 }
 

@@ -4,7 +4,7 @@
 // StorageError. Writes run in one transaction each, with their audit records
 // (audittrail.h), and commit only when complete.
 #include "audittrail.h"
-#include "boundquery.h"
+#include "hotread.h"
 
 #include "wire/datapacket.h"
 
@@ -55,6 +55,11 @@ class ProgrammeStore {
 public:
     explicit ProgrammeStore(QSqlDatabase db);
 
+    // The flights list's and the breakdown's SELECT, for benchmarks that run the same
+    // statements their own way.
+    static const QString& flightsStatement();
+    static const QString& classesStatement();
+
     // Pending programmes of a branch for the company with that acronym, by number; an
     // empty number lists them all, any other keeps just that one.
     QList<ProgrammePeriod> pendingProgrammes(const QString& branch, const QString& acronym,
@@ -82,13 +87,12 @@ public:
 
 private:
     // The reads a desk repeats on every cursor move, prepared once per connection; the
-    // result is read to its end and finished before the next call. A statement that fails
-    // is prepared again once and retried, since its connection may have been reopened.
-    QSqlQuery& runPrepared(const QString& step, const QString& statement,
-                           const QVariantList& values);
+    // result is read to its end before the next call. A statement that fails is prepared
+    // again once and retried, since its connection may have been reopened.
+    HotRead& runPrepared(const QString& step, const QString& statement, const QVariantList& values);
 
     QSqlDatabase db_;
-    std::map<QString, BoundStatement> prepared_;
+    std::map<QString, HotRead> prepared_;
 };
 
 } // namespace appserver

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 
@@ -53,9 +54,16 @@ struct NumberOption {
 
 const std::vector<NumberOption>& numberOptions() {
     static const std::vector<NumberOption> options{
-        {"workers", "Threads de atendimento, cada uma com sua conexão ao banco", 1, 64,
-         [](const ServerSettings& s) { return s.workers; },
+        {"workers",
+         "Threads de atendimento, cada uma com sua conexão ao banco (no PostgreSQL o padrão é "
+         "o dobro dos processadores, de 4 a 16)",
+         1, 64, [](const ServerSettings& s) { return s.workers; },
          [](ServerSettings& s, qint64 v) { s.workers = int(v); }},
+        {"poll-spin-us",
+         "Tempo máximo em que uma thread de atendimento procura a próxima chamada sem dormir, "
+         "em microssegundos; 0 desliga",
+         0, 10000, [](const ServerSettings& s) { return s.limits.pollSpinUs; },
+         [](ServerSettings& s, qint64 v) { s.limits.pollSpinUs = int(v); }},
         {"max-frame-bytes", "Maior mensagem aceita ou enviada, em bytes", 1024, qint64(1) << 30,
          [](const ServerSettings& s) { return s.limits.maxFrameBytes; },
          [](ServerSettings& s, qint64 v) { s.limits.maxFrameBytes = v; }},
@@ -388,12 +396,22 @@ QStringList withSeedDefault(QStringList arguments) {
     return arguments;
 }
 
+int defaultWorkers(DatabaseUrl::Kind kind) {
+    // A worker waits for PostgreSQL during each query, so more workers than processors keep
+    // them busy; 16 per instance keep four instances (64 connections) under PostgreSQL's
+    // default max_connections of 100.
+    return kind == DatabaseUrl::Kind::Postgresql
+               ? std::clamp(2 * QThread::idealThreadCount(), 4, 16)
+               : ServerSettings().workers;
+}
+
 ServerSettings resolveSettings(const QCommandLineParser& parser,
                                const QProcessEnvironment& environment) {
     ServerSettings settings;
     resolveListen(settings, parser, environment);
     resolveDatabases(settings, parser, environment);
     resolveSeeding(settings, parser);
+    settings.workers = defaultWorkers(settings.database.kind);
     resolveNumbers(settings, parser);
     resolveAccess(settings, parser, environment);
     resolveTls(settings, parser);

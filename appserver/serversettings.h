@@ -46,6 +46,10 @@ QList<portuguese::EnvironmentVariable> serverEnvironment();
 // QCommandLineParser has no optional values: a bare --seed-demo becomes --seed-demo=12.
 QStringList withSeedDefault(QStringList arguments);
 
+// Workers when --workers is not given: 4 on SQLite, twice the processors (4 to 16) on
+// PostgreSQL, whose queries a worker waits for.
+int defaultWorkers(DatabaseUrl::Kind kind);
+
 // Raises portuguese::OperatorError for a value that cannot be used, naming the option or
 // the variable it came from.
 ServerSettings resolveSettings(const QCommandLineParser& parser,

@@ -1,6 +1,6 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
-// connection and nobody else's.
+// connection and nobody else's, and how long a worker waits for the next call awake.
 #include "wire/frame.h"
 
 #include <QByteArray>
@@ -9,6 +9,10 @@
 #include <optional>
 
 namespace appserver {
+
+// Off: on a machine whose processors are busy, polling cost the empty call's throughput
+// (docs/performance.md).
+inline constexpr int kDefaultPollSpinUs = 0;
 
 struct SessionLimits {
     // Largest frame payload accepted or sent.
@@ -26,6 +30,9 @@ struct SessionLimits {
     // Silence between calls past which a connection is closed, so a desk that vanished
     // without closing (power lost, cable pulled) does not hold its session for ever.
     int idleTimeoutMs = 30 * 60 * 1000;
+    // Longest a plain-TCP worker polls for the next call without sleeping after serving
+    // one; 0 sleeps at once (pollworker.h).
+    int pollSpinUs = kDefaultPollSpinUs;
     // SHA-256 of the access token a hello must carry; empty when none is asked for.
     QByteArray accessTokenDigest;
     // Certificate and key when desks connect over TLS; none for plain TCP.

@@ -16,8 +16,7 @@ void runCallBench(const QString& sqliteFile) {
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
     // An id of the size the measured calls reach, so both sides send the same bytes.
     const QByteArray request = frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}});
-    const QByteArray reply =
-        answerTo(server.port(), frameOf(ds::Hello{kEmptyModule, {}, {}}), request);
+    const QByteArray reply = answerTo(server.port(), deskHello(kEmptyModule), request);
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
 
     ds::TSocketConnection connection;

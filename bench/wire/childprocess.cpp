@@ -1,18 +1,27 @@
 #include "childprocess.h"
 
+#include "placement.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
 
 namespace bench {
 
-ChildProcess::ChildProcess(const QStringList& arguments) {
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+ChildProcess::ChildProcess(const QStringList& arguments, const QStringList& environment) {
+    if (!environment.isEmpty()) {
+        process_.setEnvironment(QProcess::systemEnvironment() + environment);
+    }
+    process_.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        pinPeer();
+    });
     // A peer's failures show on our stderr.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(), arguments);
@@ -44,6 +53,21 @@ qint64 residentKiB(qint64 pid) {
     }
     const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
     return rss.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+double cpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // The fields after the command's closing parenthesis; utime and stime are 14 and 15.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0;
+    }
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
 } // namespace bench

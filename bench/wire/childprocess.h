@@ -9,7 +9,9 @@ namespace bench {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const QStringList& arguments); // throws std::runtime_error
+    // `environment` adds NAME=VALUE entries to the benchmark's own; throws
+    // std::runtime_error when the peer does not start.
+    explicit ChildProcess(const QStringList& arguments, const QStringList& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -24,5 +26,8 @@ private:
 
 // Resident set of a process in KiB (/proc); 0 when unreadable.
 qint64 residentKiB(qint64 pid);
+// Processor time a process has used, user and system together, in ms (/proc); 0 when
+// unreadable.
+double cpuMs(qint64 pid);
 
 } // namespace bench

@@ -9,7 +9,6 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "datasnap/formats.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -25,9 +24,7 @@ void measure(const QString& file) {
     desk.loadFlights();
 
     // The bare side repeats the first flight's exchange, with the id the desk's calls have.
-    const ds::FormatSettings& formats = ds::FormatSettings::Current();
-    const QByteArray hello = frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
-                                               formats.shortDateFormat, formats.longTimeFormat});
+    const QByteArray hello = deskHello(QStringLiteral("MAC07000.rdmCanProgServ"));
     const QList<ds::Variant> args = desk.breakdownArguments();
     const QByteArray request =
         frameOf(ds::CallRequest{1000, QStringLiteral("GetSiglaComp"), args, {}});
@@ -46,23 +43,23 @@ void measure(const QString& file) {
                                             takeOff};
         const auto query = [&] { store.classes(flight); };
         const auto move = [&] { desk.moveDown(); };
+        const auto pingPong = [&] { bare.exchange(request); };
         const auto floorAndQuery = [&] {
-            bare.exchange(request);
+            pingPong();
             query();
         };
-        sampleSideBySide(2, 100, move, floorAndQuery);
-        const SideBySide samples = sampleSideBySide(10, 200, move, floorAndQuery);
-        const SideBySide floorOnly = sampleSideBySide(
-            10, 200, [&] { bare.exchange(request); }, query);
-        const Percentiles m = percentilesOf(samples.measured);
-        const Percentiles b = percentilesOf(samples.baseline);
-        const Percentiles pingPong = percentilesOf(floorOnly.measured);
-        const Percentiles q = percentilesOf(floorOnly.baseline);
+        const std::vector<std::function<void()>> operations{move, pingPong, floorAndQuery, query};
+        sampleAlternating(2, 100, operations);
+        const auto samples = sampleAlternating(10, 200, operations);
+        const Percentiles m = percentilesOf(samples[0]);
+        const Percentiles bareLatency = percentilesOf(samples[1]);
+        const Percentiles b = percentilesOf(samples[2]);
+        const Percentiles q = percentilesOf(samples[3]);
         const QString cursor = QStringLiteral("cursor");
         reportRatio(cursor, flights, QStringLiteral("p50_us_vs_pingpong+query"), m.p50, b.p50);
         reportRatio(cursor, flights, QStringLiteral("p99_us_vs_pingpong+query"), m.p99, b.p99);
-        reportRatio(cursor, flights, QStringLiteral("p50_us_vs_pingpong"), m.p50, pingPong.p50);
-        reportRatio(cursor, flights, QStringLiteral("p99_us_vs_pingpong"), m.p99, pingPong.p99);
+        reportRatio(cursor, flights, QStringLiteral("p50_us_vs_pingpong"), m.p50, bareLatency.p50);
+        reportRatio(cursor, flights, QStringLiteral("p99_us_vs_pingpong"), m.p99, bareLatency.p99);
         reportValue(cursor, flights, QStringLiteral("query_p50_us"), q.p50);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("cursor"));

@@ -58,7 +58,7 @@ ds::Variant payloadOf(const ds::Variant& result) {
 }
 
 FlightsFixture::FlightsFixture(quint16 port, const Programme& programme)
-    : programme_(programme), flightsModel_(&flights_), classesModel_(&classes_) {
+    : programme_(programme), flightsSource_(&flights_), classesSource_(&classes_) {
     connection_.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
     connection_.SetHost(QStringLiteral("127.0.0.1"));
     connection_.SetPort(port);
@@ -73,7 +73,7 @@ void FlightsFixture::loadFlights() {
         connection_.AppServer().Call(QStringLiteral("GetVooProgServ"),
                                      {programme_.branch, ds::ByRef(company), programme_.number});
     flights_.SetData(payloadOf(result));
-    readVisibleCells(flightsModel_);
+    readVisibleCells(*flightsSource_.Model());
 }
 
 void FlightsFixture::moveDown() {
@@ -98,7 +98,7 @@ void FlightsFixture::loadBreakdown() {
         args.append(value);
     }
     classes_.SetData(payloadOf(connection_.AppServer().Call(QStringLiteral("GetSiglaComp"), args)));
-    readVisibleCells(classesModel_);
+    readVisibleCells(*classesSource_.Model());
 }
 
 } // namespace bench

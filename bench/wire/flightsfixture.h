@@ -2,8 +2,8 @@
 // The desk's side of the flights list and its breakdown, wired as the screen wires them:
 // a connection to the server, the flights set filled by GetVooProgServ, and an
 // after-scroll that asks GetSiglaComp for the current flight and fills the breakdown set.
-// Each set has the grid model a view would read; "filled" means the cells a grid shows
-// on screen have been read from it.
+// Each set has the data source a grid is bound to; "filled" means the cells a grid shows
+// on screen have been read from its model.
 #include "benchdata.h"
 
 #include "datasnap/clientdataset.h"
@@ -23,6 +23,8 @@ public:
     void moveDown();
 
     int flightRows() const { return flights_.RecordCount(); }
+    ds::TDataSource& flightsSource() { return flightsSource_; }
+    ds::TDataSource& classesSource() { return classesSource_; }
     // The GetSiglaComp arguments of the current flight.
     QList<ds::Variant> breakdownArguments() const;
     QDateTime currentTakeOff() const;
@@ -34,8 +36,8 @@ private:
     Programme programme_;
     ds::TClientDataSet flights_;
     ds::TClientDataSet classes_;
-    ds::DataSetModel flightsModel_;
-    ds::DataSetModel classesModel_;
+    ds::TDataSource flightsSource_;
+    ds::TDataSource classesSource_;
 };
 
 // Reads the cells a grid of that model shows in its first rows, as painting does.

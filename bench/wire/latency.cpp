@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace bench {
 
@@ -31,18 +32,27 @@ double timeOnce(const std::function<void()>& operation) {
     return spent.count();
 }
 
-SideBySide sampleSideBySide(int rounds, int perRound, const std::function<void()>& measured,
-                            const std::function<void()>& baseline) {
-    SideBySide samples;
+std::vector<std::vector<double>>
+sampleAlternating(int rounds, int perRound, const std::vector<std::function<void()>>& operations,
+                  const std::function<void()>& beforeEach) {
+    std::vector<std::vector<double>> samples(operations.size());
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < perRound; ++i) {
-            samples.measured.push_back(timeOnce(measured));
-        }
-        for (int i = 0; i < perRound; ++i) {
-            samples.baseline.push_back(timeOnce(baseline));
+        for (std::size_t op = 0; op < operations.size(); ++op) {
+            for (int i = 0; i < perRound; ++i) {
+                if (beforeEach) {
+                    beforeEach();
+                }
+                samples[op].push_back(timeOnce(operations[op]));
+            }
         }
     }
     return samples;
+}
+
+SideBySide sampleSideBySide(int rounds, int perRound, const std::function<void()>& measured,
+                            const std::function<void()>& baseline) {
+    auto samples = sampleAlternating(rounds, perRound, {measured, baseline});
+    return {std::move(samples[0]), std::move(samples[1])};
 }
 
 } // namespace bench

@@ -1,7 +1,7 @@
 #pragma once
-// Latency samples taken side by side: the measured operation and its baseline run in
-// alternating rounds, so both see the same load of a shared machine, and only their
-// percentiles and ratios are reported.
+// Latency samples taken side by side: the measured operations and their floor run in
+// alternating rounds of the same pass, so all see the same load of a shared machine, and
+// only their percentiles and ratios are reported.
 #include <functional>
 #include <vector>
 
@@ -14,6 +14,12 @@ struct Percentiles {
 
 // Microseconds; the samples are copied because they get sorted.
 Percentiles percentilesOf(std::vector<double> samples);
+
+// One sample list per operation, in the order given; each round runs every operation
+// perRound times, one after the other, each time after an untimed beforeEach if given.
+std::vector<std::vector<double>>
+sampleAlternating(int rounds, int perRound, const std::vector<std::function<void()>>& operations,
+                  const std::function<void()>& beforeEach = {});
 
 struct SideBySide {
     std::vector<double> measured;

@@ -1,5 +1,7 @@
-// bench_wire MODE ARGS: the benchmark driver and its peers (see CMakeLists.txt).
-//   call DB | cursor DB... | programme DB | throughput DB | memory DB   benchmarks
+// bench_wire [--placement=escalonador|1cpu|2cpus] MODE ARGS: the benchmark driver and its
+// peers (see CMakeLists.txt; placement.h).
+//   call DB | cursor DB... | idle DB | layers DB | programme DB | throughput DB |
+//   memory DB                                                            benchmarks
 //   throughput-pg POSTGRES_URL                                           benchmark
 //   metrics DB                                                           benchmark
 //   serve DB|URL [WORKERS] | serve-metrics DB [WORKERS] | pingpong REPLYHEX |
@@ -7,28 +9,40 @@
 #include "callbench.h"
 #include "cursorbench.h"
 #include "echoserver.h"
+#include "idlebench.h"
+#include "layersbench.h"
 #include "memorybench.h"
 #include "metricsbench.h"
 #include "pgthroughputbench.h"
 #include "pingpongpeer.h"
+#include "placement.h"
 #include "programmebench.h"
 #include "servemode.h"
 #include "throughputbench.h"
 
+#include "datasnap/formats.h"
 #include "wire/timezone.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
-int run(const QStringList& args) {
+int run(QStringList args) {
+    bench::Placement placement = bench::Placement::Scheduler;
+    if (!args.isEmpty() && bench::parsePlacement(args.first(), placement)) {
+        args.removeFirst();
+        bench::applyPlacement(placement);
+    }
     const QString mode = args.value(0);
     const int workers = args.size() > 2 ? args[2].toInt() : 4;
     if (mode == QLatin1String("serve")) {
-        return bench::runServeMode(args.value(1), workers);
+        return bench::runServeMode(args.value(1), args.size() > 2 ? args[2].toInt() : 0);
     }
     if (mode == QLatin1String("serve-metrics")) {
         return bench::runServeMode(args.value(1), workers, true);
@@ -45,6 +59,10 @@ int run(const QStringList& args) {
         bench::runCursorBench(args.mid(1));
     } else if (mode == QLatin1String("programme")) {
         bench::runProgrammeBench(args.value(1));
+    } else if (mode == QLatin1String("idle")) {
+        bench::runIdleBench(args.value(1));
+    } else if (mode == QLatin1String("layers")) {
+        bench::runLayersBench(args.value(1));
     } else if (mode == QLatin1String("throughput")) {
         bench::runThroughputBench(args.value(1));
     } else if (mode == QLatin1String("throughput-pg")) {
@@ -54,10 +72,11 @@ int run(const QStringList& args) {
     } else if (mode == QLatin1String("memory")) {
         bench::runMemoryBench(args.value(1));
     } else {
-        QTextStream(stderr)
-            << "uso: bench_wire call|cursor|programme|throughput|metrics|memory BANCO..."
-            << Qt::endl
-            << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
+        QTextStream(stderr) << "uso: bench_wire [--placement=escalonador|1cpu|2cpus] "
+                               "call|cursor|idle|layers|programme|throughput|metrics|memory "
+                               "BANCO..."
+                            << Qt::endl
+                            << "     bench_wire throughput-pg postgresql://..." << Qt::endl;
         return 2;
     }
     return 0;
@@ -67,7 +86,20 @@ int run(const QStringList& args) {
 
 int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce(); // both sides, as mac-host and mac-appserver do
-    QCoreApplication application(argc, argv);
+    // Only the idle benchmark draws a window, on the offscreen platform; the rest needs none.
+    const bool window = std::any_of(argv + 1, argv + argc,
+                                    [](const char* arg) { return std::strcmp(arg, "idle") == 0; });
+    if (window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        window ? std::make_unique<QApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
+    // The formats a desk in Brazil announces in its hello, whatever this machine's locale.
+    ds::FormatSettings& formats = ds::FormatSettings::Current();
+    formats.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    formats.longTimeFormat = QStringLiteral("HH:mm:ss");
+    formats.decimalSeparator = QLatin1Char(',');
     try {
         return run(QCoreApplication::arguments().mid(1));
     } catch (const std::exception& failure) {

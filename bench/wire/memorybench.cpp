@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -19,6 +21,7 @@ namespace bench {
 namespace {
 
 constexpr int kConnections = 200;
+constexpr auto kIdleTime = std::chrono::seconds(10);
 
 } // namespace
 
@@ -37,8 +40,7 @@ void runMemoryBench(const QString& sqliteFile) {
         reportValue(QStringLiteral("memory"), label, QStringLiteral("client_growth_kib"),
                     residentKiB(self) - before);
     }
-    const QByteArray hello =
-        ds::EncodeMessageFrame(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"), {}, {}});
+    const QByteArray hello = deskHello(QStringLiteral("MAC07000.rdmCanProgServ"));
     const qint64 idle = residentKiB(server.pid());
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < kConnections; ++i) {
@@ -48,6 +50,17 @@ void runMemoryBench(const QString& sqliteFile) {
     const qint64 busy = residentKiB(server.pid());
     reportValue(QStringLiteral("memory"), QString::number(kConnections),
                 QStringLiteral("server_kib_per_connection"), double(busy - idle) / kConnections);
+
+    // A burst of calls on every connection, then silence: the processor time the idle
+    // server takes, polling budget included.
+    const QByteArray call = frameOf(ds::CallRequest{1, QStringLiteral("GetSiglaComp"), {}, {}});
+    for (const auto& client : clients) {
+        client->exchange(call);
+    }
+    const double before = cpuMs(server.pid());
+    std::this_thread::sleep_for(kIdleTime);
+    reportValue(QStringLiteral("memory"), QString::number(kConnections),
+                QStringLiteral("server_idle_cpu_ms_in_10s"), cpuMs(server.pid()) - before);
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include "throughputbench.h"
 
 #include "databaseurl.h"
+#include "serversettings.h"
 
 #include "wire/datapacket.h"
 #include "wire/frame.h"
@@ -206,9 +207,10 @@ void runPgThroughputBench(const QString& postgresUrl) {
         throw std::runtime_error("throughput-pg needs a postgresql:// URL");
     }
     const Target target = findTarget(postgresUrl);
-    QTextStream(stderr) << "throughput-pg: o servidor atende com 4 workers (4 conexões ao banco) "
-                           "e o pgbench com uma conexão por cliente; a linha "
-                           "detalhamento-16-16workers é o servidor com 16 workers."
+    QTextStream(stderr) << "throughput-pg: o servidor atende com o número padrão de workers ("
+                        << appserver::defaultWorkers(url.kind)
+                        << " aqui; uma conexão ao banco cada) e o pgbench com uma conexão por "
+                           "cliente; a linha detalhamento-16-16workers é o servidor com 16 workers."
                         << Qt::endl;
     const QString bench = QStringLiteral("throughput-pg");
     ChildProcess server({QStringLiteral("serve"), postgresUrl});

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -17,29 +18,38 @@ namespace bench {
 
 namespace {
 
-bool readExactly(int fd, char* into, std::size_t count) {
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::recv(fd, into + got, count - got, 0);
-        if (n <= 0) {
-            return false;
-        }
-        got += std::size_t(n);
-    }
-    return true;
-}
-
+// A blocking thread per connection: one recv takes a whole request, one send the prepared
+// answer, the two system calls of the floor. A request split by the kernel waits for its
+// rest; whole requests in one read are each answered.
 void serve(int fd, const QByteArray& reply) {
     disableNagle(fd);
-    std::vector<char> payload;
-    char header[4];
-    while (readExactly(fd, header, 4)) {
-        payload.resize(qFromBigEndian<quint32>(header));
-        if (!readExactly(fd, payload.data(), payload.size()) ||
-            ::send(fd, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL) !=
-                reply.size()) {
+    std::vector<char> buffer(64 * 1024);
+    std::size_t held = 0;
+    for (;;) {
+        if (held == buffer.size()) {
+            buffer.resize(buffer.size() * 2);
+        }
+        const ssize_t n = ::recv(fd, buffer.data() + held, buffer.size() - held, 0);
+        if (n <= 0) {
             break;
         }
+        held += std::size_t(n);
+        std::size_t used = 0;
+        while (held - used >= 4) {
+            const std::size_t frame = 4 + qFromBigEndian<quint32>(buffer.data() + used);
+            if (held - used < frame) {
+                break;
+            }
+            used += frame;
+            if (::send(fd, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL) !=
+                reply.size()) {
+                ::close(fd);
+                return;
+            }
+        }
+        std::copy(buffer.begin() + qsizetype(used), buffer.begin() + qsizetype(held),
+                  buffer.begin());
+        held -= used;
     }
     ::close(fd);
 }

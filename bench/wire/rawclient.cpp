@@ -1,5 +1,6 @@
 #include "rawclient.h"
 
+#include "datasnap/formats.h"
 #include "wire/frame.h"
 
 #include <QtEndian>
@@ -17,6 +18,11 @@ namespace bench {
 
 QByteArray frameOf(const ds::Message& message) {
     return ds::EncodeMessageFrame(message);
+}
+
+QByteArray deskHello(const QString& module) {
+    const ds::FormatSettings& formats = ds::FormatSettings::Current();
+    return frameOf(ds::Hello{module, formats.shortDateFormat, formats.longTimeFormat});
 }
 
 QByteArray answerTo(quint16 port, const QByteArray& hello, const QByteArray& request) {
@@ -63,10 +69,19 @@ void RawClient::send(const QByteArray& bytes) {
     }
 }
 
-void RawClient::readExactly(char* into, qsizetype count) {
+const QByteArray& RawClient::receiveFrame() {
+    // One recv takes a whole answer of the sizes measured here: send and recv are the two
+    // system calls of the floor. A longer answer takes as many more as it needs.
+    if (frame_.size() < kReceiveBytes) {
+        frame_.resize(kReceiveBytes);
+    }
     qsizetype got = 0;
-    while (got < count) {
-        const ssize_t n = ::recv(fd_, into + got, count - got, 0);
+    qsizetype wanted = ds::kFrameHeaderBytes;
+    while (got < wanted) {
+        if (frame_.size() < wanted) {
+            frame_.resize(wanted);
+        }
+        const ssize_t n = ::recv(fd_, frame_.data() + got, std::size_t(frame_.size() - got), 0);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -74,16 +89,14 @@ void RawClient::readExactly(char* into, qsizetype count) {
             throw std::runtime_error("peer closed");
         }
         got += n;
+        if (got >= ds::kFrameHeaderBytes) {
+            wanted = ds::kFrameHeaderBytes + qsizetype(qFromBigEndian<quint32>(frame_.constData()));
+        }
     }
-}
-
-const QByteArray& RawClient::receiveFrame() {
-    char header[4];
-    readExactly(header, 4);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    frame_.resize(4 + qsizetype(length));
-    std::copy(header, header + 4, frame_.data());
-    readExactly(frame_.data() + 4, length);
+    if (got > wanted) {
+        throw std::runtime_error("more than one frame in answer to one request");
+    }
+    frame_.resize(wanted);
     return frame_;
 }
 

@@ -16,7 +16,7 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     void send(const QByteArray& bytes);
-    // One frame, its 4 length bytes included; throws when the peer closes.
+    // One frame, its 4 length bytes included; throws when the peer closes or sends more.
     const QByteArray& receiveFrame();
     const QByteArray& exchange(const QByteArray& frame) {
         send(frame);
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    void readExactly(char* into, qsizetype count);
+    static constexpr qsizetype kReceiveBytes = 64 * 1024;
 
     int fd_ = -1;
     QByteArray frame_;
@@ -32,6 +32,10 @@ private:
 
 // A message's bytes on the wire, length included.
 QByteArray frameOf(const ds::Message& message);
+
+// The hello a benchmark desk sends: the module and the formats a desk in Brazil announces
+// (dd/MM/yyyy, HH:mm:ss), which main() makes the current ones.
+QByteArray deskHello(const QString& module);
 
 // The server's answer to one call on a fresh connection: the reply bytes a baseline
 // peer then sends back.

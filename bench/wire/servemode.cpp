@@ -3,6 +3,7 @@
 #include "appserver.h"
 #include "benchdata.h"
 #include "emptymodule.h"
+#include "serversettings.h"
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,13 @@ int runServeMode(const QString& database, int workers, bool metrics) {
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
     settings.database = databaseOf(database);
-    settings.workers = workers;
+    settings.workers = workers > 0 ? workers : appserver::defaultWorkers(settings.database.kind);
+    // The worker's poll budget as the run asks (MAC_BENCH_POLL_SPIN_US), else the default.
+    bool given = false;
+    const int spinUs = qEnvironmentVariableIntValue("MAC_BENCH_POLL_SPIN_US", &given);
+    if (given) {
+        settings.limits.pollSpinUs = spinUs;
+    }
     if (metrics) {
         settings.metricsListen = std::make_pair(QHostAddress(QHostAddress::LocalHost), quint16(0));
     }

@@ -17,18 +17,18 @@ namespace bench {
 namespace {
 
 constexpr auto kRoundTime = std::chrono::milliseconds(1500);
+// The workers' polling budget of the second server, the other way round from the default.
+constexpr int kPollingUs = 50;
 
 } // namespace
 
 Workload emptyCallWorkload() {
-    return {QStringLiteral("vazio"), frameOf(ds::Hello{kEmptyModule, {}, {}}),
+    return {QStringLiteral("vazio"), deskHello(kEmptyModule),
             frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
 }
 
 Workload breakdownWorkload(const Programme& programme, const FlightRef& flight) {
-    return {QStringLiteral("detalhamento"),
-            frameOf(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
-                              QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")}),
+    return {QStringLiteral("detalhamento"), deskHello(QStringLiteral("MAC07000.rdmCanProgServ")),
             frameOf(ds::CallRequest{1000,
                                     QStringLiteral("GetSiglaComp"),
                                     {programme.branch, programme.company, programme.number,
@@ -71,28 +71,40 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work) {
+void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work,
+                        quint16 pollingPort) {
     const QByteArray reply = answerTo(serverPort, work.hello, work.request);
     ChildProcess echo({QStringLiteral("echo"), QString::fromLatin1(reply.toHex())});
     for (int clients : kThroughputClients) {
         std::vector<double> server;
+        std::vector<double> polling;
         std::vector<double> floor;
         for (int round = 0; round < kThroughputRounds; ++round) {
             server.push_back(callsPerSecond(serverPort, work, clients, kRoundTime));
+            if (pollingPort != 0) {
+                polling.push_back(callsPerSecond(pollingPort, work, clients, kRoundTime));
+            }
             floor.push_back(callsPerSecond(echo.port(), work, clients, kRoundTime));
         }
-        reportRatio(bench, QStringLiteral("%1-%2").arg(work.name).arg(clients),
-                    QStringLiteral("calls_per_s"), median(server), median(floor));
+        const QString label = QStringLiteral("%1-%2").arg(work.name).arg(clients);
+        reportRatio(bench, label, QStringLiteral("calls_per_s"), median(server), median(floor));
+        if (!polling.empty()) {
+            reportRatio(bench, label + QStringLiteral("-sondagem-%1us").arg(kPollingUs),
+                        QStringLiteral("calls_per_s"), median(polling), median(floor));
+        }
     }
 }
 
 void runThroughputBench(const QString& sqliteFile) {
     const Programme programme = largestProgramme(sqliteFile);
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
+    ChildProcess polling({QStringLiteral("serve"), sqliteFile},
+                         {QStringLiteral("MAC_BENCH_POLL_SPIN_US=%1").arg(kPollingUs)});
     const QString bench = QStringLiteral("throughput");
-    measureAgainstEcho(bench, server.port(), emptyCallWorkload());
+    measureAgainstEcho(bench, server.port(), emptyCallWorkload(), polling.port());
     measureAgainstEcho(bench, server.port(),
-                       breakdownWorkload(programme, firstFlight(sqliteFile, programme)));
+                       breakdownWorkload(programme, firstFlight(sqliteFile, programme)),
+                       polling.port());
 }
 
 } // namespace bench

@@ -1,8 +1,9 @@
 #pragma once
 // Server throughput: calls per second from 1, 16 and 64 bare clients, each sending its
-// next call when the answer arrives, against the real server and against an echo server
-// with the same thread model answering the same bytes, measured in alternating rounds.
-// The measuring pieces are shared with the PostgreSQL variant (pgthroughputbench.h).
+// next call when the answer arrives, against the real server (with its default settings,
+// and with its workers polling 50 µs before they sleep) and against an echo server with
+// the same thread model answering the same bytes, measured in alternating rounds. The measuring
+// pieces are shared with the PostgreSQL variant (pgthroughputbench.h).
 #include "benchdata.h"
 
 #include <QByteArray>
@@ -37,7 +38,10 @@ double median(std::vector<double> values);
 
 // The server against an echo server answering the server's own reply bytes, in
 // alternating rounds at each client count; one "NAME-CLIENTS" line under `bench` each.
-void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work);
+// With a second server (the same one with its workers polling), its rounds alternate too,
+// on "NAME-CLIENTS-sondagem-50us" lines.
+void measureAgainstEcho(const QString& bench, quint16 serverPort, const Workload& work,
+                        quint16 pollingPort = 0);
 
 void runThroughputBench(const QString& sqliteFile);
 

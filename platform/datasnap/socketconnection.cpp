@@ -2,6 +2,7 @@
 
 #include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
+#include "datasnap/socketfastpath_p.h"
 #include "wire/wire_error.h"
 #include "wire_wait_p.h"
 
@@ -11,16 +12,12 @@
 #include <QSslSocket>
 
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace ds {
 
 namespace {
-
-constexpr int kQuickAnswerMs = 1;
 
 int timeoutSetting(const char* variable, int fallback) {
     bool ok = false;
@@ -79,9 +76,11 @@ void SetTlsCaFile(const QString& caFile) {
 }
 
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), proxy_(*this),
-      connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
+    : QObject(parent), socket_(new QTcpSocket(this)), fastPath_(std::make_unique<SocketFastPath>()),
+      proxy_(*this), connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
+
+TSocketConnection::~TSocketConnection() = default;
 
 bool TSocketConnection::Connected() const {
     return welcomed_ && socket_->state() == QAbstractSocket::ConnectedState;
@@ -192,49 +191,12 @@ bool TSocketConnection::closedByPeer() const {
            (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-bool TSocketConnection::plain() const {
-    return !qobject_cast<QSslSocket*>(socket_) &&
-           socket_->state() == QAbstractSocket::ConnectedState;
-}
-
 void TSocketConnection::send(const QByteArray& frame) {
-    qsizetype sent = 0;
-    // Straight to the kernel when nothing waits before it: the socket's own buffer and
-    // notifiers cost more than the exchange itself. What the kernel does not take now, and
-    // any error, is the socket's to deal with.
-    if (plain() && socket_->bytesToWrite() == 0) {
-        const int descriptor = static_cast<int>(socket_->socketDescriptor());
-        while (sent < frame.size()) {
-            const ssize_t n =
-                ::send(descriptor, frame.constData() + sent,
-                       static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                sent += n;
-            } else if (n < 0 && errno != EINTR) {
-                break;
-            }
-        }
-    }
+    const qsizetype sent = fastPath_->send(*socket_, frame);
     if (sent < frame.size()) {
         socket_->write(frame.constData() + sent, frame.size() - sent);
         socket_->flush(); // on the wire before waiting, not on the wait's first turn
     }
-}
-
-bool TSocketConnection::readDirectly(QDeadlineTimer until) {
-    const int descriptor = static_cast<int>(socket_->socketDescriptor());
-    pollfd ready{descriptor, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(until.remainingTime())) != 1 ||
-        !(ready.revents & POLLIN)) {
-        return false;
-    }
-    char chunk[64 * 1024];
-    const ssize_t n = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
-    if (n <= 0) {
-        return false; // the end of the stream stays for the socket to find in the loop
-    }
-    reader_.feed(QByteArrayView(chunk, n));
-    return true;
 }
 
 TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
@@ -245,12 +207,13 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Mess
         return payload || socket_->state() != QAbstractSocket::ConnectedState;
     };
     bool settled = arrived();
-    // Most answers come back within a fraction of a millisecond: waiting that long on the
-    // descriptor itself spares the event loop's set-up and wake-ups; a longer wait goes on
-    // in the loop, which keeps the window painting. A window frame is far longer than this.
-    if (!settled && plain()) {
-        const QDeadlineTimer quick(std::min<qint64>(kQuickAnswerMs, deadline.remainingTime()));
-        while (!payload && !quick.hasExpired() && readDirectly(quick)) {
+    // Most answers come back within a fraction of a millisecond: the short wait of the
+    // fast path spares the event loop's set-up and wake-ups; a longer wait goes on in the
+    // loop, which keeps the window painting.
+    if (!settled) {
+        const QDeadlineTimer quick(SocketFastPath::kLongestWaitMs);
+        while (!payload && !quick.hasExpired() &&
+               fastPath_->receive(*socket_, reader_, std::min(quick, deadline))) {
             payload = reader_.next();
         }
         settled = payload.has_value();

@@ -16,9 +16,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <variant>
 
 class QTcpSocket;
+
+namespace ds {
+class SocketFastPath;
+}
 
 namespace ds {
 
@@ -35,6 +40,7 @@ class DS_EXPORT TSocketConnection : public QObject {
 public:
     // Timeouts start at 5000 / 30000 ms, or at MAC_CONNECT_TIMEOUT_MS / MAC_CALL_TIMEOUT_MS.
     explicit TSocketConnection(QObject* parent = nullptr);
+    ~TSocketConnection() override;
 
     QString ServerName() const { return serverName_; }
     void SetServerName(const QString& name) { serverName_ = name; }
@@ -67,21 +73,17 @@ private:
     void useSocketKind(bool secure);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();
-    // Plain TCP, connected: the bytes may bypass the socket object (never those of TLS).
-    bool plain() const;
     // The server has closed the connection (or it broke) while no call was on it.
     bool closedByPeer() const;
     void send(const QByteArray& frame);
-    // Waits until `until` for bytes on the descriptor and feeds them to the reader; false
-    // when none came or the stream ended.
-    bool readDirectly(QDeadlineTimer until);
     Wait receive(QDeadlineTimer deadline, Message& message);
     // One call on the wire, opening first when closed; the answer has the call's id and,
     // for a result, exactly the by-reference values the call asked for.
     Answer transact(CallRequest request);
     Answer checkedAnswer(const CallRequest& request, const Message& message);
 
-    QTcpSocket* socket_; // a QSslSocket when the connection uses TLS
+    QTcpSocket* socket_;                       // a QSslSocket when the connection uses TLS
+    std::unique_ptr<SocketFastPath> fastPath_; // socketfastpath_p.h
     FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

@@ -2,7 +2,7 @@
 // The base of every control: a component wrapping one Qt widget, placed in a container
 // (TWinControl). The widget's objectName is the control's Name, so tools find it; so is
 // its accessible name, unless what the operator sees names it (labels, labelled inputs:
-// label.h). Enabled and Visible are the control's own flags, as
+// label.h; buttons: speedbutton.h). Enabled and Visible are the control's own flags, as
 // set; whether it can actually be reached also depends on its containers.
 //
 // Alignment: the container lays out its aligned children in its client area: top ones
@@ -44,7 +44,7 @@ public:
     virtual void SetVisible(bool visible);
 
     QString Hint() const;
-    void SetHint(const QString& hint);
+    virtual void SetHint(const QString& hint);
     void SetColor(QColor color);
 
 protected:

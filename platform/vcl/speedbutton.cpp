@@ -20,6 +20,12 @@ QString TSpeedButton::Caption() const {
 void TSpeedButton::SetCaption(const QString& caption) {
     button()->setText(caption);
     applyStyle();
+    nameForReaders();
+}
+
+void TSpeedButton::SetHint(const QString& hint) {
+    TControl::SetHint(hint);
+    nameForReaders();
 }
 
 void TSpeedButton::SetIcon(const QIcon& icon) {
@@ -36,6 +42,11 @@ void TSpeedButton::Click() {
         const TNotifyEvent handler = OnClick;
         handler(this);
     }
+}
+
+// Qt reads a button's caption when it has no accessible name of its own.
+void TSpeedButton::nameForReaders() {
+    button()->setAccessibleName(Caption().isEmpty() ? Hint() : QString());
 }
 
 QToolButton* TSpeedButton::button() const {

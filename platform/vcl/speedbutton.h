@@ -1,6 +1,7 @@
 #pragma once
 // A button that never takes the focus, so clicking it starts no exit validation; a
-// disabled one does not click. OnClick runs inside the event boundary (Guard).
+// disabled one does not click. OnClick runs inside the event boundary (Guard). Screen
+// readers name it by its caption, or by its hint when it shows only a glyph.
 #include "vcl/control.h"
 #include "vcl/events.h"
 
@@ -20,6 +21,7 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+    void SetHint(const QString& hint) override;
     void SetIcon(const QIcon& icon);
     void SetFlat(bool flat);
     // Runs OnClick as a click does.
@@ -28,6 +30,7 @@ public:
 private:
     QToolButton* button() const;
     void applyStyle();
+    void nameForReaders();
 };
 
 } // namespace vcl

@@ -174,6 +174,8 @@ private Q_SLOTS:
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("negative poll budget") << QStringList{"--poll-spin-us", "-1"};
+        QTest::newRow("poll budget past 10 ms") << QStringList{"--poll-spin-us", "10001"};
         QTest::newRow("workers past the most") << QStringList{"--workers", "1000"};
         QTest::newRow("hello deadline of no time") << QStringList{"--hello-timeout-ms", "0"};
         QTest::newRow("missing value") << QStringList{"--max-connections"};

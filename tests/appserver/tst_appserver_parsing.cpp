@@ -1,10 +1,14 @@
-// Reading what desks and operators type: take-off texts in a desk's formats.
+// Reading what desks and operators type: take-off texts in a desk's formats, and the
+// server's defaults that depend on its database.
+#include "serversettings.h"
 #include "storeddatetime.h"
 #include "takeofftext.h"
 
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -187,6 +191,34 @@ private Q_SLOTS:
         }
         const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
         QCOMPARE(span ? span->first : QDateTime(), expected);
+    }
+
+    void workersAndPolling_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<int>("pollSpinUs");
+        const int onPostgresql = std::clamp(2 * QThread::idealThreadCount(), 4, 16);
+        const int spin = appserver::kDefaultPollSpinUs;
+        QTest::newRow("sqlite defaults") << QStringList{} << 4 << spin;
+        QTest::newRow("postgresql scales with the processors")
+            << QStringList{"--db", "postgresql://mac@127.0.0.1/mac07000"} << onPostgresql << spin;
+        QTest::newRow("postgresql with workers given")
+            << QStringList{"--db", "postgresql://mac@127.0.0.1/mac07000", "--workers", "3"} << 3
+            << spin;
+        QTest::newRow("polling off") << QStringList{"--poll-spin-us", "0"} << 4 << 0;
+        QTest::newRow("longer polling") << QStringList{"--poll-spin-us", "200"} << 4 << 200;
+    }
+    void workersAndPolling() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, workers);
+        QFETCH(int, pollSpinUs);
+        QCommandLineParser parser;
+        parser.addOptions(appserver::serverOptions());
+        QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
+        const appserver::ServerSettings settings =
+            appserver::resolveSettings(parser, QProcessEnvironment());
+        QCOMPARE(settings.workers, workers);
+        QCOMPARE(settings.limits.pollSpinUs, pollSpinUs);
     }
 };
 

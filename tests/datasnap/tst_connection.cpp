@@ -1,5 +1,6 @@
 #include "scriptedserver.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
 #include "wire/datapacket.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QVBoxLayout>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void callCarriesArgumentsAndByRefBothWays_data();
     void callCarriesArgumentsAndByRefBothWays();
     void everyOpeningReadsTheAddressAgain();
+    void helloTellsWhoTheDeskIs_data();
+    void helloTellsWhoTheDeskIs();
     void closingReleasesTheServerSide();
     void openingFailuresAreClear_data();
     void openingFailuresAreClear();
@@ -174,6 +178,36 @@ void tst_datasnap_connection::everyOpeningReadsTheAddressAgain() {
     QCOMPARE(second.calls().size(), 1);
     QCOMPARE(first.hellos().size(), 1);
     QCOMPARE(senders, (QList<QObject*>{&connection, &connection}));
+}
+
+void tst_datasnap_connection::helloTellsWhoTheDeskIs_data() {
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("the operator's branch") << "GRU"
+                                           << "GRU";
+    QTest::newRow("none") << ""
+                          << "";
+    // What the server would refuse is left out, so the desk is still served.
+    QTest::newRow("with a line break") << "GR\nU"
+                                       << "";
+    QTest::newRow("past the protocol's length")
+        << QString(ds::kMaxDeskIdentityLength + 1, 'G') << "";
+}
+
+void tst_datasnap_connection::helloTellsWhoTheDeskIs() {
+    QFETCH(QString, branch);
+    QFETCH(QString, sent);
+    ScriptedServer server;
+    ds::TSocketConnection connection;
+    pointAt(connection, server);
+    ds::SetDeskBranch(branch);
+    connection.SetConnected(true);
+    ds::SetDeskBranch({});
+    QCOMPARE(server.hellos().size(), 1);
+    const support::RecordedHello& hello = server.hellos().first();
+    QCOMPARE(hello.deskBranch, sent);
+    QCOMPARE(hello.deskHost, QSysInfo::machineHostName());
+    QVERIFY(!hello.deskUser.isEmpty());
 }
 
 void tst_datasnap_connection::closingReleasesTheServerSide() {

@@ -3,7 +3,8 @@
 // (reading, cancelling, deleting flights), and one server (a and b in turn) is killed with
 // SIGKILL. Every change a desk was told had succeeded must be in the database and whole,
 // every desk must be answered again through the survivor within the bound, and once the
-// killed server is back the balancer must take it up and give it desks again.
+// killed server is back the balancer must take it up and give it desks again. Then one
+// server loses its database alone: its health check must take it out and move its desks.
 #include "failoverdesks.h"
 #include "failoverrig.h"
 #include "storeconsistency.h"

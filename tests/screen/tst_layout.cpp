@@ -65,8 +65,9 @@ private Q_SLOTS:
         }
     }
 
-    // A screen reader hears what the operator sees: captions, the route line, and each
-    // filter input by its label; controls that show no text of their own by their name.
+    // A screen reader hears what the operator sees: captions, the route line, each filter
+    // input by its label, a glyph button by its hint; controls that show no text of their
+    // own by their name.
     void screenReadersHearWhatIsShown() {
         ScreenFixture f;
         TfrmCanProgServ* form = f.open();
@@ -82,10 +83,16 @@ private Q_SLOTS:
         QCOMPARE(heard(form->lblVooTrecho),
                  QStringLiteral("ASL    1001    GRU    REC    02/03/2026 06:15:00"));
         const std::pair<vcl::TControl*, const char*> named[] = {
-            {form->Label1, "Filial"},       {form->medFilial, "Filial"},
-            {form->Label2, "Companhia"},    {form->edtCia, "Companhia"},
-            {form->Label3, "Programação"},  {form->medProg, "Programação"},
-            {form->lblCodTela, "MAC07000"}, {form->dbgVooProgServ, "dbgVooProgServ"}};
+            {form->Label1, "Filial"},
+            {form->medFilial, "Filial"},
+            {form->Label2, "Companhia"},
+            {form->edtCia, "Companhia"},
+            {form->Label3, "Programação"},
+            {form->medProg, "Programação"},
+            {form->lblCodTela, "MAC07000"},
+            {form->btpCia, "Pesquisar"},
+            {form->sbtConfirma, "Cancelar Programação de Serviços"},
+            {form->dbgVooProgServ, "dbgVooProgServ"}};
         for (const auto& [control, name] : named) {
             QCOMPARE(heard(control), QString::fromUtf8(name));
         }

@@ -50,7 +50,8 @@ private:
         if (welcomed_) {
             outOfOrder();
         }
-        server_.hellos_.append({hello.module, hello.shortDateFormat, hello.longTimeFormat});
+        server_.hellos_.append({hello.module, hello.shortDateFormat, hello.longTimeFormat,
+                                hello.deskHost, hello.deskUser, hello.deskBranch});
         if (hello.module != server_.module_) {
             close({std::nullopt, QString::fromLatin1(ds::ErrorClass::UnknownModule),
                    QStringLiteral("Módulo remoto desconhecido: %1.").arg(hello.module)});

@@ -22,6 +22,9 @@ struct RecordedHello {
     QString module;
     QString shortDateFormat;
     QString longTimeFormat;
+    QString deskHost;
+    QString deskUser;
+    QString deskBranch;
 };
 
 struct RecordedCall {

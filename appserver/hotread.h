@@ -1,0 +1,46 @@
+#pragma once
+// A read the serving path repeats on every cursor move, prepared once per connection and
+// run many times. On SQLite it goes through the engine's own C interface on the
+// connection's handle: for these short reads Qt SQL's result layer (a QVariant per value,
+// its bind and row buffers) costs about as much as the engine's own work. On any other
+// driver it is a prepared QSqlQuery. Both run the same statement text with positional
+// placeholders and the same bound values; failures throw StorageError naming the step.
+#include "boundquery.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace appserver {
+
+class HotRead {
+public:
+    HotRead(QSqlDatabase& db, const QString& step, const QString& statement);
+    ~HotRead();
+    HotRead(const HotRead&) = delete;
+    HotRead& operator=(const HotRead&) = delete;
+
+    // Runs with these values (texts and numbers; a null value binds NULL); the rows are
+    // then read with next() until it returns false, or until the next run. StorageError
+    // too when the connection was opened again since the statement was prepared.
+    HotRead& run(const QVariantList& values);
+    bool next();
+    // The current row's column as text (a null string for NULL) or as a number (0 for NULL).
+    QString text(int column) const;
+    double number(int column) const;
+
+private:
+    [[noreturn]] void fail(int code) const;
+
+    QSqlDatabase db_;
+    QString step_;
+    sqlite3_stmt* statement_ = nullptr;
+    std::optional<BoundStatement> query_; // when the driver is not SQLite
+    QSqlQuery* rows_ = nullptr;
+};
+
+} // namespace appserver

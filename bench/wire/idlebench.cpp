@@ -1,0 +1,156 @@
+#include "idlebench.h"
+
+#include "benchdata.h"
+#include "childprocess.h"
+#include "flightsfixture.h"
+#include "latency.h"
+#include "rawclient.h"
+#include "report.h"
+#include "throughputbench.h"
+
+#include "datasnap/socketconnection.h"
+#include "vcl/dbgrid.h"
+#include "vcl/form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLoadingDesks = 64;
+// Each loading desk calls again this long after its answer: 64 desks together ask about
+// 6,000 breakdowns a second, a busy pool's cursor moves, well below what the server serves.
+constexpr auto kLoadPause = std::chrono::milliseconds(10);
+
+struct Silence {
+    std::chrono::milliseconds length;
+    int perRound;
+};
+constexpr Silence kSilences[] = {{std::chrono::milliseconds(1), 40},
+                                 {std::chrono::milliseconds(10), 20},
+                                 {std::chrono::milliseconds(100), 6}};
+constexpr int kRounds = 10;
+
+// The desks that load the server while the measured one waits between key presses.
+class Load {
+public:
+    Load(quint16 port, const Workload& work) {
+        for (int i = 0; i < kLoadingDesks; ++i) {
+            threads_.emplace_back([this, port, work] {
+                RawClient desk(port);
+                desk.exchange(work.hello);
+                while (!stop_) {
+                    desk.exchange(work.request);
+                    std::this_thread::sleep_for(kLoadPause);
+                }
+            });
+        }
+    }
+    ~Load() {
+        stop_ = true;
+        for (auto& thread : threads_) {
+            thread.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// The screen's two grids over the fixture's sets; a key press moves the flights grid up or
+// down (turning at either end) and ends when the breakdown grid has been painted.
+class DeskWindow {
+public:
+    explicit DeskWindow(FlightsFixture& desk) : form_(QStringLiteral("frmBench")) {
+        form_.SetClientSize(800, 600);
+        flights_ = new vcl::TDBGrid(&form_, QStringLiteral("dbgVoos"));
+        flights_->SetBounds(0, 0, 800, 300);
+        flights_->SetDataSource(&desk.flightsSource());
+        classes_ = new vcl::TDBGrid(&form_, QStringLiteral("dbgClasses"));
+        classes_->SetBounds(0, 310, 800, 280);
+        classes_->SetDataSource(&desk.classesSource());
+        rows_ = desk.flightRows();
+        form_.Show();
+        flights_->SetFocus();
+        QApplication::processEvents();
+    }
+
+    void pressKey() {
+        const int row = flights_->View()->currentIndex().row();
+        if (row <= 0 || row >= rows_ - 1) {
+            key_ = row <= 0 ? Qt::Key_Down : Qt::Key_Up;
+        }
+        QKeyEvent press(QEvent::KeyPress, key_, Qt::NoModifier);
+        QApplication::sendEvent(flights_->View(), &press);
+        classes_->View()->viewport()->repaint();
+    }
+
+private:
+    vcl::TForm form_;
+    vcl::TDBGrid* flights_;
+    vcl::TDBGrid* classes_;
+    int rows_ = 0;
+    Qt::Key key_ = Qt::Key_Down;
+};
+
+} // namespace
+
+void runIdleBench(const QString& sqliteFile) {
+    const Programme programme = largestProgramme(sqliteFile);
+    ChildProcess server({QStringLiteral("serve"), sqliteFile});
+    FlightsFixture desk(server.port(), programme);
+    desk.loadFlights();
+    DeskWindow window(desk);
+
+    const Workload breakdown = breakdownWorkload(programme, firstFlight(sqliteFile, programme));
+    const QByteArray reply = answerTo(server.port(), breakdown.hello, breakdown.request);
+    ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
+    RawClient bare(floor.port());
+    // The same breakdown call from a desk connection of its own, without the window.
+    ds::TSocketConnection connection;
+    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetHost(QStringLiteral("127.0.0.1"));
+    connection.SetPort(server.port());
+    QList<ds::Arg> arguments;
+    for (const ds::Variant& value : desk.breakdownArguments()) {
+        arguments.append(value);
+    }
+    const auto call = [&] {
+        payloadOf(connection.AppServer().Call(QStringLiteral("GetSiglaComp"), arguments));
+    };
+    const auto pingPong = [&] { bare.exchange(breakdown.request); };
+    const auto press = [&] { window.pressKey(); };
+
+    const Load load(server.port(), breakdown);
+    const std::vector<std::function<void()>> operations{press, call, pingPong};
+    sampleAlternating(2, 20, operations);
+    for (const Silence& silence : kSilences) {
+        const auto samples = sampleAlternating(kRounds, silence.perRound, operations, [&] {
+            std::this_thread::sleep_for(silence.length);
+        });
+        const Percentiles m = percentilesOf(samples[0]);
+        const Percentiles c = percentilesOf(samples[1]);
+        const Percentiles b = percentilesOf(samples[2]);
+        const QString label =
+            QStringLiteral("silencio-%1ms-%2desks").arg(silence.length.count()).arg(kLoadingDesks);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("p50_us_vs_pingpong"), m.p50,
+                    b.p50);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("p99_us_vs_pingpong"), m.p99,
+                    b.p99);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("call_p50_us_vs_pingpong"), c.p50,
+                    b.p50);
+        reportRatio(QStringLiteral("idle"), label, QStringLiteral("call_p99_us_vs_pingpong"), c.p99,
+                    b.p99);
+    }
+}
+
+} // namespace bench

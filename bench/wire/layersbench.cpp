@@ -1,0 +1,69 @@
+#include "layersbench.h"
+
+#include "benchdata.h"
+#include "boundquery.h"
+#include "latency.h"
+#include "methodresult.h"
+#include "packets.h"
+#include "programmestore.h"
+#include "report.h"
+#include "storeddatetime.h"
+
+#include "wire/frame.h"
+#include "wire/message.h"
+
+namespace bench {
+
+void runLayersBench(const QString& sqliteFile) {
+    const Programme programme = largestProgramme(sqliteFile);
+    const FlightRef flight = firstFlight(sqliteFile, programme);
+    const QString name = QStringLiteral("layers");
+    {
+        QSqlDatabase db = appserver::openDatabase(databaseOf(sqliteFile), name);
+        appserver::ProgrammeStore store(db);
+        const QDateTime takeOff = appserver::fromStored(flight.storedTakeOff);
+        const appserver::ShownFlight shown{{programme.branch, programme.company, programme.number,
+                                            flight.flight, flight.leg, takeOff},
+                                           takeOff};
+        const QVariantList values{programme.branch,    programme.company, programme.number,
+                                  flight.flight,       flight.leg,        flight.storedTakeOff,
+                                  flight.storedTakeOff};
+        appserver::BoundStatement qtSql(db, name, appserver::ProgrammeStore::classesStatement());
+        const auto throughQtSql = [&] {
+            QSqlQuery& rows = qtSql.run(values);
+            QList<appserver::ClassRow> read;
+            while (rows.next()) {
+                read.append(
+                    {rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble()});
+            }
+            rows.finish();
+        };
+        const auto throughStore = [&] { store.classes(shown); };
+        const QList<appserver::ClassRow> rows = store.classes(shown);
+        const auto answer = [&] {
+            ds::EncodeMessageFrame(
+                ds::CallResult{1000, appserver::success(appserver::classPacket(rows)), {}});
+        };
+        const QByteArray frame = ds::EncodeMessageFrame(
+            ds::CallResult{1000, appserver::success(appserver::classPacket(rows)), {}});
+        const auto decode = [&] {
+            ds::DecodeMessage(QByteArrayView(frame).sliced(ds::kFrameHeaderBytes));
+        };
+        const std::vector<std::function<void()>> layers{throughQtSql, throughStore, answer, decode};
+        sampleAlternating(2, 200, layers);
+        const auto samples = sampleAlternating(20, 500, layers);
+        const QString label = QString::number(rows.size()) + QStringLiteral("-classes");
+        const Percentiles qt = percentilesOf(samples[0]);
+        const Percentiles now = percentilesOf(samples[1]);
+        reportRatio(name, label, QStringLiteral("store_p50_us_vs_qtsql"), now.p50, qt.p50);
+        reportValue(name, label, QStringLiteral("qtsql_p50_us"), qt.p50);
+        reportValue(name, label, QStringLiteral("store_p50_us"), now.p50);
+        reportValue(name, label, QStringLiteral("packet_and_frame_p50_us"),
+                    percentilesOf(samples[2]).p50);
+        reportValue(name, label, QStringLiteral("desk_decode_p50_us"),
+                    percentilesOf(samples[3]).p50);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace bench
