@@ -49,7 +49,7 @@ ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& argum
     }
     requireByRef(method, byRef);
     requireCount(method, arguments, {1});
-    const common::LocalTable* table = common::FindLocalTable(stringArgument(method, arguments, 0));
+    const common::LocalTable* table = common::findLocalTable(stringArgument(method, arguments, 0));
     if (!table) {
         return refusal(QStringLiteral("A tabela pedida não faz parte do cache local."));
     }

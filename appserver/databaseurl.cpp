@@ -61,7 +61,7 @@ void reopenIfLost(QSqlDatabase& db) {
 
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName) {
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
-    QSqlDatabase db = common::AddDatabase(url, connectionName);
+    QSqlDatabase db = common::addDatabase(url, connectionName);
     if (sqlite) {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }

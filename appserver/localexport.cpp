@@ -35,7 +35,7 @@ int copyRows(QSqlDatabase& server, QSqlDatabase& local, const LocalTable& table)
 } // namespace
 
 ExportSummary exportLocal(QSqlDatabase& server, QSqlDatabase& local) {
-    const QList<LocalTable>& tables = common::LocalTables();
+    const QList<LocalTable>& tables = common::localTables();
     Transaction transaction(local);
     for (const LocalTable& table : tables) {
         runPlain(local, stepFor(table), table.create());

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
-    portuguese::InstallQtTexts();
+    portuguese::installQtTexts();
     portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
                                         appserver::serverEnvironment());
     if (const auto exit =
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         settings = appserver::resolveSettings(commandLine.parser(),
                                               QProcessEnvironment::systemEnvironment());
     } catch (const portuguese::OperatorError& bad) {
-        return portuguese::ReportBadUsage(QString::fromUtf8(bad.what()));
+        return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     }
     try {
         return serve(application, settings);

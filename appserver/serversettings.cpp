@@ -110,7 +110,7 @@ QString origin(const QCommandLineParser& parser, const char* option, const char*
 
 // An address, not a name, so the server listens where it says; port 0 picks one.
 std::optional<std::pair<QHostAddress, quint16>> parseListen(const QString& text) {
-    const std::optional<common::HostPort> parsed = common::ParseHostPort(text);
+    const std::optional<common::HostPort> parsed = common::parseHostPort(text);
     if (!parsed) {
         return std::nullopt;
     }
@@ -138,10 +138,10 @@ void resolveListen(ServerSettings& settings, const QCommandLineParser& parser,
 
 // A URL on the command line may not carry a password; one from the environment may.
 DatabaseUrl checkedDatabaseUrl(const QString& text, const QString& from, common::Readers readers) {
-    auto url = common::ParseDatabaseUrl(text, readers);
+    auto url = common::parseDatabaseUrl(text, readers);
     if (const auto* reason = std::get_if<QString>(&url)) {
         throw OperatorError(QStringLiteral("URL de banco de dados inválida em %1 (%2): %3")
-                                .arg(from, common::DisplayDatabaseUrl(text), *reason));
+                                .arg(from, common::displayDatabaseUrl(text), *reason));
     }
     return std::get<DatabaseUrl>(url);
 }

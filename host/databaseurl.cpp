@@ -4,11 +4,11 @@
 
 namespace host {
 
-common::DatabaseUrl ParseLocalDatabaseUrl(const QString& url, common::Readers readers) {
-    auto parsed = common::ParseDatabaseUrl(url, readers);
+common::DatabaseUrl parseLocalDatabaseUrl(const QString& url, common::Readers readers) {
+    auto parsed = common::parseDatabaseUrl(url, readers);
     if (const auto* reason = std::get_if<QString>(&parsed)) {
         throw Error(QStringLiteral("Endereço de banco de dados local inválido (%1): %2")
-                        .arg(DisplayDatabaseUrl(url), *reason));
+                        .arg(displayDatabaseUrl(url), *reason));
     }
     return std::get<common::DatabaseUrl>(parsed);
 }

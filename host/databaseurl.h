@@ -7,9 +7,9 @@
 
 namespace host {
 
-using common::DisplayDatabaseUrl;
+using common::displayDatabaseUrl;
 
 // Raises host::Error, naming the URL without any password, when it cannot be used.
-common::DatabaseUrl ParseLocalDatabaseUrl(const QString& url, common::Readers readers);
+common::DatabaseUrl parseLocalDatabaseUrl(const QString& url, common::Readers readers);
 
 } // namespace host

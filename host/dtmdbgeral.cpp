@@ -20,7 +20,7 @@ namespace {
 
 Error cannotOpen(const QString& url, const QString& reason) {
     return Error(QStringLiteral("Não foi possível abrir o banco de dados local %1: %2")
-                     .arg(DisplayDatabaseUrl(url), reason));
+                     .arg(displayDatabaseUrl(url), reason));
 }
 
 // SQLite creates any file it is pointed at; a missing one must not turn into an empty
@@ -48,18 +48,18 @@ TdtmDBGeral::~TdtmDBGeral() {
 
 void TdtmDBGeral::Open(const QString& url, common::Readers readers, OpenMode mode) {
     close();
-    const common::DatabaseUrl address = ParseLocalDatabaseUrl(url, readers);
+    const common::DatabaseUrl address = parseLocalDatabaseUrl(url, readers);
     if (address.kind == common::DatabaseUrl::Kind::Sqlite) {
         prepareSqliteFile(url, address.path, mode);
     }
     std::optional<QString> failure;
     {
-        QSqlDatabase database = common::AddDatabase(address, QString::fromLatin1(kConnectionName));
+        QSqlDatabase database = common::addDatabase(address, QString::fromLatin1(kConnectionName));
         open_ = true;
         if (!database.open()) {
             failure = database.lastError().text();
         } else if (mode == OpenMode::Existing) {
-            failure = LocalSchemaProblem(database);
+            failure = localSchemaProblem(database);
         }
     }
     if (failure) {

@@ -61,7 +61,7 @@ QList<QList<QVariantList>> fetchAll() {
     connection.SetServerName(cacheModule);
     QList<QList<QVariantList>> fetched;
     try {
-        for (const LocalTable& table : common::LocalTables()) {
+        for (const LocalTable& table : common::localTables()) {
             const ds::Variant payload = velmora::CheckResultServ(
                 connection.AppServer().Call(tableMethod, {table.name}), false, 0);
             fetched.append(rowsOf(table, payload.toPacket()));
@@ -89,7 +89,7 @@ void runEach(QSqlDatabase& database, const QString& statement, const QList<QVari
 }
 
 void replaceAll(QSqlDatabase& database, const QList<QList<QVariantList>>& fetched) {
-    const QList<LocalTable>& tables = common::LocalTables();
+    const QList<LocalTable>& tables = common::localTables();
     if (!database.transaction()) {
         throw failure(database.lastError().text());
     }
@@ -112,7 +112,7 @@ void replaceAll(QSqlDatabase& database, const QList<QList<QVariantList>>& fetche
 
 } // namespace
 
-void RefreshLocalTables(QSqlDatabase database) {
+void refreshLocalTables(QSqlDatabase database) {
     if (!database.isOpen()) {
         throw failure(QStringLiteral("o banco de dados local não está aberto."));
     }
@@ -121,7 +121,7 @@ void RefreshLocalTables(QSqlDatabase database) {
 
 LocalCacheRegistration::LocalCacheRegistration(const TdtmDBGeral& dataModule) {
     velmora::RegisterLocalCache(QLatin1String(kLocalTablesCache),
-                                [&dataModule] { RefreshLocalTables(dataModule.Database()); });
+                                [&dataModule] { refreshLocalTables(dataModule.Database()); });
 }
 
 LocalCacheRegistration::~LocalCacheRegistration() {

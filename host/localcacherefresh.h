@@ -14,7 +14,7 @@ class TdtmDBGeral;
 inline constexpr char kLocalTablesCache[] = "TABELAS_LOCAIS";
 
 // Raises host::Error with a Portuguese text naming why nothing was refreshed.
-void RefreshLocalTables(QSqlDatabase database);
+void refreshLocalTables(QSqlDatabase database);
 
 // Registers the refresh of the data module's database with _velmora while it lives.
 class LocalCacheRegistration {

@@ -18,12 +18,12 @@ Error failure(const QString& what, const QSqlError& error) {
 
 } // namespace
 
-void CreateLocalSchema(QSqlDatabase database) {
+void createLocalSchema(QSqlDatabase database) {
     if (!database.transaction()) {
         throw failure(QStringLiteral("início da transação"), database.lastError());
     }
     QSqlQuery query(database);
-    for (const common::LocalTable& table : common::LocalTables()) {
+    for (const common::LocalTable& table : common::localTables()) {
         if (!query.exec(table.create())) {
             const QSqlError error = query.lastError();
             database.rollback();
@@ -35,11 +35,11 @@ void CreateLocalSchema(QSqlDatabase database) {
     }
 }
 
-std::optional<QString> LocalSchemaProblem(const QSqlDatabase& database) {
+std::optional<QString> localSchemaProblem(const QSqlDatabase& database) {
     QStringList unreadable;
     QString reason;
     QSqlQuery probe(database);
-    for (const common::LocalTable& table : common::LocalTables()) {
+    for (const common::LocalTable& table : common::localTables()) {
         if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table.name))) {
             unreadable << table.name;
             if (reason.isEmpty()) {

@@ -10,10 +10,10 @@
 namespace host {
 
 // Creates the tables that are missing, in one transaction. Raises host::Error.
-void CreateLocalSchema(QSqlDatabase database);
+void createLocalSchema(QSqlDatabase database);
 
 // What keeps the screens from reading the local tables (the tables that cannot be read and
 // the database's reason), or nothing when all of them can be.
-std::optional<QString> LocalSchemaProblem(const QSqlDatabase& database);
+std::optional<QString> localSchemaProblem(const QSqlDatabase& database);
 
 } // namespace host

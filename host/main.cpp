@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     // --help and --init-local-db need no window system.
-    const bool needsWindow = host::NeedsWindow(arguments);
+    const bool needsWindow = host::needsWindow(arguments);
     if (needsWindow &&
-        !host::WindowSystemNamed(arguments, QProcessEnvironment::systemEnvironment())) {
+        !host::windowSystemNamed(arguments, QProcessEnvironment::systemEnvironment())) {
         QTextStream(stderr) << QStringLiteral(
             "mac-host: não há tela gráfica (DISPLAY e WAYLAND_DISPLAY vazias); sem tela, use "
             "QT_QPA_PLATFORM=offscreen com --screenshot ARQUIVO.\n");
@@ -38,24 +38,24 @@ int main(int argc, char** argv) {
                     : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MAC"));
     QCoreApplication::setApplicationName(QStringLiteral("mac-host"));
-    portuguese::InstallQtTexts();
+    portuguese::installQtTexts();
 
-    const host::SettingsDefaults defaults = host::StandardDefaults();
-    portuguese::CommandLine commandLine(host::HostDescription(), host::HostOptions(defaults),
-                                        host::HostEnvironment());
+    const host::SettingsDefaults defaults = host::standardDefaults();
+    portuguese::CommandLine commandLine(host::hostDescription(), host::hostOptions(defaults),
+                                        host::hostEnvironment());
     if (const auto exit = commandLine.parse(arguments)) {
         return *exit;
     }
     host::HostSettings settings;
     try {
-        settings = host::ResolveSettings(commandLine.parser(),
+        settings = host::resolveSettings(commandLine.parser(),
                                          QProcessEnvironment::systemEnvironment(), defaults);
         if (!settings.initLocalDb) {
-            host::FindScreens(settings, modules);
+            host::findScreens(settings, modules);
         }
     } catch (const host::Error& e) {
-        return portuguese::ReportBadUsage(QString::fromUtf8(e.what()));
+        return portuguese::reportBadUsage(QString::fromUtf8(e.what()));
     }
-    return settings.initLocalDb ? host::InitLocalDatabase(settings)
-                                : host::RunHost(settings, modules);
+    return settings.initLocalDb ? host::initLocalDatabase(settings)
+                                : host::runHost(settings, modules);
 }

@@ -29,7 +29,7 @@ MainWindow::MainWindow(ScreenModules& modules) : modules_(modules), mdiArea_(new
 
     resize(1024, 700);
     restoreGeometry(
-        QSettings(UserSettingsFile(), QSettings::IniFormat).value(geometryKey).toByteArray());
+        QSettings(userSettingsFile(), QSettings::IniFormat).value(geometryKey).toByteArray());
 }
 
 void MainWindow::addScreenMenus() {
@@ -52,7 +52,7 @@ void MainWindow::OpenScreen(const ScreenEntry& screen) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    QSettings(UserSettingsFile(), QSettings::IniFormat).setValue(geometryKey, saveGeometry());
+    QSettings(userSettingsFile(), QSettings::IniFormat).setValue(geometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

@@ -77,7 +77,7 @@ ScreenEntry readDescription(const QString& descriptionPath, const QString& modul
     }
     QStringList missing;
     for (const QString& package : requiredList(description, QStringLiteral("requires"))) {
-        if (!HostPackages().contains(package)) {
+        if (!hostPackages().contains(package)) {
             missing << package;
         }
     }
@@ -104,13 +104,13 @@ const ScreenEntry* ScreenCatalog::Find(const QString& code) const {
     return found == screens.end() ? nullptr : &*found;
 }
 
-const QStringList& HostPackages() {
+const QStringList& hostPackages() {
     static const QStringList packages = {QStringLiteral("vcl"), QStringLiteral("wire"),
                                          QStringLiteral("datasnap"), QStringLiteral("_velmora")};
     return packages;
 }
 
-ScreenCatalog ReadScreenCatalog(const QString& folder) {
+ScreenCatalog readScreenCatalog(const QString& folder) {
     ScreenCatalog catalog;
     const QDir dir(folder);
     if (!dir.exists()) {

@@ -31,10 +31,10 @@ struct ScreenCatalog {
 };
 
 // The platform packages the host is linked with, which a module may require.
-const QStringList& HostPackages();
+const QStringList& hostPackages();
 
 // Reads every description in the folder. A folder that does not exist has no screens and
 // one problem; nothing here raises.
-ScreenCatalog ReadScreenCatalog(const QString& folder);
+ScreenCatalog readScreenCatalog(const QString& folder);
 
 } // namespace host

@@ -17,7 +17,7 @@ class ScreenModules {
 public:
     // Reads the folder's descriptions (screencatalog.h); its screens replace those found
     // before, while modules already loaded stay loaded.
-    void Scan(const QString& folder) { catalog_ = ReadScreenCatalog(folder); }
+    void Scan(const QString& folder) { catalog_ = readScreenCatalog(folder); }
     const ScreenCatalog& Catalog() const { return catalog_; }
 
     // Loads the screen's module unless it is loaded, then calls its IniProc. Raises

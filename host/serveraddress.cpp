@@ -6,8 +6,8 @@
 
 namespace host {
 
-ServerAddress ParseServerAddress(const QString& text) {
-    const std::optional<common::HostPort> parsed = common::ParseHostPort(text);
+ServerAddress parseServerAddress(const QString& text) {
+    const std::optional<common::HostPort> parsed = common::parseHostPort(text);
     if (!parsed || parsed->port < 1) {
         throw Error(QStringLiteral("Endereço do servidor de aplicação inválido: \"%1\" "
                                    "(use SERVIDOR:PORTA, por exemplo 127.0.0.1:47300)")

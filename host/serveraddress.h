@@ -10,6 +10,6 @@ struct ServerAddress {
 };
 
 // Raises host::Error naming the text when it is no host:port with a port of 1 to 65535.
-ServerAddress ParseServerAddress(const QString& text);
+ServerAddress parseServerAddress(const QString& text);
 
 } // namespace host

@@ -54,7 +54,7 @@ common::Readers readersOf(const Source& source, const QSettings& ini,
     }
     if (environment.value(source.environmentVariable).isEmpty() &&
         !ini.value(source.iniKey).toString().isEmpty()) {
-        return common::ReadersOfFile(ini.fileName());
+        return common::readersOfFile(ini.fileName());
     }
     return common::Readers::OwnerOnly;
 }
@@ -79,15 +79,15 @@ QString configFile(const QCommandLineParser& parser, const SettingsDefaults& def
 
 } // namespace
 
-QString UserSettingsFile() {
+QString userSettingsFile() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MAC"),
                      QStringLiteral("mac-host"))
         .fileName();
 }
 
-SettingsDefaults StandardDefaults() {
+SettingsDefaults standardDefaults() {
     return {
-        UserSettingsFile(),
+        userSettingsFile(),
         QDir::cleanPath(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/" MAC_HOST_MODULE_DIR)),
         QStringLiteral("sqlite:") +
@@ -97,11 +97,11 @@ SettingsDefaults StandardDefaults() {
     };
 }
 
-QString HostDescription() {
+QString hostDescription() {
     return QStringLiteral("Retaguarda de Comissaria: abre as telas MAC como janelas internas.");
 }
 
-QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults) {
+QList<QCommandLineOption> hostOptions(const SettingsDefaults& defaults) {
     return {
         {configOption,
          QStringLiteral("Arquivo INI de configuração (padrão: %1).").arg(defaults.configFile),
@@ -137,7 +137,7 @@ QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults) {
     };
 }
 
-QList<portuguese::EnvironmentVariable> HostEnvironment() {
+QList<portuguese::EnvironmentVariable> hostEnvironment() {
     const auto variable = [](const char* name, const char* meaning) {
         return portuguese::EnvironmentVariable{QString::fromLatin1(name),
                                                QString::fromUtf8(meaning)};
@@ -172,19 +172,19 @@ QList<portuguese::EnvironmentVariable> HostEnvironment() {
     };
 }
 
-bool NeedsWindow(const QStringList& arguments) {
-    portuguese::CommandLine commandLine({}, HostOptions({}), {});
+bool needsWindow(const QStringList& arguments) {
+    portuguese::CommandLine commandLine({}, hostOptions({}), {});
     return !commandLine.endsEarly(arguments) && !commandLine.parser().isSet(initLocalDbOption);
 }
 
-bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment) {
+bool windowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment) {
     return arguments.contains(QStringLiteral("-platform")) ||
            !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
            !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
            !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
-HostSettings ResolveSettings(const QCommandLineParser& parser,
+HostSettings resolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults) {
     const QSettings ini(configFile(parser, defaults), QSettings::IniFormat);
@@ -192,7 +192,7 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
         throw Error(QStringLiteral("Arquivo de configuração ilegível: %1").arg(ini.fileName()));
     }
     const ServerAddress server =
-        ParseServerAddress(resolve(serverSource, ini, environment, parser, defaults.server));
+        parseServerAddress(resolve(serverSource, ini, environment, parser, defaults.server));
 
     HostSettings settings;
     settings.branchCode = resolve(branchSource, ini, environment, parser, {});
@@ -202,7 +202,7 @@ HostSettings ResolveSettings(const QCommandLineParser& parser,
     settings.localDbReaders = readersOf(localDbSource, ini, environment, parser);
     if (!settings.localDb.isEmpty()) {
         // A malformed URL, or a password where others read it, is a bad setting, found at once.
-        ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders);
+        parseLocalDatabaseUrl(settings.localDb, settings.localDbReaders);
     }
     settings.moduleDir =
         parser.isSet(moduleDirOption) ? parser.value(moduleDirOption) : defaults.moduleDir;

@@ -44,32 +44,32 @@ struct SettingsDefaults {
 
 // The user's own INI file (organization "MAC", application "mac-host"): the default
 // configuration, and where the host keeps its window state.
-QString UserSettingsFile();
+QString userSettingsFile();
 
 // The installation's defaults: the user's INI file; the modules in their folder relative to
 // the executable (the same in the build tree and installed); the local database in the
 // application's data folder; the server on loopback. Needs the application object.
-SettingsDefaults StandardDefaults();
+SettingsDefaults standardDefaults();
 
-QString HostDescription();
+QString hostDescription();
 // The options, each with its default; --help and --version come from CommandLine.
-QList<QCommandLineOption> HostOptions(const SettingsDefaults& defaults);
+QList<QCommandLineOption> hostOptions(const SettingsDefaults& defaults);
 // Every environment variable the host reads, for --help.
-QList<portuguese::EnvironmentVariable> HostEnvironment();
+QList<portuguese::EnvironmentVariable> hostEnvironment();
 
 // Whether these arguments run the main window, rather than only print help, the version
 // or an error, or prepare the local database.
-bool NeedsWindow(const QStringList& arguments);
+bool needsWindow(const QStringList& arguments);
 
 // Whether Qt is told of a window system to reach: a platform (QT_QPA_PLATFORM, -platform)
 // or a display (DISPLAY, WAYLAND_DISPLAY). Without one Qt would stop with its own English
 // message.
-bool WindowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
+bool windowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
 
 // Raises host::Error for a config file given but absent or unreadable, or a malformed
 // server address or local database URL. The screen code is checked against the module
-// folder (FindScreens).
-HostSettings ResolveSettings(const QCommandLineParser& parser,
+// folder (findScreens).
+HostSettings resolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,
                              const SettingsDefaults& defaults);
 

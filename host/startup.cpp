@@ -40,23 +40,23 @@ void tellOperator(const QString& text, vcl::TMsgDlgType type) {
 
 } // namespace
 
-int InitLocalDatabase(const HostSettings& settings) {
+int initLocalDatabase(const HostSettings& settings) {
     try {
         TdtmDBGeral module;
         module.Open(settings.localDb, settings.localDbReaders,
                     TdtmDBGeral::OpenMode::CreateIfMissing);
-        CreateLocalSchema(module.Database());
+        createLocalSchema(module.Database());
     } catch (const Error& e) {
         QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
         return 1;
     }
     QTextStream(stdout) << QStringLiteral("Banco de dados local pronto: %1")
-                               .arg(DisplayDatabaseUrl(settings.localDb))
+                               .arg(displayDatabaseUrl(settings.localDb))
                         << '\n';
     return 0;
 }
 
-void FindScreens(const HostSettings& settings, ScreenModules& modules) {
+void findScreens(const HostSettings& settings, ScreenModules& modules) {
     modules.Scan(settings.moduleDir);
     const ScreenCatalog& catalog = modules.Catalog();
     QTextStream err(stderr);
@@ -75,7 +75,7 @@ void FindScreens(const HostSettings& settings, ScreenModules& modules) {
     }
 }
 
-int RunHost(const HostSettings& settings, ScreenModules& modules) {
+int runHost(const HostSettings& settings, ScreenModules& modules) {
     TdtmDBGeral dataModule;
     const LocalCacheRegistration localCache(dataModule);
     velmora::Environment environment{settings.branchCode,  {},

@@ -49,7 +49,7 @@ int countFlights(Connection& c, const Programme& p) {
 
 appserver::DatabaseUrl databaseOf(const QString& argument) {
     // A command-line argument: a password in it is refused.
-    auto url = common::ParseDatabaseUrl(argument, common::Readers::Anyone);
+    auto url = common::parseDatabaseUrl(argument, common::Readers::Anyone);
     if (const auto* reason = std::get_if<QString>(&url)) {
         if (argument.contains(QLatin1Char(':'))) {
             throw std::runtime_error(argument.toStdString() + ": " + reason->toStdString());

@@ -43,7 +43,7 @@ std::variant<DatabaseUrl, QString> parsePostgresql(const QString& text, Readers 
 
 } // namespace
 
-Readers ReadersOfFile(const QString& path) {
+Readers readersOfFile(const QString& path) {
     const QFileInfo file(path);
     const bool shared = file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return file.exists() && !shared ? Readers::OwnerOnly : Readers::Anyone;
@@ -62,7 +62,7 @@ QString DatabaseUrl::display() const {
     return QStringLiteral("postgresql://%1%2/%3").arg(who, where, database);
 }
 
-std::variant<DatabaseUrl, QString> ParseDatabaseUrl(const QString& text, Readers readers) {
+std::variant<DatabaseUrl, QString> parseDatabaseUrl(const QString& text, Readers readers) {
     if (text.startsWith(sqlitePrefix)) {
         DatabaseUrl result;
         result.path = text.mid(sqlitePrefix.size());
@@ -77,7 +77,7 @@ std::variant<DatabaseUrl, QString> ParseDatabaseUrl(const QString& text, Readers
     return forms;
 }
 
-QString DisplayDatabaseUrl(const QString& text) {
+QString displayDatabaseUrl(const QString& text) {
     if (text.startsWith(sqlitePrefix)) {
         return text;
     }
@@ -90,7 +90,7 @@ QString DisplayDatabaseUrl(const QString& text) {
     return QString(text).replace(password, QStringLiteral("\\1:***@"));
 }
 
-QSqlDatabase AddDatabase(const DatabaseUrl& url, const QString& connectionName) {
+QSqlDatabase addDatabase(const DatabaseUrl& url, const QString& connectionName) {
     QSqlDatabase database = QSqlDatabase::addDatabase(url.driver(), connectionName);
     if (url.kind == DatabaseUrl::Kind::Sqlite) {
         database.setDatabaseName(url.path);

@@ -19,7 +19,7 @@ enum class Readers {
 };
 
 // OwnerOnly for a file neither its group nor others may read.
-Readers ReadersOfFile(const QString& path);
+Readers readersOfFile(const QString& path);
 
 struct DatabaseUrl {
     enum class Kind { Sqlite, Postgresql };
@@ -37,12 +37,12 @@ struct DatabaseUrl {
 };
 
 // The URL, or a Portuguese text saying what is wrong with it (never the password).
-std::variant<DatabaseUrl, QString> ParseDatabaseUrl(const QString& text, Readers readers);
+std::variant<DatabaseUrl, QString> parseDatabaseUrl(const QString& text, Readers readers);
 
 // Any URL as it may be shown or logged, malformed ones too: the password masked.
-QString DisplayDatabaseUrl(const QString& text);
+QString displayDatabaseUrl(const QString& text);
 
 // A new connection under connectionName with the URL's driver and parameters, not opened.
-QSqlDatabase AddDatabase(const DatabaseUrl& url, const QString& connectionName);
+QSqlDatabase addDatabase(const DatabaseUrl& url, const QString& connectionName);
 
 } // namespace common

@@ -2,7 +2,7 @@
 
 namespace common {
 
-std::optional<HostPort> ParseHostPort(const QString& text) {
+std::optional<HostPort> parseHostPort(const QString& text) {
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon < 0) {
         return std::nullopt;

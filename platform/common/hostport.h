@@ -14,6 +14,6 @@ struct HostPort {
 };
 
 // Nothing when the text is no host:port.
-std::optional<HostPort> ParseHostPort(const QString& text);
+std::optional<HostPort> parseHostPort(const QString& text);
 
 } // namespace common

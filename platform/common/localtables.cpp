@@ -56,7 +56,7 @@ QList<ds::FieldDesc> LocalTable::fields() const {
     return list;
 }
 
-const QList<LocalTable>& LocalTables() {
+const QList<LocalTable>& localTables() {
     static const QList<LocalTable> tables{
         {QStringLiteral("FILIAL"),
          {{QStringLiteral("CDFILIAL"), 4, true}, {QStringLiteral("NMFILIAL"), 30}}},
@@ -70,8 +70,8 @@ const QList<LocalTable>& LocalTables() {
     return tables;
 }
 
-const LocalTable* FindLocalTable(const QString& name) {
-    for (const LocalTable& table : LocalTables()) {
+const LocalTable* findLocalTable(const QString& name) {
+    for (const LocalTable& table : localTables()) {
         if (table.name == name) {
             return &table;
         }

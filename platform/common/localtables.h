@@ -30,9 +30,9 @@ struct LocalTable {
 };
 
 // Branches first, then companies, then the links between them.
-const QList<LocalTable>& LocalTables();
+const QList<LocalTable>& localTables();
 
 // The table of that exact name, or nullptr: a name from outside is only ever compared.
-const LocalTable* FindLocalTable(const QString& name);
+const LocalTable* findLocalTable(const QString& name);
 
 } // namespace common

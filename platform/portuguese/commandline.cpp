@@ -92,7 +92,7 @@ bool CommandLine::endsEarly(const QStringList& arguments) {
 
 std::optional<int> CommandLine::parse(const QStringList& arguments) {
     if (!parser_.parse(arguments)) {
-        return ReportBadUsage(parser_.errorText());
+        return reportBadUsage(parser_.errorText());
     }
     if (parser_.isSet(QStringLiteral("help"))) {
         print(stdout, helpText());
@@ -104,7 +104,7 @@ std::optional<int> CommandLine::parse(const QStringList& arguments) {
         return 0;
     }
     if (!parser_.positionalArguments().isEmpty()) {
-        return ReportBadUsage(
+        return reportBadUsage(
             QStringLiteral("argumento inesperado: %1").arg(parser_.positionalArguments().first()));
     }
     return std::nullopt;
@@ -124,7 +124,7 @@ QString CommandLine::helpText() const {
              table(options), table(variables));
 }
 
-int ReportBadUsage(const QString& message) {
+int reportBadUsage(const QString& message) {
     print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), message));
     return kBadUsage;
 }

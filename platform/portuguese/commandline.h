@@ -42,6 +42,6 @@ private:
 };
 
 // Prints "program: message" on stderr and returns kBadUsage.
-int ReportBadUsage(const QString& message);
+int reportBadUsage(const QString& message);
 
 } // namespace portuguese

@@ -172,7 +172,7 @@ QString QtTexts::translate(const char* context, const char* sourceText, const ch
     return table().value(key(QLatin1StringView(context), QLatin1StringView(sourceText)));
 }
 
-void InstallQtTexts() {
+void installQtTexts() {
     static QtTexts* const texts = new QtTexts(QCoreApplication::instance());
     QCoreApplication::installTranslator(texts);
 }

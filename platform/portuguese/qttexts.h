@@ -18,6 +18,6 @@ public:
 
 // Installs one QtTexts in the application, for its whole life. Needs the application
 // object.
-void InstallQtTexts();
+void installQtTexts();
 
 } // namespace portuguese

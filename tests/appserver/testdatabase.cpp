@@ -18,7 +18,7 @@ std::optional<appserver::DatabaseUrl> clusterUrl() {
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    auto url = common::ParseDatabaseUrl(text, common::Readers::OwnerOnly);
+    auto url = common::parseDatabaseUrl(text, common::Readers::OwnerOnly);
     if (const auto* reason = std::get_if<QString>(&url)) {
         throw std::runtime_error("MAC_TEST_PG_URL: " + reason->toStdString());
     }

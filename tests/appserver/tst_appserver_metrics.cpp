@@ -157,7 +157,7 @@ private:
     // its server goes down. On: it takes connections again. From the cluster's maintenance
     // database, since a database cannot refuse the connection that changes it.
     void setDatabaseReachable(bool reachable) {
-        const auto cluster = common::ParseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"),
+        const auto cluster = common::parseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"),
                                                       common::Readers::OwnerOnly);
         QVERIFY(std::holds_alternative<appserver::DatabaseUrl>(cluster));
         QSqlDatabase& db = backend_->database->db();

@@ -51,7 +51,7 @@ private Q_SLOTS:
     }
     void acceptsItsForms() {
         QFETCH(QString, text);
-        const auto parsed = common::ParseDatabaseUrl(text, Readers::Anyone);
+        const auto parsed = common::parseDatabaseUrl(text, Readers::Anyone);
         QVERIFY(std::holds_alternative<DatabaseUrl>(parsed));
         const DatabaseUrl& url = std::get<DatabaseUrl>(parsed);
         QTEST(url.driver(), "driver");
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, reason);
         for (const Readers readers : {Readers::Anyone, Readers::OwnerOnly}) {
-            const auto parsed = common::ParseDatabaseUrl(text, readers);
+            const auto parsed = common::parseDatabaseUrl(text, readers);
             QVERIFY(std::holds_alternative<QString>(parsed));
             QVERIFY2(std::get<QString>(parsed).contains(reason),
                      qPrintable(std::get<QString>(parsed)));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(Readers, readers);
         QFETCH(bool, accepted);
         const auto parsed =
-            common::ParseDatabaseUrl("postgresql://mac:s3gredo@127.0.0.1:5432/mac07000", readers);
+            common::parseDatabaseUrl("postgresql://mac:s3gredo@127.0.0.1:5432/mac07000", readers);
         QCOMPARE(std::holds_alternative<DatabaseUrl>(parsed), accepted);
         if (accepted) {
             QCOMPARE(std::get<DatabaseUrl>(parsed).password, "s3gredo");
@@ -134,8 +134,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(file.setPermissions(QFile::Permissions(permissions)));
-        QTEST(common::ReadersOfFile(file.fileName()), "readers");
-        QCOMPARE(common::ReadersOfFile(dir.filePath("ausente.ini")), Readers::Anyone);
+        QTEST(common::readersOfFile(file.fileName()), "readers");
+        QCOMPARE(common::readersOfFile(dir.filePath("ausente.ini")), Readers::Anyone);
     }
 
     void displayMasksThePassword_data() {
@@ -150,7 +150,7 @@ private Q_SLOTS:
     }
     void displayMasksThePassword() {
         QFETCH(QString, text);
-        QTEST(common::DisplayDatabaseUrl(text), "display");
+        QTEST(common::displayDatabaseUrl(text), "display");
     }
 };
 

@@ -27,7 +27,7 @@ private Q_SLOTS:
     void splitsHostAndPort() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
-        const std::optional<common::HostPort> parsed = common::ParseHostPort(text);
+        const std::optional<common::HostPort> parsed = common::parseHostPort(text);
         QCOMPARE(parsed.has_value(), valid);
         if (parsed) {
             QTEST(parsed->host, "host");

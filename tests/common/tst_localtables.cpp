@@ -40,7 +40,7 @@ private Q_SLOTS:
         db_ = QSqlDatabase::addDatabase("QSQLITE", "local");
         db_.setDatabaseName(":memory:");
         QVERIFY(db_.open());
-        for (const common::LocalTable& table : common::LocalTables()) {
+        for (const common::LocalTable& table : common::localTables()) {
             QSqlQuery create(db_);
             QVERIFY2(create.exec(table.create()), qPrintable(create.lastError().text()));
             QVERIFY2(create.exec(table.create()), "a second create must leave the table be");
@@ -49,24 +49,24 @@ private Q_SLOTS:
 
     void tablesInOrder() {
         QStringList names;
-        for (const common::LocalTable& table : common::LocalTables()) {
+        for (const common::LocalTable& table : common::localTables()) {
             names.append(table.name);
         }
         QCOMPARE(names, QStringList({"FILIAL", "COMPANHIA", "CIAFILI"}));
-        QCOMPARE(common::FindLocalTable("COMPANHIA")->name, "COMPANHIA");
-        QCOMPARE(common::FindLocalTable("companhia"), nullptr);
-        QCOMPARE(common::FindLocalTable("FILIAL; DROP TABLE FILIAL"), nullptr);
+        QCOMPARE(common::findLocalTable("COMPANHIA")->name, "COMPANHIA");
+        QCOMPARE(common::findLocalTable("companhia"), nullptr);
+        QCOMPARE(common::findLocalTable("FILIAL; DROP TABLE FILIAL"), nullptr);
     }
 
     void tablesHoldWhatAPacketCarries_data() {
         QTest::addColumn<QString>("table");
-        for (const common::LocalTable& table : common::LocalTables()) {
+        for (const common::LocalTable& table : common::localTables()) {
             QTest::newRow(qPrintable(table.name)) << table.name;
         }
     }
     void tablesHoldWhatAPacketCarries() {
         QFETCH(QString, table);
-        const common::LocalTable& definition = *common::FindLocalTable(table);
+        const common::LocalTable& definition = *common::findLocalTable(table);
         QVERIFY(insert(definition, row(definition, "B")));
         QVERIFY(insert(definition, row(definition, "A")));
         QVERIFY2(!insert(definition, row(definition, "C", true)), "a row without its key");

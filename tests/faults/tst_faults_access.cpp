@@ -116,9 +116,9 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("MAC_TOKEN"), environmentToken);
         const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
         QCommandLineParser parser;
-        parser.addOptions(host::HostOptions(defaults));
+        parser.addOptions(host::hostOptions(defaults));
         QVERIFY(parser.parse({QStringLiteral("mac-host")}));
-        const host::HostSettings settings = host::ResolveSettings(parser, environment, defaults);
+        const host::HostSettings settings = host::resolveSettings(parser, environment, defaults);
 
         qputenv("MAC_APPSERVER_TOKEN", serverToken.toUtf8());
         ServerProcess server;

@@ -51,7 +51,7 @@ LocalDesk::LocalDesk(MadeBy madeBy) {
     module_.Open(QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("local.db")),
                  common::Readers::OwnerOnly, host::TdtmDBGeral::OpenMode::CreateIfMissing);
     if (madeBy == MadeBy::InitLocalDb) {
-        host::CreateLocalSchema(module_.Database());
+        host::createLocalSchema(module_.Database());
     } else {
         exportFromEmptyServer(module_.Database());
     }

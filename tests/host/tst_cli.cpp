@@ -67,7 +67,7 @@ private Q_SLOTS:
                                      "MAC_SHORT_DATE", "MAC_LONG_TIME", "MAC_DECIMAL_SEPARATOR"}) {
             QVERIFY2(result.out.contains(variable), variable);
         }
-        for (const QCommandLineOption& option : host::HostOptions(host::SettingsDefaults{})) {
+        for (const QCommandLineOption& option : host::hostOptions(host::SettingsDefaults{})) {
             QVERIFY2(option.description().contains("padrão"), qPrintable(option.names().first()));
         }
     }

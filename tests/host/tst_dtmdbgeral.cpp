@@ -27,7 +27,7 @@ class tst_host_dtmdbgeral : public QObject {
     QString createLocalDb(const QString& file) const {
         TdtmDBGeral module;
         module.Open(url(file), anyone, TdtmDBGeral::OpenMode::CreateIfMissing);
-        host::CreateLocalSchema(module.Database());
+        host::createLocalSchema(module.Database());
         QSqlQuery query(module.Database());
         if (!query.exec("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Guarulhos')")) {
             throw std::runtime_error("fixture insert failed");
@@ -84,8 +84,8 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             TdtmDBGeral module;
             module.Open(address, anyone, TdtmDBGeral::OpenMode::CreateIfMissing);
-            host::CreateLocalSchema(module.Database());
-            const std::optional<QString> problem = host::LocalSchemaProblem(module.Database());
+            host::createLocalSchema(module.Database());
+            const std::optional<QString> problem = host::localSchemaProblem(module.Database());
             QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
         }
         TdtmDBGeral module;

@@ -40,7 +40,7 @@ private Q_SLOTS:
         addModule(folder, "libPkg_c", description("MAC01000", "Programação"));
         write(folder.filePath("LEIAME.txt"), "other files are no modules");
 
-        const host::ScreenCatalog catalog = host::ReadScreenCatalog(dir.path());
+        const host::ScreenCatalog catalog = host::readScreenCatalog(dir.path());
         QCOMPARE(catalog.problems, QStringList());
         QStringList seen;
         for (const host::ScreenEntry& screen : catalog.screens) {
@@ -104,7 +104,7 @@ private Q_SLOTS:
         addModule(folder, "libPkg_bom", description("CAD00100", "Cadastros"));
         addModule(folder, "libPkg_ruim", content);
 
-        const host::ScreenCatalog catalog = host::ReadScreenCatalog(dir.path());
+        const host::ScreenCatalog catalog = host::readScreenCatalog(dir.path());
         QCOMPARE(catalog.screens.size(), 1);
         QCOMPARE(catalog.screens[0].code, "CAD00100");
         QCOMPARE(catalog.problems.size(), 1);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         write(folder.filePath("libPkg_sem_descricao.so"), "not loaded");
         write(folder.filePath("libPkg_sem_modulo.json"), description("MAC07000", "Programação"));
 
-        const host::ScreenCatalog catalog = host::ReadScreenCatalog(dir.path());
+        const host::ScreenCatalog catalog = host::readScreenCatalog(dir.path());
         QCOMPARE(catalog.screens.size(), 0);
         QCOMPARE(catalog.problems,
                  (QStringList{"Módulo de tela libPkg_sem_descricao.so ignorado: falta a "
@@ -133,7 +133,7 @@ private Q_SLOTS:
         addModule(folder, "libPkg_b", description("MAC07000", "Programação"));
         addModule(folder, "libPkg_a", description("MAC07000", "Outros"));
 
-        const host::ScreenCatalog catalog = host::ReadScreenCatalog(dir.path());
+        const host::ScreenCatalog catalog = host::readScreenCatalog(dir.path());
         QCOMPARE(catalog.screens.size(), 1);
         QCOMPARE(catalog.screens[0].group, "Outros");
         QCOMPARE(catalog.problems, (QStringList{"Módulo de tela libPkg_b.so ignorado: o código "
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void aMissingFolderHasNoScreens() {
         QTemporaryDir dir;
-        const host::ScreenCatalog catalog = host::ReadScreenCatalog(dir.filePath("modulos"));
+        const host::ScreenCatalog catalog = host::readScreenCatalog(dir.filePath("modulos"));
         QCOMPARE(catalog.screens.size(), 0);
         QCOMPARE(catalog.problems, QStringList{"A pasta dos módulos de tela não existe: " +
                                                dir.filePath("modulos") + "."});

@@ -62,11 +62,11 @@ class tst_host_settings : public QObject {
     host::HostSettings resolve(const QStringList& options,
                                const QProcessEnvironment& environment = {}) const {
         QCommandLineParser parser;
-        parser.addOptions(host::HostOptions(defaults_));
+        parser.addOptions(host::hostOptions(defaults_));
         if (!parser.parse(QStringList{"mac-host"} + options)) {
             throw std::runtime_error(parser.errorText().toStdString());
         }
-        return host::ResolveSettings(parser, environment, defaults_);
+        return host::resolveSettings(parser, environment, defaults_);
     }
 
     static void expectError(const std::function<void()>& run, const QString& fragment) {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         }
         const host::HostSettings settings = resolve(options, env);
         QCOMPARE(settings.localDb, url);
-        QCOMPARE(host::ParseLocalDatabaseUrl(settings.localDb, settings.localDbReaders).password,
+        QCOMPARE(host::parseLocalDatabaseUrl(settings.localDb, settings.localDbReaders).password,
                  "segredo");
     }
 
@@ -262,10 +262,10 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(int, port);
         if (host.isEmpty()) {
-            expectError([&] { host::ParseServerAddress(text); }, text);
+            expectError([&] { host::parseServerAddress(text); }, text);
             return;
         }
-        const host::ServerAddress address = host::ParseServerAddress(text);
+        const host::ServerAddress address = host::parseServerAddress(text);
         QCOMPARE(address.host, host);
         QCOMPARE(address.port, port);
     }

@@ -44,8 +44,8 @@ class tst_host_startup : public QObject {
             *registeredConnection = velmora::dtmDBGeral().adcGeral;
             QApplication::quit();
         });
-        host::FindScreens(settings, modules);
-        return host::RunHost(settings, modules);
+        host::findScreens(settings, modules);
+        return host::runHost(settings, modules);
     }
 
 private Q_SLOTS:
@@ -55,7 +55,7 @@ private Q_SLOTS:
         host::TdtmDBGeral module;
         module.Open("sqlite:" + dir_.filePath("local.db"), common::Readers::OwnerOnly,
                     host::TdtmDBGeral::OpenMode::CreateIfMissing);
-        host::CreateLocalSchema(module.Database());
+        host::createLocalSchema(module.Database());
         QVERIFY(QSqlQuery(module.Database())
                     .exec("INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Guarulhos')"));
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
         asked.openScreen = "MAC99999";
         host::ScreenModules modules;
         try {
-            host::FindScreens(asked, modules);
+            host::findScreens(asked, modules);
             QFAIL("an unknown screen was accepted");
         } catch (const host::Error& e) {
             QCOMPARE(QString::fromUtf8(e.what()),

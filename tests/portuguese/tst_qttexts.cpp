@@ -63,7 +63,7 @@ private Q_SLOTS:
     void initTestCase() {
         // Installed first, asked last: only what the table does not answer reaches it.
         QCoreApplication::installTranslator(&recorder_);
-        portuguese::InstallQtTexts();
+        portuguese::installQtTexts();
     }
     void init() { recorder_.missed.clear(); }
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
     // the module requires is what the module itself declares.
     void theHostFindsItByItsDescription() {
         const host::ScreenCatalog catalog =
-            host::ReadScreenCatalog(QFileInfo(QStringLiteral(MODULE_PATH)).path());
+            host::readScreenCatalog(QFileInfo(QStringLiteral(MODULE_PATH)).path());
         QCOMPARE(catalog.problems, QStringList());
         const host::ScreenEntry* screen = catalog.Find(QStringLiteral("MAC07000"));
         QVERIFY(screen);
