@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/prctl.h>
+
 namespace {
 constexpr int startTimeoutMs = 20000;
 }
@@ -14,6 +16,7 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
     process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
+    endWithThisProcess(process_);
     process_.setArguments(
         QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
     process_.start();
@@ -50,6 +53,10 @@ int ServerProcess::stop(int signal) {
 QString ServerProcess::log() {
     QFile file(dir_.filePath(QStringLiteral("server.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void endWithThisProcess(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 int runServerCommand(const QStringList& arguments, QString* output,

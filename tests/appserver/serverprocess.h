@@ -39,6 +39,10 @@ private:
     QString failure_;
 };
 
+// Makes the process started next by `process` die with the test (SIGKILL when the thread
+// that starts it ends, however the test ends), so no server outlives a killed test run.
+void endWithThisProcess(QProcess& process);
+
 // Runs the binary to completion with these arguments and environment; its exit code, or
 // -1. output receives stdout and stderr.
 int runServerCommand(

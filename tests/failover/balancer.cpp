@@ -1,5 +1,7 @@
 #include "balancer.h"
 
+#include "serverprocess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -67,6 +69,7 @@ bool Balancer::start(const QString& config) {
     }
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("haproxy.log")));
+    endWithThisProcess(process_);
     process_.start(program(), QStringList{QStringLiteral("-db")} + files);
     const QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {

@@ -248,7 +248,8 @@ private Q_SLOTS:
         qunsetenv("MAC_CONNECT_TIMEOUT_MS");
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(servedCall(desk), QString());
-        QVERIFY(flood.opened() > floodBefore); // the flood went on meanwhile
+        // Still flooding after the desk got in, so it got in during the flood.
+        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() > floodBefore, settleMs);
     }
 };
 

@@ -1,0 +1,114 @@
+// The serving path's hot reads on both engines: the rows, texts and numbers Qt SQL reads
+// from the same statement, NULL, a failure named by its step, and a store whose connection
+// was opened again after its reads were prepared.
+#include "hotread.h"
+#include "programmestore.h"
+#include "storageerror.h"
+#include "testdatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kClasses =
+    QStringLiteral("SELECT SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS FROM SIGLACOMP WHERE CDFILIAL = ?"
+                   " ORDER BY NRPROGSERV, NRVOO, DTDECOLVOO, SGCLASSE");
+
+} // namespace
+
+class tst_appserver_hotread : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+    void init() {
+        QFETCH_GLOBAL(QString, backend);
+        if (!TestDatabase::available(backend)) {
+            QSKIP("MAC_TEST_PG_URL não definida: sem PostgreSQL de teste");
+        }
+        if (!database_ || backend_ != backend) {
+            database_.reset();
+            database_ = std::make_unique<TestDatabase>(backend, QStringLiteral("hotread"));
+            backend_ = backend;
+        }
+        database_->reset();
+    }
+    void cleanupTestCase() { database_.reset(); }
+
+    void readsWhatQtSqlReads() {
+        QSqlQuery qt(database_->db());
+        QVERIFY(qt.prepare(kClasses));
+        qt.addBindValue(QStringLiteral("GRU"));
+        QVERIFY(qt.exec());
+        QStringList expected;
+        while (qt.next()) {
+            expected << QStringLiteral("%1|%2|%3")
+                            .arg(qt.value(0).toString())
+                            .arg(qt.value(1).toDouble())
+                            .arg(qt.value(2).toDouble());
+        }
+        QVERIFY(expected.size() > 3);
+        appserver::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
+        for (int run = 0; run < 2; ++run) { // a second run starts from the first row again
+            read.run({QStringLiteral("GRU")});
+            QStringList rows;
+            while (read.next()) {
+                rows << QStringLiteral("%1|%2|%3")
+                            .arg(read.text(0))
+                            .arg(read.number(1))
+                            .arg(read.number(2));
+            }
+            QCOMPARE(rows, expected);
+        }
+    }
+
+    void nullIsANullTextAndZero() {
+        const QString statement =
+            QStringLiteral("SELECT DTCANCEL, DTCANCEL FROM PROGSERV WHERE CDFILIAL = ? AND "
+                           "NRPROGSERV = ?");
+        appserver::HotRead read(database_->db(), QStringLiteral("ler"), statement);
+        read.run({QStringLiteral("GRU"), QStringLiteral("0000000001")});
+        QVERIFY(read.next());
+        QVERIFY(read.text(0).isNull());
+        QCOMPARE(read.number(1), 0.0);
+        QVERIFY(!read.next());
+    }
+
+    void failureNamesTheStep() {
+        try {
+            appserver::HotRead read(database_->db(), QStringLiteral("ler o inexistente"),
+                                    QStringLiteral("SELECT X FROM NAO_EXISTE WHERE X = ?"));
+            read.run({1});
+            read.next();
+            QFAIL("no StorageError");
+        } catch (const appserver::StorageError& error) {
+            QVERIFY2(
+                QString::fromUtf8(error.what()).startsWith(QStringLiteral("ler o inexistente:")),
+                error.what());
+        }
+    }
+
+    void storeReadsAgainAfterItsConnectionIsReopened() {
+        appserver::ProgrammeStore store(database_->db());
+        QCOMPARE(store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
+                 3);
+        database_->db().close();
+        QVERIFY(database_->db().open());
+        QCOMPARE(store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
+                 3);
+    }
+
+private:
+    QString backend_;
+    std::unique_ptr<TestDatabase> database_;
+};
+
+QTEST_GUILESS_MAIN(tst_appserver_hotread)
+#include "tst_appserver_hotread.moc"
