@@ -44,18 +44,20 @@ QString orUnknown(const QString& value) {
 void writeAuditRecord(QSqlDatabase& db, const AuditRecord& record) {
     const bool deletion = record.action == AuditAction::FlightDeletion;
     runBound(db, QStringLiteral("registrar a auditoria"), insertRecord,
-             {toStored(record.time), deletion ? deletionCode : cancellationCode, record.branch,
-              record.company, record.programme, nullable(record.flight), nullable(record.leg),
-              nullable(deletion ? toStored(record.takeOff) : QString()), nullable(record.desk.host),
-              nullable(record.desk.user), nullable(record.desk.branch),
+             {toStored(record.time), deletion ? deletionCode : cancellationCode,
+              record.subject.branch, record.subject.company, record.subject.programme,
+              nullable(record.subject.flight), nullable(record.subject.leg),
+              nullable(deletion ? toStored(record.subject.takeOff) : QString()),
+              nullable(record.desk.host), nullable(record.desk.user), nullable(record.desk.branch),
               nullable(record.desk.address)});
 }
 
 void logAuditRecord(const AuditRecord& record) {
-    qCInfo(lcAudit) << actionName(record.action) << "programação" << record.branch
-                    << record.programme << "estação" << orUnknown(record.desk.host) << "usuário"
-                    << orUnknown(record.desk.user) << "filial" << orUnknown(record.desk.branch)
-                    << "endereço" << orUnknown(record.desk.address);
+    qCInfo(lcAudit) << actionName(record.action) << "programação" << record.subject.branch
+                    << record.subject.programme << "estação" << orUnknown(record.desk.host)
+                    << "usuário" << orUnknown(record.desk.user) << "filial"
+                    << orUnknown(record.desk.branch) << "endereço"
+                    << orUnknown(record.desk.address);
 }
 
 QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
@@ -77,12 +79,9 @@ QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
         record.time = fromStored(query.value(0).toString());
         record.action = query.value(1).toString() == deletionCode ? AuditAction::FlightDeletion
                                                                   : AuditAction::Cancellation;
-        record.branch = query.value(2).toString();
-        record.company = query.value(3).toString();
-        record.programme = query.value(4).toString();
-        record.flight = query.value(5).toString();
-        record.leg = query.value(6).toString();
-        record.takeOff = fromStored(query.value(7).toString());
+        record.subject = {query.value(2).toString(), query.value(3).toString(),
+                          query.value(4).toString(), query.value(5).toString(),
+                          query.value(6).toString(), fromStored(query.value(7).toString())};
         record.desk = {query.value(8).toString(), query.value(9).toString(),
                        query.value(10).toString(), query.value(11).toString()};
         records.append(record);

@@ -5,6 +5,8 @@
 // without its change; once committed it also goes to the log (category
 // mac.appserver.audit), naming the programme by its key and nothing else the desk sent
 // as an argument.
+#include "flightkey.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -25,13 +27,8 @@ enum class AuditAction { Cancellation, FlightDeletion };
 struct AuditRecord {
     QDateTime time;
     AuditAction action = AuditAction::Cancellation;
-    QString branch;
-    QString company;
-    QString programme;
-    // The deleted flight; empty for a cancellation.
-    QString flight;
-    QString leg;
-    QDateTime takeOff;
+    // The deleted flight; only its programme for a cancellation.
+    FlightKey subject;
     DeskOrigin desk;
 };
 

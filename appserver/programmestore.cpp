@@ -144,12 +144,7 @@ CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& compa
     Transaction transaction(db_);
     const AuditRecord record{QDateTime::currentDateTime(),
                              AuditAction::Cancellation,
-                             branch,
-                             company,
-                             number,
-                             {},
-                             {},
-                             {},
+                             {branch, company, number, {}, {}, {}},
                              desk};
     const QSqlQuery update = runBound(db_, QStringLiteral("cancelar a programação"), cancelPending,
                                       {toStored(record.time), branch, company, number});
@@ -183,8 +178,7 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
         if (removed.numRowsAffected() != 1) {
             return DeleteOutcome::FlightNotFound;
         }
-        records.append({now, AuditAction::FlightDeletion, flight.branch, flight.company,
-                        flight.programme, flight.flight, flight.leg, flight.takeOff, desk});
+        records.append({now, AuditAction::FlightDeletion, flight, desk});
         writeAuditRecord(db_, records.last());
     }
     transaction.commit();

@@ -30,16 +30,6 @@ struct ClassRow {
     double total = 0;
 };
 
-// What names one flight of one company's programme.
-struct FlightKey {
-    QString branch;
-    QString company;
-    QString programme;
-    QString flight;
-    QString leg;
-    QDateTime takeOff;
-};
-
 // A flight as a desk names it when it asks for its classes: the take-off as precise as
 // the desk's display shows it, so any take-off from key.takeOff to lastTakeOff matches (a
 // flight and leg do not take off twice within what one display text shows).
