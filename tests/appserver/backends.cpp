@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-Backends::Backends(QString programName, QStringList serverArguments)
+Backends::Backends(QString programName, std::optional<QStringList> serverArguments)
     : programName_(std::move(programName)), serverArguments_(std::move(serverArguments)) {}
 
 void Backends::addRows() {
@@ -24,9 +24,9 @@ Backends::Backend* Backends::current(QString* why, bool* skip) {
             entry.database = std::make_unique<TestDatabase>(backend, programName_);
         }
         entry.database->reset();
-        if (!entry.server) {
+        if (serverArguments_ && !entry.server) {
             auto server = std::make_unique<ServerProcess>();
-            if (!server->start(entry.database->urlText(), serverArguments_)) {
+            if (!server->start(entry.database->urlText(), *serverArguments_)) {
                 *why = QStringLiteral("o servidor não iniciou: ") + server->failure();
                 return nullptr;
             }

@@ -1,13 +1,14 @@
 #pragma once
 // Runs a test program once per database: "sqlite" always, "postgresql" when
 // MAC_TEST_PG_URL names a cluster (skipped otherwise). Each backend gets its own database
-// and one server binary on it, started on first use and kept for the program's run; the
-// fixture is loaded afresh before every test function.
+// and, unless the program runs none, one server binary on it, started on first use and
+// kept for the program's run; the fixture is loaded afresh before every test function.
 #include "serverprocess.h"
 #include "testdatabase.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class Backends {
 public:
@@ -17,12 +18,14 @@ public:
     };
 
     // programName: lower-case letters and digits, part of the PostgreSQL database name.
-    explicit Backends(QString programName, QStringList serverArguments = {});
+    // serverArguments: nullopt when the program starts no server of its own.
+    explicit Backends(QString programName,
+                      std::optional<QStringList> serverArguments = QStringList{});
 
     // The global data rows (column "backend"), for initTestCase_data.
     static void addRows();
 
-    // The current row's backend with its fixture reloaded and its server running, or
+    // The current row's backend with its fixture reloaded and its server running (if any), or
     // nullptr with the reason (skip or failure) in *why.
     Backend* current(QString* why, bool* skip);
 
@@ -31,7 +34,7 @@ public:
 
 private:
     QString programName_;
-    QStringList serverArguments_;
+    std::optional<QStringList> serverArguments_;
     std::map<QString, Backend> backends_;
 };
 

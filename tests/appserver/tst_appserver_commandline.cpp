@@ -1,5 +1,6 @@
 // mac-appserver's command line: demo data, the export to a desk's local database, and
 // arguments it refuses.
+#include "backends.h"
 #include "boundquery.h"
 #include "demoseed.h"
 #include "serverprocess.h"
@@ -42,28 +43,13 @@ class tst_appserver_commandline : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data() {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgresql") << QStringLiteral("postgresql");
-    }
+    void initTestCase_data() { Backends::addRows(); }
     void init() {
-        QFETCH_GLOBAL(QString, backend);
-        if (!TestDatabase::available(backend)) {
-            QSKIP("MAC_TEST_PG_URL não definida: sem PostgreSQL de teste");
-        }
-        try {
-            if (!database_ || backend_ != backend) {
-                database_.reset();
-                database_ = std::make_unique<TestDatabase>(backend, QStringLiteral("commandline"));
-                backend_ = backend;
-            }
-            database_->reset();
-        } catch (const std::exception& failure) {
-            QFAIL(failure.what());
-        }
+        Backends::Backend* backend = nullptr;
+        MAC_USE_BACKEND(backends_, backend);
+        database_ = backend->database.get();
     }
-    void cleanupTestCase() { database_.reset(); }
+    void cleanupTestCase() { backends_.clear(); }
 
     void demoDataIsConsistent() {
         QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo=6", "--seed-only"}),
@@ -292,8 +278,8 @@ private Q_SLOTS:
     }
 
 private:
-    QString backend_;
-    std::unique_ptr<TestDatabase> database_;
+    Backends backends_{QStringLiteral("commandline"), std::nullopt};
+    TestDatabase* database_ = nullptr;
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_commandline)

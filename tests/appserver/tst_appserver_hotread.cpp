@@ -1,6 +1,7 @@
 // The serving path's hot reads on both engines: the rows, texts and numbers Qt SQL reads
 // from the same statement, NULL, a failure named by its step, and a store whose connection
 // was opened again after its reads were prepared.
+#include "backends.h"
 #include "hotread.h"
 #include "programmestore.h"
 #include "storageerror.h"
@@ -23,24 +24,13 @@ class tst_appserver_hotread : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data() {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgresql") << QStringLiteral("postgresql");
-    }
+    void initTestCase_data() { Backends::addRows(); }
     void init() {
-        QFETCH_GLOBAL(QString, backend);
-        if (!TestDatabase::available(backend)) {
-            QSKIP("MAC_TEST_PG_URL não definida: sem PostgreSQL de teste");
-        }
-        if (!database_ || backend_ != backend) {
-            database_.reset();
-            database_ = std::make_unique<TestDatabase>(backend, QStringLiteral("hotread"));
-            backend_ = backend;
-        }
-        database_->reset();
+        Backends::Backend* backend = nullptr;
+        MAC_USE_BACKEND(backends_, backend);
+        database_ = backend->database.get();
     }
-    void cleanupTestCase() { database_.reset(); }
+    void cleanupTestCase() { backends_.clear(); }
 
     void readsWhatQtSqlReads() {
         QSqlQuery qt(database_->db());
@@ -106,8 +96,8 @@ private Q_SLOTS:
     }
 
 private:
-    QString backend_;
-    std::unique_ptr<TestDatabase> database_;
+    Backends backends_{QStringLiteral("hotread"), std::nullopt};
+    TestDatabase* database_ = nullptr;
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_hotread)

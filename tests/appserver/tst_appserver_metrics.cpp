@@ -180,7 +180,7 @@ private:
         }
     }
 
-    Backends backends_{QStringLiteral("metrics"), {"--metrics-listen", "127.0.0.1:0"}};
+    Backends backends_{QStringLiteral("metrics"), QStringList{"--metrics-listen", "127.0.0.1:0"}};
     Backends::Backend* backend_ = nullptr;
     quint16 port_ = 0;
 };
