@@ -1,13 +1,39 @@
 #include "serverprocess.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <sys/prctl.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int startTimeoutMs = 20000;
+constexpr int suspendTimeoutMs = 5000;
+
+// The state letter of /proc/PID/task/TID/stat, after the parenthesised command name.
+char threadState(const QString& statPath) {
+    QFile file(statPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return '?';
+    }
+    const QByteArray stat = file.readAll();
+    const qsizetype end = stat.lastIndexOf(')');
+    return end >= 0 && end + 2 < stat.size() ? stat.at(end + 2) : '?';
 }
+
+bool allThreadsStopped(pid_t pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() &&
+           std::all_of(threads.cbegin(), threads.cend(), [&](const QString& tid) {
+               return threadState(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat")) == 'T';
+           });
+}
+} // namespace
 
 ServerProcess::~ServerProcess() {
     stop();
@@ -48,6 +74,20 @@ int ServerProcess::stop(int signal) {
         return -1;
     }
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+bool ServerProcess::suspend() {
+    if (process_.state() != QProcess::Running || ::kill(pid(), SIGSTOP) != 0) {
+        return false;
+    }
+    const QDeadlineTimer deadline(suspendTimeoutMs);
+    while (!allThreadsStopped(pid())) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QString ServerProcess::log() {

@@ -68,7 +68,7 @@ struct Desk {
 
     bool stop() {
         stopped = server->pid();
-        return stopped && ::kill(stopped, SIGSTOP) == 0;
+        return server->suspend();
     }
 
     void resume() {
