@@ -90,6 +90,10 @@ bool ServerProcess::suspend() {
     return true;
 }
 
+bool ServerProcess::resume() {
+    return process_.state() == QProcess::Running && ::kill(pid(), SIGCONT) == 0;
+}
+
 QString ServerProcess::log() {
     QFile file(dir_.filePath(QStringLiteral("server.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

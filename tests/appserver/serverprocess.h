@@ -23,12 +23,14 @@ public:
         process_.setProcessEnvironment(environment);
     }
     quint16 port() const { return port_; }
-    // For the signals stop() does not send (SIGCONT) and for reading /proc.
+    // For reading /proc.
     pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
     // Sends SIGSTOP and waits until every thread of the server has stopped: kill() returns
     // before they do, and a thread still running could answer one more call. False when
     // they have not all stopped within a few seconds.
     bool suspend();
+    // SIGCONT.
+    bool resume();
     // Sends the signal and waits; the exit code, or -1 when it crashed or did not stop.
     int stop(int signal = SIGTERM);
     // What the server wrote to stderr so far (its log). It goes to a file, so a chatty

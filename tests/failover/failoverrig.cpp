@@ -111,6 +111,14 @@ bool FailoverRig::kill(int server) {
     return servers_[std::size_t(server)].stop(SIGKILL) == -1;
 }
 
+bool FailoverRig::freeze(int server) {
+    return servers_[std::size_t(server)].suspend();
+}
+
+bool FailoverRig::thaw(int server) {
+    return servers_[std::size_t(server)].resume();
+}
+
 QString FailoverRig::restart(int server) {
     ServerProcess& process = servers_[std::size_t(server)];
     const QStringList health{QStringLiteral("--metrics-listen"),

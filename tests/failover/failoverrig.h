@@ -35,6 +35,10 @@ public:
 
     // SIGKILL, as a crash or the kernel's out-of-memory killer would.
     bool kill(int server);
+    // SIGSTOP and SIGCONT: a server that stops answering altogether (a hung process or
+    // machine) keeps its connections open, and comes back where it stopped.
+    bool freeze(int server);
+    bool thaw(int server);
     // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
     // Takes the database away from the server alone (its role may no longer log in and

@@ -1,10 +1,11 @@
 // Two application servers on one PostgreSQL database behind HAProxy configured as
 // docs/operations.md says; in every round many desks connect through it, a few dozen call
 // (reading, cancelling, deleting flights), and one server (a and b in turn) is killed with
-// SIGKILL. Every change a desk was told had succeeded must be in the database and whole,
-// every desk must be answered again through the survivor within the bound, and once the
-// killed server is back the balancer must take it up and give it desks again. Then one
-// server loses its database alone: its health check must take it out and move its desks.
+// SIGKILL, or frozen with SIGSTOP as a hung machine would be. Every change a desk was told
+// had succeeded must be in the database and whole, every desk must be answered again
+// through the survivor within the bound, and once the server is back the balancer must
+// take it up and give it desks again. Then one server loses its database alone: its
+// health check must take it out and move its desks.
 #include "failoverdesks.h"
 #include "failoverrig.h"
 #include "storeconsistency.h"
@@ -29,7 +30,13 @@ constexpr int idleSpreadMs = 1500;
 constexpr int afterServedMs = 500;
 // What a desk may wait: its own connect timeout (5 s) and one call.
 constexpr int servedWithinMs = 6000;
+// A frozen server is seen only by the balancer's checks: two of them 1 s apart, each
+// waiting out its 2 s timeout; then as for a killed one.
+constexpr int frozenSeenWithinMs = 2 * (1000 + 2000);
 constexpr int balancerSeesMs = 10000;
+constexpr int frozenRounds = 2;
+
+enum class Fault { Killed, Frozen };
 
 int settingOf(const char* name, int fallback) {
     bool ok = false;
@@ -86,29 +93,14 @@ private Q_SLOTS:
         qInfo("%d rounds, MAC_FAILOVER_SEED=%u", rounds, seed);
         QRandomGenerator random(seed);
         Totals totals;
-        QList<Programme> readOnly, pool;
         for (int round = 0; round < rounds; ++round) {
-            if (pool.size() < changedPerRound) {
-                QCOMPARE(runServerCommand(
-                             {"--db", rig_->database().urlText(), "--seed-demo=8", "--seed-only"}),
-                         0);
-                pool = withFlights(pendingProgrammes(rig_->database().db()));
-                std::shuffle(pool.begin(), pool.end(), random);
-                readOnly = pool.mid(0, readOnlyProgrammes);
-                pool.remove(0, readOnlyProgrammes);
-                QVERIFY(pool.size() >= changedPerRound);
-            }
-            const DeskPlan plan{
-                rig_->port(), idleDesks,   callingDesks, readOnly, pool.mid(0, changedPerRound),
-                writesOverMs, idleSpreadMs};
-            pool.remove(0, changedPerRound);
-            runRound(round, plan, random, totals);
+            runRound(round, Fault::Killed, nextPlan(random), random, totals);
             if (QTest::currentTestFailed()) {
                 return;
             }
         }
         // The last server started again takes its share of desks that connect now.
-        FailoverDesks last({rig_->port(), idleDesks, 0, readOnly, {}, 0, 0}, random);
+        FailoverDesks last({rig_->port(), idleDesks, 0, readOnly_, {}, 0, 0}, random);
         QVERIFY(last.connect(20000));
         const QString uneven = unevenSpread(*rig_, idleDesks);
         QVERIFY2(uneven.isEmpty(), qPrintable(QStringLiteral("after the last round: ") + uneven));
@@ -124,6 +116,25 @@ private Q_SLOTS:
               totals.waits.at(totals.waits.size() / 2), totals.slowestDownMs, totals.slowestUpMs);
         // Every kill caught calls on the wire, or no false success was ever possible.
         QVERIFY(totals.failedInGap > 0);
+    }
+
+    // A server that stops answering keeps its desks' connections open until the balancer's
+    // checks time out and it ends them; the calls waiting on it fail then, and nothing is
+    // lost of what it had begun when it answers again.
+    void frozenServerIsTakenOutAndItsDesksMoveOver() {
+        QRandomGenerator random(2);
+        Totals totals;
+        for (int round = 0; round < frozenRounds; ++round) {
+            runRound(round, Fault::Frozen, nextPlan(random), random, totals);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        qInfo("%d frozen servers: %lld calls, %d changes acknowledged, 0 lost; %d calls failed "
+              "after the freezes; longest wait %lld ms; the balancer saw the server down within "
+              "%lld ms and up again within %lld ms",
+              totals.rounds, totals.calls, totals.acknowledged, totals.failedInGap,
+              totals.longestWaitMs, totals.slowestDownMs, totals.slowestUpMs);
     }
 
     // A server whose database goes away stays up and fails every call: its health check
@@ -169,6 +180,26 @@ private Q_SLOTS:
     void cleanupTestCase() { rig_.reset(); }
 
 private:
+    // The desks of the next round, on programmes no earlier round changed.
+    DeskPlan nextPlan(QRandomGenerator& random) {
+        if (pool_.size() < changedPerRound) {
+            const int seeded = runServerCommand(
+                {"--db", rig_->database().urlText(), "--seed-demo=8", "--seed-only"});
+            if (seeded != 0) {
+                qFatal("seeding the failover database failed");
+            }
+            pool_ = withFlights(pendingProgrammes(rig_->database().db()));
+            std::shuffle(pool_.begin(), pool_.end(), random);
+            readOnly_ = pool_.mid(0, readOnlyProgrammes);
+            pool_.remove(0, readOnlyProgrammes);
+        }
+        const DeskPlan plan{
+            rig_->port(), idleDesks,   callingDesks, readOnly_, pool_.mid(0, changedPerRound),
+            writesOverMs, idleSpreadMs};
+        pool_.remove(0, changedPerRound);
+        return plan;
+    }
+
     static QList<Programme> withFlights(const QList<Programme>& programmes) {
         QList<Programme> kept;
         std::copy_if(programmes.begin(), programmes.end(), std::back_inserter(kept),
@@ -176,10 +207,15 @@ private:
         return kept;
     }
 
-    void runRound(int round, const DeskPlan& plan, QRandomGenerator& random, Totals& totals) {
+    void runRound(int round, Fault fault, const DeskPlan& plan, QRandomGenerator& random,
+                  Totals& totals) {
         const int victim = round % 2;
+        const bool frozen = fault == Fault::Frozen;
         const QString which =
-            QStringLiteral("round %1, server %2: ").arg(round + 1).arg(FailoverRig::name(victim));
+            QStringLiteral("round %1, server %2 %3: ")
+                .arg(round + 1)
+                .arg(FailoverRig::name(victim),
+                     frozen ? QStringLiteral("frozen") : QStringLiteral("killed"));
         FailoverDesks desks(plan, random);
         QVERIFY2(desks.connect(20000), qPrintable(which + QStringLiteral("desks not connected")));
         const QString uneven = unevenSpread(*rig_, idleDesks + callingDesks);
@@ -187,23 +223,31 @@ private:
         QThread::msleep(beforeKillMs);
 
         desks.markKill();
-        QVERIFY(rig_->kill(victim));
-        desks.markGone();
+        QVERIFY(frozen ? rig_->freeze(victim) : rig_->kill(victim));
+        if (!frozen) {
+            desks.markGone();
+        }
         QElapsedTimer sinceKill;
         sinceKill.start();
         QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(victim),
                                                 QStringLiteral("DOWN"), balancerSeesMs),
                  qPrintable(which + rig_->balancer().log()));
         totals.slowestDownMs = std::max(totals.slowestDownMs, sinceKill.elapsed());
-        const bool served = desks.waitServed(servedWithinMs * 2);
+        // A frozen server's connections stay open until the balancer, marking it down,
+        // ends them: only then is it gone for an idle desk.
+        if (frozen) {
+            desks.markGone();
+        }
+        const int servedWithin = servedWithinMs + (frozen ? frozenSeenWithinMs : 0);
+        const bool served = desks.waitServed(servedWithin * 2);
         QThread::msleep(afterServedMs);
         desks.finish();
 
         const RoundFigures figures = desks.figures();
         const QString seen =
-            QStringLiteral("%1 calls, %2 failed after the kill, longest wait %3 ms, %4 desks not "
-                           "served, at most %5 failures for one desk, %6 idle desks failing; first "
-                           "failure: %7")
+            QStringLiteral("%1 calls, %2 failed after the fault, longest wait %3 ms, %4 desks "
+                           "not served, at most %5 failures for one desk, %6 idle desks failing; "
+                           "first failure: %7")
                 .arg(figures.calls)
                 .arg(figures.failedInGap)
                 .arg(figures.longestWaitMs)
@@ -213,25 +257,28 @@ private:
                 .arg(figures.firstFailure);
         qInfo("%s%s", qPrintable(which), qPrintable(seen));
         QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
-        // A call fails only when it was on the wire as the server died, or when the desk
+        // A call fails only when it was on the wire to the lost server, or when the desk
         // reconnected in that moment and the balancer, marking the server down, ended the
         // connection it was moving to the survivor: the next call is served, and a desk
         // that was idle is served at its next call.
         QVERIFY2(figures.mostFailuresOfADesk <= 2, qPrintable(which + seen));
         QCOMPARE(figures.idleDesksFailing, 0);
-        QVERIFY2(figures.longestWaitMs <= servedWithinMs, qPrintable(which + seen));
+        QVERIFY2(figures.longestWaitMs <= servedWithin, qPrintable(which + seen));
 
-        const QList<Job> jobs = desks.jobs();
-        const QStringList faults = consistencyFaults(rig_->database().db(), jobs);
-        QVERIFY2(faults.isEmpty(), qPrintable(which + faults.join(QStringLiteral("; "))));
-
-        const QString restarted = rig_->restart(victim);
-        QVERIFY2(restarted.isEmpty(), qPrintable(which + restarted));
+        const QString back = frozen
+                                 ? (rig_->thaw(victim) ? QString() : QStringLiteral("no SIGCONT"))
+                                 : rig_->restart(victim);
+        QVERIFY2(back.isEmpty(), qPrintable(which + back));
         sinceKill.restart();
         QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(victim),
                                                 QStringLiteral("UP"), balancerSeesMs),
                  qPrintable(which + rig_->balancer().log()));
         totals.slowestUpMs = std::max(totals.slowestUpMs, sinceKill.elapsed());
+
+        // Checked with the server back: what a frozen one had begun, it finishes now.
+        const QList<Job> jobs = desks.jobs();
+        const QStringList faults = consistencyFaults(rig_->database().db(), jobs);
+        QVERIFY2(faults.isEmpty(), qPrintable(which + faults.join(QStringLiteral("; "))));
 
         ++totals.rounds;
         totals.calls += figures.calls;
@@ -244,6 +291,8 @@ private:
     }
 
     std::unique_ptr<FailoverRig> rig_;
+    QList<Programme> readOnly_; // read in every round
+    QList<Programme> pool_;     // not yet changed by any round
 };
 
 QTEST_GUILESS_MAIN(tst_failover)
