@@ -1,7 +1,11 @@
 #include "datasnap/formats.h"
 
+#include <QList>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
 
 namespace ds {
 
@@ -18,6 +22,140 @@ void applyEnvironment(QString& setting, const char* variable) {
     if (qEnvironmentVariableIsSet(variable)) {
         setting = qEnvironmentVariable(variable);
     }
+}
+
+// A date or time format of two-digit fields, four- or two-digit years and punctuation,
+// written by hand: Qt's format interpreter cost more than the rest of a grid cell's read.
+// Any other format (names, single-letter widths, 12-hour clocks, quoted text) is Qt's.
+class FixedWidthFormat {
+public:
+    // `fields` holds the field letters the format may use, each at most once.
+    FixedWidthFormat(const QString& format, QLatin1StringView fields) : format_(format) {
+        QList<char> pieces;
+        for (qsizetype at = 0; at < format.size();) {
+            const QChar c = format.at(at);
+            qsizetype run = 1;
+            while (at + run < format.size() && format.at(at + run) == c) {
+                ++run;
+            }
+            if (c.isLetterOrNumber() || c == QLatin1Char('\'')) {
+                const char field = c == QLatin1Char('y') && run == 2 ? 'Y' : c.toLatin1();
+                const bool width = run == 2 || (c == QLatin1Char('y') && run == 4);
+                if (!width || !fields.contains(c) || used_.contains(c)) {
+                    return;
+                }
+                used_ += c;
+                pieces.append(field);
+            } else {
+                literals_ += format.mid(at, run);
+                for (qsizetype i = 0; i < run; ++i) {
+                    pieces.append(0);
+                }
+            }
+            at += run;
+        }
+        pieces_ = pieces;
+    }
+
+    const QString& format() const { return format_; }
+    bool handles(const QDate& date) const {
+        return pieces_.has_value() && date.year() >= 1 && date.year() <= 9999;
+    }
+    bool handles() const { return pieces_.has_value(); }
+
+    void write(QString& text, const QDate& date, const QTime& time) const {
+        qsizetype literal = 0;
+        for (const char piece : *pieces_) {
+            switch (piece) {
+            case 0:
+                text += literals_.at(literal++);
+                break;
+            case 'd':
+                twoDigits(text, date.day());
+                break;
+            case 'M':
+                twoDigits(text, date.month());
+                break;
+            case 'y':
+                twoDigits(text, date.year() / 100);
+                twoDigits(text, date.year() % 100);
+                break;
+            case 'Y':
+                twoDigits(text, date.year() % 100);
+                break;
+            case 'H':
+                twoDigits(text, time.hour());
+                break;
+            case 'm':
+                twoDigits(text, time.minute());
+                break;
+            case 's':
+                twoDigits(text, time.second());
+                break;
+            }
+        }
+    }
+
+private:
+    static void twoDigits(QString& text, int value) {
+        text += QLatin1Char(static_cast<char>('0' + value / 10));
+        text += QLatin1Char(static_cast<char>('0' + value % 10));
+    }
+
+    QString format_;
+    QString used_;
+    QString literals_;
+    std::optional<QList<char>> pieces_;
+};
+
+// The last format seen, per thread: the settings are one process-wide value that code
+// may replace, so the compiled form is checked against the text it came from.
+const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const QString& format,
+                                 QLatin1StringView fields) {
+    if (!cache || cache->format() != format) {
+        cache.emplace(format, fields);
+    }
+    return *cache;
+}
+
+QString dateTimeText(const QDateTime& moment, const FormatSettings& settings) {
+    thread_local std::optional<FixedWidthFormat> dateFormat;
+    thread_local std::optional<FixedWidthFormat> timeFormat;
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const bool midnight = time == QTime(0, 0);
+    const FixedWidthFormat& dates =
+        compiled(dateFormat, settings.shortDateFormat, QLatin1StringView("dMy"));
+    const FixedWidthFormat& times =
+        compiled(timeFormat, settings.longTimeFormat, QLatin1StringView("Hms"));
+    QString text;
+    if (dates.handles(date)) {
+        text.reserve(24);
+        dates.write(text, date, time);
+    } else {
+        text = date.toString(settings.shortDateFormat);
+    }
+    if (midnight) {
+        return text;
+    }
+    text += QLatin1Char(' ');
+    if (times.handles()) {
+        times.write(text, date, time);
+    } else {
+        text += time.toString(settings.longTimeFormat);
+    }
+    return text;
+}
+
+// Whole numbers below 10^15 show as integers in 15 significant digits; the general
+// conversion costs several times more, and counts of passengers are whole. Negative zero
+// keeps its sign through the general one.
+std::optional<qint64> wholeNumber(double value) {
+    const bool negativeZero = value == 0 && std::signbit(value);
+    if (std::abs(value) < 1e15 && value == std::trunc(value) && !negativeZero) {
+        return static_cast<qint64>(value);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,17 +190,15 @@ FormatSettings& FormatSettings::Current() {
 QString FormatValue(const Variant& value, const FormatSettings& settings) {
     switch (value.type()) {
     case Variant::Type::Float: {
-        QString text = QString::number(value.toFloat(), 'g', 15);
+        const double number = value.toFloat();
+        if (const std::optional<qint64> whole = wholeNumber(number)) {
+            return QString::number(*whole);
+        }
+        QString text = QString::number(number, 'g', 15);
         return text.replace(QLatin1Char('.'), settings.decimalSeparator);
     }
-    case Variant::Type::DateTime: {
-        const QDateTime moment = value.toDateTime();
-        const QString date = moment.date().toString(settings.shortDateFormat);
-        if (moment.time() == QTime(0, 0)) {
-            return date;
-        }
-        return date + QLatin1Char(' ') + moment.time().toString(settings.longTimeFormat);
-    }
+    case Variant::Type::DateTime:
+        return dateTimeText(value.toDateTime(), settings);
     case Variant::Type::Bytes:
         return QString::fromLatin1(value.toBytes().toHex());
     default:
