@@ -1,6 +1,7 @@
 #include "datasnap/formats.h"
 
-#include <QList>
+#include "fixedwidthformat_p.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -23,90 +24,6 @@ void applyEnvironment(QString& setting, const char* variable) {
         setting = qEnvironmentVariable(variable);
     }
 }
-
-// A date or time format of two-digit fields, four- or two-digit years and punctuation,
-// written by hand: Qt's format interpreter cost more than the rest of a grid cell's read.
-// Any other format (names, single-letter widths, 12-hour clocks, quoted text) is Qt's.
-class FixedWidthFormat {
-public:
-    // `fields` holds the field letters the format may use, each at most once.
-    FixedWidthFormat(const QString& format, QLatin1StringView fields) : format_(format) {
-        QList<char> pieces;
-        for (qsizetype at = 0; at < format.size();) {
-            const QChar c = format.at(at);
-            qsizetype run = 1;
-            while (at + run < format.size() && format.at(at + run) == c) {
-                ++run;
-            }
-            if (c.isLetterOrNumber() || c == QLatin1Char('\'')) {
-                const char field = c == QLatin1Char('y') && run == 2 ? 'Y' : c.toLatin1();
-                const bool width = run == 2 || (c == QLatin1Char('y') && run == 4);
-                if (!width || !fields.contains(c) || used_.contains(c)) {
-                    return;
-                }
-                used_ += c;
-                pieces.append(field);
-            } else {
-                literals_ += format.mid(at, run);
-                for (qsizetype i = 0; i < run; ++i) {
-                    pieces.append(0);
-                }
-            }
-            at += run;
-        }
-        pieces_ = pieces;
-    }
-
-    const QString& format() const { return format_; }
-    bool handles(const QDate& date) const {
-        return pieces_.has_value() && date.year() >= 1 && date.year() <= 9999;
-    }
-    bool handles() const { return pieces_.has_value(); }
-
-    void write(QString& text, const QDate& date, const QTime& time) const {
-        qsizetype literal = 0;
-        for (const char piece : *pieces_) {
-            switch (piece) {
-            case 0:
-                text += literals_.at(literal++);
-                break;
-            case 'd':
-                twoDigits(text, date.day());
-                break;
-            case 'M':
-                twoDigits(text, date.month());
-                break;
-            case 'y':
-                twoDigits(text, date.year() / 100);
-                twoDigits(text, date.year() % 100);
-                break;
-            case 'Y':
-                twoDigits(text, date.year() % 100);
-                break;
-            case 'H':
-                twoDigits(text, time.hour());
-                break;
-            case 'm':
-                twoDigits(text, time.minute());
-                break;
-            case 's':
-                twoDigits(text, time.second());
-                break;
-            }
-        }
-    }
-
-private:
-    static void twoDigits(QString& text, int value) {
-        text += QLatin1Char(static_cast<char>('0' + value / 10));
-        text += QLatin1Char(static_cast<char>('0' + value % 10));
-    }
-
-    QString format_;
-    QString used_;
-    QString literals_;
-    std::optional<QList<char>> pieces_;
-};
 
 // The last format seen, per thread: the settings are one process-wide value that code
 // may replace, so the compiled form is checked against the text it came from.
