@@ -220,6 +220,17 @@ void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
     QTest::keyClick(f.view(), Qt::Key_Down);
     QVERIFY(!marked(0));
     QVERIFY(marked(1));
+
+    // One arrow wide, however wide the row numbers it does not show would be.
+    const int width = indicator->width();
+    QList<QList<ds::Variant>> many;
+    for (int i = 0; i < 20000; ++i) {
+        many.append({QString::number(i), QStringLiteral("GRU"), QStringLiteral("GIG")});
+    }
+    f.rows.SetRows(many);
+    QApplication::processEvents();
+    QCOMPARE(indicator->width(), width);
+    QVERIFY(marked(0));
 }
 
 void tst_vcl_dbgrid::raisingAfterScrollKeepsTheNewRow() {
