@@ -18,7 +18,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -66,6 +68,26 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// The two parts of each key press, in microseconds: the flights grid's row change with its
+// breakdown call, then the paint; and the processor time of the whole press, which the
+// desk's thread spends whoever else shares its processors.
+struct PressSplit {
+    std::vector<double> rowChange;
+    std::vector<double> paint;
+    std::vector<double> processor;
+};
+
+double threadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // The screen's two grids over the fixture's sets; a key press moves the flights grid up or
 // down (turning at either end) and ends when the breakdown grid has been painted.
 class DeskWindow {
@@ -89,10 +111,19 @@ public:
         if (row <= 0 || row >= rows_ - 1) {
             key_ = row <= 0 ? Qt::Key_Down : Qt::Key_Up;
         }
+        const double processor = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
         QKeyEvent press(QEvent::KeyPress, key_, Qt::NoModifier);
         QApplication::sendEvent(flights_->View(), &press);
+        split_.rowChange.push_back(microsecondsSince(start));
+        const auto painting = std::chrono::steady_clock::now();
         classes_->View()->viewport()->repaint();
+        split_.paint.push_back(microsecondsSince(painting));
+        split_.processor.push_back(threadMicroseconds() - processor);
     }
+
+    // The presses since the last call.
+    PressSplit takeSplit() { return std::exchange(split_, {}); }
 
 private:
     vcl::TForm form_;
@@ -100,6 +131,7 @@ private:
     vcl::TDBGrid* classes_;
     int rows_ = 0;
     Qt::Key key_ = Qt::Key_Down;
+    PressSplit split_;
 };
 
 } // namespace
@@ -133,6 +165,7 @@ void runIdleBench(const QString& sqliteFile) {
     const Load load(server.port(), breakdown);
     const std::vector<std::function<void()>> operations{press, call, pingPong};
     sampleAlternating(2, 20, operations);
+    window.takeSplit();
     for (const Silence& silence : kSilences) {
         const auto samples = sampleAlternating(kRounds, silence.perRound, operations, [&] {
             std::this_thread::sleep_for(silence.length);
@@ -150,6 +183,17 @@ void runIdleBench(const QString& sqliteFile) {
                     b.p50);
         reportRatio(QStringLiteral("idle"), label, QStringLiteral("call_p99_us_vs_pingpong"), c.p99,
                     b.p99);
+        const PressSplit split = window.takeSplit();
+        const Percentiles rowChange = percentilesOf(split.rowChange);
+        const Percentiles paint = percentilesOf(split.paint);
+        const Percentiles processor = percentilesOf(split.processor);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("row_change_p50_us"),
+                    rowChange.p50);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("paint_p50_us"), paint.p50);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("press_cpu_p50_us"),
+                    processor.p50);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("press_cpu_p99_us"),
+                    processor.p99);
     }
 }
 

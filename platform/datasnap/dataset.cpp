@@ -33,13 +33,15 @@ void TDataSet::DeclareFields(const QList<FieldDef>& fields) {
     if (Active()) {
         fail(QStringLiteral("os campos só podem ser declarados com o conjunto de dados fechado."));
     }
-    resetTo([this, &fields] {
-        qDeleteAll(fieldList_);
-        fieldList_.clear();
-        for (const FieldDef& def : fields) {
-            fieldList_.append(new TField(this, static_cast<int>(fieldList_.size()), def));
-        }
-    });
+    resetTo(
+        [this, &fields] {
+            qDeleteAll(fieldList_);
+            fieldList_.clear();
+            for (const FieldDef& def : fields) {
+                fieldList_.append(new TField(this, static_cast<int>(fieldList_.size()), def));
+            }
+        },
+        true);
 }
 
 TField* TDataSet::FindField(const QString& name) const {
@@ -283,12 +285,12 @@ void TDataSet::RevertRows() {
 }
 
 // The change runs between the two reset signals; it sets the rows, the state and the row.
-void TDataSet::resetTo(const std::function<void()>& change) {
-    Q_EMIT ContentAboutToReset();
+void TDataSet::resetTo(const std::function<void()>& change, bool fieldsChange) {
+    Q_EMIT ContentAboutToReset(fieldsChange);
     buffer_.clear();
     change();
     bof_ = eof_ = row_ < 0;
-    Q_EMIT ContentReset();
+    Q_EMIT ContentReset(fieldsChange);
 }
 
 Variant TDataSet::ValueAt(int row, int fieldIndex) const {

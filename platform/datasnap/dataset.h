@@ -70,9 +70,10 @@ public:
 
 Q_SIGNALS:
     // Each change comes in two steps, before and after, so models can announce it to views
-    // while the old content is still there.
-    void ContentAboutToReset();
-    void ContentReset(); // fields declared, rows replaced, emptied or closed
+    // while the old content is still there. A reset replaces the rows (loaded, emptied,
+    // reverted or closed) and, when `fieldsChange`, the declared fields too.
+    void ContentAboutToReset(bool fieldsChange);
+    void ContentReset(bool fieldsChange);
     void RowAboutToBeInserted(int row);
     void RowInserted(int row);
     void RowAboutToBeRemoved(int row);
@@ -100,7 +101,7 @@ private:
     void checkBrowseMode();
     void scrollTo(int row, bool bof, bool eof);
     void runAfterScroll();
-    void resetTo(const std::function<void()>& change);
+    void resetTo(const std::function<void()>& change, bool fieldsChange = false);
 
     QList<TField*> fieldList_;
     std::unique_ptr<RowStore> store_;

@@ -6,11 +6,8 @@ namespace ds {
 
 DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
     : QAbstractTableModel(parent), set_(set) {
-    connect(set, &TDataSet::ContentAboutToReset, this, &DataSetModel::beginResetModel);
-    connect(set, &TDataSet::ContentReset, this, [this] {
-        endResetModel();
-        Q_EMIT CurrentRowChanged(set_->CurrentRow());
-    });
+    connect(set, &TDataSet::ContentAboutToReset, this, &DataSetModel::contentAboutToReset);
+    connect(set, &TDataSet::ContentReset, this, &DataSetModel::contentReset);
     connect(set, &TDataSet::RowAboutToBeInserted, this,
             [this](int row) { beginInsertRows({}, row, row); });
     connect(set, &TDataSet::RowInserted, this, &DataSetModel::endInsertRows);
@@ -29,8 +26,39 @@ DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
     });
 }
 
+void DataSetModel::contentAboutToReset(bool fieldsChange) {
+    if (fieldsChange) {
+        beginResetModel();
+        return;
+    }
+    const int rows = rowCount();
+    if (rows > 0) {
+        beginRemoveRows({}, 0, rows - 1);
+    }
+    betweenRows_ = true;
+    if (rows > 0) {
+        endRemoveRows();
+    }
+}
+
+void DataSetModel::contentReset(bool fieldsChange) {
+    if (fieldsChange) {
+        endResetModel();
+    } else {
+        const int rows = set_->RecordCount();
+        if (rows > 0) {
+            beginInsertRows({}, 0, rows - 1);
+        }
+        betweenRows_ = false;
+        if (rows > 0) {
+            endInsertRows();
+        }
+    }
+    Q_EMIT CurrentRowChanged(set_->CurrentRow());
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !set_ ? 0 : set_->RecordCount();
+    return parent.isValid() || !set_ || betweenRows_ ? 0 : set_->RecordCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {

@@ -1,7 +1,9 @@
 #pragma once
 // Shows a data set to Qt views: a table model with one column per declared field (hidden
 // fields included; views hide them) and the set's current row, and the data source that
-// owns the model, as grids and search buttons are bound to it.
+// owns the model, as grids and search buttons are bound to it. New rows (a load, emptying,
+// reverting, closing) reach views as all rows removed and the new ones inserted, so a view
+// keeps its columns as they are; only declaring fields resets the model.
 #include "datasnap/dataset.h"
 #include "datasnap/export.h"
 
@@ -36,8 +38,13 @@ Q_SIGNALS:
     void CurrentRowChanged(int row);
 
 private:
+    void contentAboutToReset(bool fieldsChange);
+    void contentReset(bool fieldsChange);
+
     // A form may destroy the set before the views that show it; the model is then empty.
     QPointer<TDataSet> set_;
+    // Between the removal of the old rows and the insertion of the new ones.
+    bool betweenRows_ = false;
 };
 
 class DS_EXPORT TDataSource : public QObject {

@@ -1,7 +1,12 @@
 #include "datasnap/formats.h"
 
+#include "fixedwidthformat_p.h"
+
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
 
 namespace ds {
 
@@ -18,6 +23,56 @@ void applyEnvironment(QString& setting, const char* variable) {
     if (qEnvironmentVariableIsSet(variable)) {
         setting = qEnvironmentVariable(variable);
     }
+}
+
+// The last format seen, per thread: the settings are one process-wide value that code
+// may replace, so the compiled form is checked against the text it came from.
+const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const QString& format,
+                                 QLatin1StringView fields) {
+    if (!cache || cache->format() != format) {
+        cache.emplace(format, fields);
+    }
+    return *cache;
+}
+
+QString dateTimeText(const QDateTime& moment, const FormatSettings& settings) {
+    thread_local std::optional<FixedWidthFormat> dateFormat;
+    thread_local std::optional<FixedWidthFormat> timeFormat;
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const bool midnight = time == QTime(0, 0);
+    const FixedWidthFormat& dates =
+        compiled(dateFormat, settings.shortDateFormat, QLatin1StringView("dMy"));
+    const FixedWidthFormat& times =
+        compiled(timeFormat, settings.longTimeFormat, QLatin1StringView("Hms"));
+    QString text;
+    if (dates.handles(date)) {
+        text.reserve(24);
+        dates.write(text, date, time);
+    } else {
+        text = date.toString(settings.shortDateFormat);
+    }
+    if (midnight) {
+        return text;
+    }
+    text += QLatin1Char(' ');
+    if (times.handles()) {
+        times.write(text, date, time);
+    } else {
+        text += time.toString(settings.longTimeFormat);
+    }
+    return text;
+}
+
+// Whole numbers below 10^15 show as integers in 15 significant digits; the general
+// conversion costs several times more, and counts of passengers are whole. Negative zero
+// keeps its sign through the general one.
+std::optional<qint64> wholeNumber(double value) {
+    const bool negativeZero = value == 0 && std::signbit(value);
+    if (std::abs(value) < 1e15 && value == std::trunc(value) && !negativeZero) {
+        return static_cast<qint64>(value);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,17 +107,15 @@ FormatSettings& FormatSettings::Current() {
 QString FormatValue(const Variant& value, const FormatSettings& settings) {
     switch (value.type()) {
     case Variant::Type::Float: {
-        QString text = QString::number(value.toFloat(), 'g', 15);
+        const double number = value.toFloat();
+        if (const std::optional<qint64> whole = wholeNumber(number)) {
+            return QString::number(*whole);
+        }
+        QString text = QString::number(number, 'g', 15);
         return text.replace(QLatin1Char('.'), settings.decimalSeparator);
     }
-    case Variant::Type::DateTime: {
-        const QDateTime moment = value.toDateTime();
-        const QString date = moment.date().toString(settings.shortDateFormat);
-        if (moment.time() == QTime(0, 0)) {
-            return date;
-        }
-        return date + QLatin1Char(' ') + moment.time().toString(settings.longTimeFormat);
-    }
+    case Variant::Type::DateTime:
+        return dateTimeText(value.toDateTime(), settings);
     case Variant::Type::Bytes:
         return QString::fromLatin1(value.toBytes().toHex());
     default:

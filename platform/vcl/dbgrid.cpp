@@ -132,12 +132,10 @@ void TDBGrid::followCursor(int row) {
         view->setCurrentIndex(index);
         view->scrollTo(index);
     }
-    view->verticalHeader()->viewport()->update();
     following_ = false;
 }
 
 void TDBGrid::operatorMoved(const QModelIndex& current) {
-    View()->verticalHeader()->viewport()->update();
     if (following_ || !current.isValid() || !source_) {
         return;
     }

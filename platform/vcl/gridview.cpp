@@ -43,8 +43,10 @@ IndicatorHeader::IndicatorHeader(QTableView* view) : QHeaderView(Qt::Vertical, v
     setSectionResizeMode(QHeaderView::Fixed);
 }
 
+// One row's height: the base class measures the row numbers' texts, which this column
+// never shows, again after every change of the rows.
 QSize IndicatorHeader::sizeHint() const {
-    return QSize(indicatorWidth, QHeaderView::sizeHint().height());
+    return QSize(indicatorWidth, defaultSectionSize());
 }
 
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

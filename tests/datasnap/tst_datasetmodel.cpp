@@ -95,6 +95,39 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, model->MoveToRow(0));
     }
 
+    // New rows reach views as rows, so they keep their columns; only new fields reset.
+    void newRowsAreRowsNotAReset() {
+        TClientDataSet set;
+        dstest::declareName(set);
+        TDataSource source(&set);
+        DataSetModel* model = source.Model();
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        const auto range = [](QSignalSpy& spy) {
+            const QList<QVariant> signal = spy.takeFirst();
+            return QStringLiteral("%1-%2").arg(signal.at(1).toInt()).arg(signal.at(2).toInt());
+        };
+
+        set.SetData(dstest::namesPacket({"a", "b", "c"}));
+        QCOMPARE(range(inserted), QStringLiteral("0-2"));
+        QVERIFY(removed.isEmpty());
+        set.SetData(dstest::namesPacket({"x", "y"}));
+        QCOMPARE(range(removed), QStringLiteral("0-2"));
+        QCOMPARE(range(inserted), QStringLiteral("0-1"));
+        QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("y"));
+        set.EmptyDataSet();
+        QCOMPARE(range(removed), QStringLiteral("0-1"));
+        QVERIFY(inserted.isEmpty());
+        QCOMPARE(resets.size(), 0);
+
+        set.Close();
+        dstest::declareName(set);
+        QCOMPARE(resets.size(), 1);
+    }
+
     void outlivesItsDataSet() {
         auto* set = new TClientDataSet;
         dstest::declareName(*set);

@@ -85,6 +85,66 @@ private Q_SLOTS:
         QCOMPARE(set.FieldByName(QStringLiteral("F"))->AsString(), text);
     }
 
+    // Whatever the workstation's formats, a date-time shows as Qt writes its date and its
+    // time with them, and a float as Qt writes 15 significant digits: the usual formats
+    // and whole numbers take shorter roads, which must come to the same text.
+    void textAsQtWritesIt_data() {
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QString>("longTime");
+        QTest::newRow("Brazil") << "dd/MM/yyyy"
+                                << "HH:mm:ss";
+        QTest::newRow("ISO, minutes") << "yyyy-MM-dd"
+                                      << "HH:mm";
+        QTest::newRow("two-digit year") << "dd.MM.yy"
+                                        << "HH.mm.ss";
+        QTest::newRow("month first") << "MM/dd/yyyy"
+                                     << "mm:HH:ss";
+        QTest::newRow("doubled separators") << "dd//MM  yyyy"
+                                            << "HH::mm";
+        QTest::newRow("single-letter widths") << "d/M/yyyy"
+                                              << "H:m:s";
+        QTest::newRow("names") << "dd MMM yyyy"
+                               << "hh:mm:ss AP";
+        QTest::newRow("quoted text") << "dd 'de' MM yyyy"
+                                     << "HH'h'mm";
+        QTest::newRow("milliseconds and a letter") << "yyyy-MM-ddT"
+                                                   << "HH:mm:ss.zzz";
+        QTest::newRow("a field twice") << "dd/MM/yyyy dd"
+                                       << "HH:mm HH";
+    }
+
+    void textAsQtWritesIt() {
+        QFETCH(QString, shortDate);
+        QFETCH(QString, longTime);
+        const FormatSettings settings{shortDate, longTime, QLatin1Char(',')};
+        const QList<QDateTime> moments{
+            QDateTime(QDate(2024, 3, 5), QTime(23, 5, 9), Qt::UTC),
+            QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1), Qt::UTC),
+            QDateTime(QDate(1999, 1, 9), QTime(9, 59, 0, 999), Qt::UTC),
+            QDateTime(QDate(2007, 10, 20), QTime(12, 0), Qt::UTC),
+            QDateTime(QDate(1, 1, 1), QTime(1, 2, 3), Qt::UTC),
+            QDateTime(QDate(99, 6, 15), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+            QDateTime(QDate(10000, 1, 1), QTime(4, 5, 6), Qt::UTC),
+        };
+        for (const QDateTime& moment : moments) {
+            QString expected = moment.date().toString(shortDate);
+            if (moment.time() != QTime(0, 0)) {
+                expected += QLatin1Char(' ') + moment.time().toString(longTime);
+            }
+            QCOMPARE(FormatValue(Variant(moment), settings), expected);
+        }
+        const double numbers[] = {
+            0.0,     -0.0,  1.0,  -1.0, 80.0,  123456789.0, 1e14,      -1e14, 999999999999999.0,
+            1e15,    -1e15, 1e16, 2.5,  -0.25, 0.1 + 0.2,   1.0 / 3.0, 1e-5,  4503599627370496.0,
+            -7.0e300};
+        for (const double number : numbers) {
+            QString expected = QString::number(number, 'g', 15);
+            expected.replace(QLatin1Char('.'), QLatin1Char(','));
+            QCOMPARE(FormatValue(Variant(number), settings), expected);
+        }
+    }
+
     // Text typed into a field is read with the same formats it is shown with.
     void setAsString_data() {
         QTest::addColumn<FieldType>("type");

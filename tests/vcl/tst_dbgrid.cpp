@@ -1,6 +1,7 @@
 // The data grid over a data set, driven by real key and mouse events: its columns, the
 // current row following the operator (keys, clicks, the scroll bar) and the data set's
-// cursor both ways, the indicator's mark, a raising after-scroll, and Tab between columns.
+// cursor both ways, the indicator's mark, a raising after-scroll, Tab between columns, and
+// the pixels on screen after each kind of change, painted only where it changed.
 #include "datasnap/dataset.h"
 #include "datasnap/datasource.h"
 #include "scripteddialogs.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -52,6 +54,18 @@ struct GridForm {
     }
 
     QTableView* view() const { return grid->View(); }
+    // The grid as the window shows it, and as it paints afresh.
+    QImage shown() const {
+        const QWidget* window = view()->window();
+        const QPoint at = view()->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), view()->width(), view()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage painted() const {
+        return view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     QStringList visibleTitles() const {
         QStringList titles;
         const QHeaderView* header = view()->horizontalHeader();
@@ -88,6 +102,9 @@ private Q_SLOTS:
     void keyDown();
     void tabBetweenColumns_data();
     void tabBetweenColumns();
+    void screenShowsEachChange_data();
+    void screenShowsEachChange();
+    void newRowsKeepTheColumns();
 };
 
 void tst_vcl_dbgrid::columns() {
@@ -100,7 +117,7 @@ void tst_vcl_dbgrid::columns() {
     QCOMPARE(header->sectionSize(2), 60);
     QCOMPARE(header->sectionSize(1), 45);
 
-    // New content resets the model; the columns stay as set.
+    // New content replaces the rows; the columns stay as set.
     f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Ori"}));
     QCOMPARE(header->sectionSize(2), 60);
@@ -203,6 +220,17 @@ void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
     QTest::keyClick(f.view(), Qt::Key_Down);
     QVERIFY(!marked(0));
     QVERIFY(marked(1));
+
+    // One arrow wide, however wide the row numbers it does not show would be.
+    const int width = indicator->width();
+    QList<QList<ds::Variant>> many;
+    for (int i = 0; i < 20000; ++i) {
+        many.append({QString::number(i), QStringLiteral("GRU"), QStringLiteral("GIG")});
+    }
+    f.rows.SetRows(many);
+    QApplication::processEvents();
+    QCOMPARE(indicator->width(), width);
+    QVERIFY(marked(0));
 }
 
 void tst_vcl_dbgrid::raisingAfterScrollKeepsTheNewRow() {
@@ -288,6 +316,88 @@ void tst_vcl_dbgrid::tabBetweenColumns() {
     }
     QCOMPARE(QApplication::focusWidget(), f.next->Widget());
     QCOMPARE(f.scrolls, QList<int>{});
+}
+
+void tst_vcl_dbgrid::screenShowsEachChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("row"); // the current row after it; -2: one past the first page
+    QTest::newRow("key down") << "down" << 1;
+    QTest::newRow("page down, scrolling") << "pagedown" << -2;
+    QTest::newRow("code moves far down") << "move:30" << 30;
+    QTest::newRow("row inserted above the current") << "insert" << 3;
+    QTest::newRow("current row deleted") << "delete" << 3;
+    QTest::newRow("new rows, fewer") << "load:2" << 0;
+    QTest::newRow("new rows, more") << "load:60" << 0;
+    QTest::newRow("new rows, as many") << "load:40" << 0;
+    QTest::newRow("emptied") << "empty" << -1;
+}
+
+// Each change is painted where it shows; what the window shows is then what the grid
+// paints from scratch (stale cells or a stale indicator mark would differ).
+void tst_vcl_dbgrid::screenShowsEachChange() {
+    QFETCH(QString, change);
+    QFETCH(int, row);
+    GridForm f;
+    f.rows.MoveTo(4);
+    QTRY_COMPARE(f.shown(), f.painted());
+
+    const QString argument = change.section(QLatin1Char(':'), 1);
+    if (change == QLatin1String("down")) {
+        f.rows.MoveTo(0);
+        QTRY_COMPARE(f.shown(), f.painted());
+        QTest::keyClick(f.view(), Qt::Key_Down);
+    } else if (change == QLatin1String("pagedown")) {
+        f.rows.MoveTo(0);
+        QTRY_COMPARE(f.shown(), f.painted());
+        QTest::keyClick(f.view(), Qt::Key_PageDown);
+    } else if (change.startsWith(QLatin1String("move:"))) {
+        f.rows.MoveTo(argument.toInt());
+    } else if (change == QLatin1String("insert")) {
+        f.rows.MoveTo(3);
+        QTRY_COMPARE(f.shown(), f.painted());
+        f.rows.Insert();
+        f.rows.FieldByName(QStringLiteral("NRVOO"))->SetAsString(QStringLiteral("NOVO"));
+        f.rows.Post();
+    } else if (change == QLatin1String("delete")) {
+        f.rows.MoveTo(3);
+        QTRY_COMPARE(f.shown(), f.painted());
+        f.rows.Delete();
+    } else if (change.startsWith(QLatin1String("load:"))) {
+        QList<QList<ds::Variant>> data;
+        for (int i = 0; i < argument.toInt(); ++i) {
+            data.append({QString::number(7000 + i), QStringLiteral("POA"), QStringLiteral("REC")});
+        }
+        f.rows.SetRows(data);
+    } else if (change == QLatin1String("empty")) {
+        f.rows.EmptyDataSet();
+    }
+    QCOMPARE(f.view()->currentIndex().row(), f.rows.CurrentRow());
+    if (row == -2) {
+        QVERIFY(f.view()->verticalScrollBar()->value() > 0);
+    } else {
+        QCOMPARE(f.rows.CurrentRow(), row);
+    }
+    QTRY_COMPARE(f.shown(), f.painted());
+}
+
+// New rows replace the old ones under the same columns: the operator's column widths
+// stay, and the grid starts again on the first row's first shown column.
+void tst_vcl_dbgrid::newRowsKeepTheColumns() {
+    GridForm f;
+    f.grid->SetColumns({{QStringLiteral("SGBASEDES"), 60}, {QStringLiteral("NRVOO"), 50}});
+    QHeaderView* header = f.view()->horizontalHeader();
+    header->resizeSection(0, 90);
+    f.view()->setCurrentIndex(f.view()->model()->index(5, 0));
+    QCOMPARE(f.rows.CurrentRow(), 5);
+
+    f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")},
+                    {QStringLiteral("2001"), QStringLiteral("CWB"), QStringLiteral("FOR")}});
+    QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Vôo"}));
+    QCOMPARE(header->sectionSize(0), 90);
+    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(f.view()->currentIndex(), f.view()->model()->index(0, 2));
+    QCOMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(f.view()->model()->index(1, 2).data().toString(), QStringLiteral("FOR"));
 }
 
 QTEST_MAIN(tst_vcl_dbgrid)
