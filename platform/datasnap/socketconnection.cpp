@@ -105,6 +105,17 @@ void TSocketConnection::open() {
         failOpen(QStringLiteral("porta inválida"));
     }
     const QDeadlineTimer deadline(connectTimeoutMs_);
+    // A connection ended before its welcome with nothing said is what a balancer does
+    // whose server went away in that very moment; a new one goes to another server, and
+    // no call was on the first, so it is tried once more.
+    if (!openOnce(deadline) && !openOnce(deadline)) {
+        failOpen(describe(QAbstractSocket::RemoteHostClosedError));
+    }
+    welcomed_ = true;
+}
+
+bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
+    abortConnection();
     useSocketKind(!tlsCaFile().isEmpty());
     if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
         const QList<QSslCertificate> authorities = QSslCertificate::fromPath(tlsCaFile());
@@ -145,10 +156,11 @@ void TSocketConnection::open() {
         case Wait::TimedOut:
             failOpen(QStringLiteral("o servidor não respondeu em %1 ms").arg(connectTimeoutMs_));
         case Wait::Closed:
-            // A refused certificate ends the connection too: say which it was.
-            failOpen(describe(socket_->error() == QAbstractSocket::SslHandshakeFailedError
-                                  ? socket_->error()
-                                  : QAbstractSocket::RemoteHostClosedError));
+            // A refused certificate ends the connection too: say so, and do not try again.
+            if (socket_->error() == QAbstractSocket::SslHandshakeFailedError) {
+                failOpen(describe(socket_->error()));
+            }
+            return false;
         case Wait::Received:
             break;
         }
@@ -162,7 +174,7 @@ void TSocketConnection::open() {
     if (!std::holds_alternative<Welcome>(answer)) {
         failOpen(QStringLiteral("resposta inesperada do servidor"));
     }
-    welcomed_ = true;
+    return true;
 }
 
 void TSocketConnection::failOpen(const QString& reason) {

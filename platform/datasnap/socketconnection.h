@@ -70,6 +70,8 @@ private:
     enum class Wait { Received, Closed, TimedOut };
 
     void open();
+    // One connection and its hello; false when the server ended it without a word.
+    bool openOnce(QDeadlineTimer deadline);
     void useSocketKind(bool secure);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void errorAnswerIsRemoteErrorAndKeepsConnection();
     void callPastTheFrameLimitIsNotSent();
     void callAfterTheServerClosedGoesOnANewConnection();
+    void connectionEndedAtHelloIsTriedOnceMore_data();
+    void connectionEndedAtHelloIsTriedOnceMore();
     void waitKeepsTimersButHoldsUserInput_data();
     void waitKeepsTimersButHoldsUserInput();
     void callFromTimerDuringCallIsRefused();
@@ -416,6 +418,42 @@ void tst_datasnap_connection::callAfterTheServerClosedGoesOnANewConnection() {
     QCOMPARE(server.hellos().size(), 2);
     QCOMPARE(server.callsTo(kFlights).size(), 2);
     QVERIFY(connection.Connected());
+}
+
+void tst_datasnap_connection::connectionEndedAtHelloIsTriedOnceMore_data() {
+    QTest::addColumn<int>("closedAtHello");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("first ended") << 1 << true;
+    QTest::newRow("both ended") << 2 << false;
+}
+
+void tst_datasnap_connection::connectionEndedAtHelloIsTriedOnceMore() {
+    QFETCH(int, closedAtHello);
+    QFETCH(bool, served);
+    ScriptedServer server;
+    server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
+    server.closeAtHello(closedAtHello);
+    ds::TSocketConnection connection;
+    int openings = 0;
+    connection.BeforeConnect = [&](QObject*) {
+        ++openings;
+        pointAt(connection, server);
+    };
+    QString company;
+    try {
+        callFlights(connection, company);
+        QVERIFY2(served, "a call succeeded on connections that all ended at the hello");
+    } catch (const ds::Error& e) {
+        QVERIFY2(!served, e.what());
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Não foi possível conectar ao servidor de aplicação em "
+                                "127.0.0.1:%1: a conexão foi encerrada pelo servidor.")
+                     .arg(server.port()));
+    }
+    QCOMPARE(openings, 1);
+    QCOMPARE(server.hellos().size(), 2);
+    QCOMPARE(server.callsTo(kFlights).size(), served ? 1 : 0);
+    QCOMPARE(connection.Connected(), served);
 }
 
 void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput_data() {

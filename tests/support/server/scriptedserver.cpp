@@ -52,6 +52,11 @@ private:
         }
         server_.hellos_.append({hello.module, hello.shortDateFormat, hello.longTimeFormat,
                                 hello.deskHost, hello.deskUser, hello.deskBranch});
+        if (server_.closingAtHello_ > 0) {
+            --server_.closingAtHello_;
+            socket_->disconnectFromHost();
+            return;
+        }
         if (hello.module != server_.module_) {
             close({std::nullopt, QString::fromLatin1(ds::ErrorClass::UnknownModule),
                    QStringLiteral("Módulo remoto desconhecido: %1.").arg(hello.module)});

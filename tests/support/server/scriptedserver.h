@@ -58,6 +58,9 @@ public:
     int openConnections() const { return openConnections_; }
     // Closes every client connection at once, as a server that died between calls.
     void dropConnections();
+    // Ends the next `connections` connections at their hello without a word, as a
+    // balancer does whose server went away in that moment.
+    void closeAtHello(int connections) { closingAtHello_ = connections; }
 
 private:
     class Session;
@@ -71,6 +74,7 @@ private:
     QList<RecordedHello> hellos_;
     QList<RecordedCall> calls_;
     int openConnections_ = 0;
+    int closingAtHello_ = 0;
 };
 
 } // namespace support
