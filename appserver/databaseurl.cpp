@@ -7,7 +7,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <mutex>
 
 namespace appserver {
 
@@ -30,6 +33,15 @@ QString driverMessage(const QSqlError& error) {
 }
 
 std::atomic<quint64> databaseChanges{0};
+
+// The engine's allocation statistics take one process-wide lock on every allocation,
+// which the workers' connections then contend for on every call; nothing here reads
+// them. A setting of the whole library, so it takes effect only before the engine's
+// first use in the process, which opening the first connection is.
+void leaveOutAllocationStatistics() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 } // namespace
 
@@ -63,6 +75,7 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName)
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
     QSqlDatabase db = common::addDatabase(url, connectionName);
     if (sqlite) {
+        leaveOutAllocationStatistics();
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!db.open()) {

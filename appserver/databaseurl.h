@@ -12,7 +12,8 @@ namespace appserver {
 using common::DatabaseUrl;
 
 // Opens a new connection under connectionName; throws StorageError when it fails.
-// SQLite files get write-ahead logging, full sync, a busy timeout and foreign keys.
+// SQLite files get write-ahead logging, full sync, a busy timeout and foreign keys, and the
+// process's engine keeps no allocation statistics (they would lock every allocation).
 // After a failure: when the connection no longer answers (the database's server restarted,
 // the network dropped it), closes and opens it again; while the database stays away it is
 // left closed, for the next call to open. Statements prepared on it must be prepared again.

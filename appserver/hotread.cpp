@@ -25,7 +25,7 @@ HotRead::HotRead(QSqlDatabase& db, const QString& step, const QString& statement
     : db_(db), step_(step) {
     sqlite3* handle = sqliteHandle(db);
     if (!handle) {
-        query_.emplace(db, step, statement);
+        pg_.emplace(db, step, statement);
         return;
     }
     const QByteArray text = statement.toUtf8();
@@ -46,14 +46,15 @@ void HotRead::fail(int code) const {
 }
 
 HotRead& HotRead::run(const QVariantList& values) {
-    if (query_) {
-        rows_ = &query_->run(values);
+    if (pg_) {
+        pg_->run(values);
         return *this;
     }
     if (sqliteHandle(db_) != sqlite3_db_handle(statement_)) {
         fail(SQLITE_MISUSE); // prepared on the connection before it was opened again
     }
     sqlite3_reset(statement_);
+    texts_.resize(values.size());
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant& value = values[i];
         int code = SQLITE_OK;
@@ -64,9 +65,10 @@ HotRead& HotRead::run(const QVariantList& values) {
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
             code = sqlite3_bind_int64(statement_, i + 1, value.toLongLong());
         } else {
-            const QByteArray text = value.toString().toUtf8();
-            code = sqlite3_bind_text(statement_, i + 1, text.constData(), int(text.size()),
-                                     SQLITE_TRANSIENT);
+            // Kept until the next run's binding, so the engine need not copy it.
+            texts_[i] = value.toString().toUtf8();
+            code = sqlite3_bind_text(statement_, i + 1, texts_[i].constData(),
+                                     int(texts_[i].size()), SQLITE_STATIC);
         }
         if (code != SQLITE_OK) {
             fail(code);
@@ -76,12 +78,8 @@ HotRead& HotRead::run(const QVariantList& values) {
 }
 
 bool HotRead::next() {
-    if (query_) {
-        if (rows_->next()) {
-            return true;
-        }
-        rows_->finish();
-        return false;
+    if (pg_) {
+        return pg_->next();
     }
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) {
@@ -95,15 +93,15 @@ bool HotRead::next() {
 }
 
 QString HotRead::text(int column) const {
-    if (query_) {
-        return rows_->value(column).toString();
+    if (pg_) {
+        return pg_->text(column);
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column)) : QString();
 }
 
 double HotRead::number(int column) const {
-    return query_ ? rows_->value(column).toDouble() : sqlite3_column_double(statement_, column);
+    return pg_ ? pg_->number(column) : sqlite3_column_double(statement_, column);
 }
 
 } // namespace appserver

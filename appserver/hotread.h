@@ -2,16 +2,19 @@
 // A read the serving path repeats on every cursor move, prepared once per connection and
 // run many times. On SQLite it goes through the engine's own C interface on the
 // connection's handle: for these short reads Qt SQL's result layer (a QVariant per value,
-// its bind and row buffers) costs about as much as the engine's own work. On any other
-// driver it is a prepared QSqlQuery. Both run the same statement text with positional
-// placeholders and the same bound values; failures throw StorageError naming the step.
-#include "boundquery.h"
+// its bind and row buffers) costs about as much as the engine's own work. On PostgreSQL
+// it goes through libpq on the connection's handle (pgstatement.h). Both run the same
+// statement text with positional placeholders and the same bound values; failures throw
+// StorageError naming the step.
+#include "pgstatement.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -39,8 +42,8 @@ private:
     QSqlDatabase db_;
     QString step_;
     sqlite3_stmt* statement_ = nullptr;
-    std::optional<BoundStatement> query_; // when the driver is not SQLite
-    QSqlQuery* rows_ = nullptr;
+    std::vector<QByteArray> texts_; // the bound texts, which the engine reads in place
+    std::optional<PgStatement> pg_; // when the driver is not SQLite
 };
 
 } // namespace appserver

@@ -26,13 +26,20 @@ const QString selectFlights =
                    " WHERE V.CDFILIAL = ? AND V.NRPROGSERV = ? AND P.IDSITUACAO = 'P'"
                    " ORDER BY V.DTDECOLVOO, V.NRVOO, V.CDTRECHO");
 
-const QString selectClasses =
-    QStringLiteral("SELECT S.SGCLASSE, S.QTPAXSBYCVS, S.QTTOTPAXCVS"
-                   " FROM SIGLACOMP S"
-                   " JOIN PROGSERV P ON P.CDFILIAL = S.CDFILIAL AND P.NRPROGSERV = S.NRPROGSERV"
-                   " WHERE S.CDFILIAL = ? AND P.CDCIA = ? AND S.NRPROGSERV = ? AND S.NRVOO = ?"
-                   " AND S.CDTRECHO = ? AND S.DTDECOLVOO BETWEEN ? AND ?"
-                   " ORDER BY S.SGCLASSE");
+QString selectClassesWhere(const QString& takeOffTest) {
+    return QStringLiteral("SELECT S.SGCLASSE, S.QTPAXSBYCVS, S.QTTOTPAXCVS"
+                          " FROM SIGLACOMP S"
+                          " JOIN PROGSERV P ON P.CDFILIAL = S.CDFILIAL"
+                          " AND P.NRPROGSERV = S.NRPROGSERV"
+                          " WHERE S.CDFILIAL = ? AND P.CDCIA = ? AND S.NRPROGSERV = ?"
+                          " AND S.NRVOO = ? AND S.CDTRECHO = ? AND S.DTDECOLVOO ") +
+           takeOffTest + QStringLiteral(" ORDER BY S.SGCLASSE");
+}
+
+const QString selectClasses = selectClassesWhere(QStringLiteral("BETWEEN ? AND ?"));
+// The same for a take-off shown to the second, the usual case: the key's index then gives
+// the rows in class order, with no sort.
+const QString selectClassesAt = selectClassesWhere(QStringLiteral("= ?"));
 
 // The status test sits in the UPDATE itself: when two cancellations race, the engine
 // lets one change the row and the other then finds it no longer pending.
@@ -65,7 +72,7 @@ const QString& ProgrammeStore::flightsStatement() {
 }
 
 const QString& ProgrammeStore::classesStatement() {
-    return selectClasses;
+    return selectClassesAt;
 }
 
 HotRead& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
@@ -129,9 +136,15 @@ QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const
 
 QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
     const FlightKey& key = flight.key;
-    HotRead& query = runPrepared(QStringLiteral("ler as classes do voo"), selectClasses,
-                                 {key.branch, key.company, key.programme, key.flight, key.leg,
-                                  toStored(key.takeOff), toStored(flight.lastTakeOff)});
+    QVariantList values{key.branch, key.company, key.programme,
+                        key.flight, key.leg,     toStored(key.takeOff)};
+    const QString last = toStored(flight.lastTakeOff);
+    const bool exact = last == values.last().toString();
+    if (!exact) {
+        values.append(last);
+    }
+    HotRead& query = runPrepared(QStringLiteral("ler as classes do voo"),
+                                 exact ? selectClassesAt : selectClasses, values);
     QList<ClassRow> rows;
     while (query.next()) {
         rows.append({query.text(0), query.number(1), query.number(2)});

@@ -45,8 +45,8 @@ class ProgrammeStore {
 public:
     explicit ProgrammeStore(QSqlDatabase db);
 
-    // The flights list's and the breakdown's SELECT, for benchmarks that run the same
-    // statements their own way.
+    // The flights list's and the breakdown's SELECT (the breakdown's for a take-off shown to
+    // the second), for benchmarks that run the same statements their own way.
     static const QString& flightsStatement();
     static const QString& classesStatement();
 

@@ -25,9 +25,8 @@ void runLayersBench(const QString& sqliteFile) {
         const appserver::ShownFlight shown{{programme.branch, programme.company, programme.number,
                                             flight.flight, flight.leg, takeOff},
                                            takeOff};
-        const QVariantList values{programme.branch,    programme.company, programme.number,
-                                  flight.flight,       flight.leg,        flight.storedTakeOff,
-                                  flight.storedTakeOff};
+        const QVariantList values{programme.branch, programme.company, programme.number,
+                                  flight.flight,    flight.leg,        flight.storedTakeOff};
         appserver::BoundStatement qtSql(db, name, appserver::ProgrammeStore::classesStatement());
         const auto throughQtSql = [&] {
             QSqlQuery& rows = qtSql.run(values);

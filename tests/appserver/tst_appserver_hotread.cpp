@@ -1,6 +1,7 @@
 // The serving path's hot reads on both engines: the rows, texts and numbers Qt SQL reads
-// from the same statement, NULL, a failure named by its step, and a store whose connection
-// was opened again after its reads were prepared.
+// from the same statement, NULL, a question mark that is no placeholder, a failure named by
+// its step, a store whose connection was opened again after its reads were prepared, and
+// no statement left on the database's server by a read that is gone.
 #include "backends.h"
 #include "hotread.h"
 #include "programmestore.h"
@@ -69,6 +70,40 @@ private Q_SLOTS:
         QVERIFY(read.text(0).isNull());
         QCOMPARE(read.number(1), 0.0);
         QVERIFY(!read.next());
+    }
+
+    void aQuestionMarkInALiteralIsNoPlaceholder() {
+        appserver::HotRead read(database_->db(), QStringLiteral("ler"),
+                                QStringLiteral("SELECT '?', CAST(? AS VARCHAR(5)) FROM PROGSERV"
+                                               " WHERE CDFILIAL = ? AND NRPROGSERV = ?"));
+        read.run({QStringLiteral("x"), QStringLiteral("GRU"), QStringLiteral("0000000001")});
+        QVERIFY(read.next());
+        QCOMPARE(read.text(0), QStringLiteral("?"));
+        QCOMPARE(read.text(1), QStringLiteral("x"));
+        QVERIFY(!read.next());
+    }
+
+    void aReadThatIsGoneLeavesNoStatementOnTheServer() {
+        if (!appserver::PgStatement::handleOf(database_->db())) {
+            QSKIP("SQLite's statements live in the process and are finalized with the read");
+        }
+        const auto statementsOnTheServer = [this] {
+            QSqlQuery count(database_->db());
+            if (!count.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")) ||
+                !count.next()) {
+                return -1;
+            }
+            return count.value(0).toInt();
+        };
+        const int before = statementsOnTheServer();
+        QVERIFY(before >= 0);
+        {
+            appserver::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
+            read.run({QStringLiteral("GRU")});
+            QVERIFY(read.next());
+            QCOMPARE(statementsOnTheServer(), before + 1);
+        }
+        QCOMPARE(statementsOnTheServer(), before);
     }
 
     void failureNamesTheStep() {
