@@ -49,27 +49,37 @@ struct FailoverDesks::Desk {
     std::unique_ptr<ds::TSocketConnection> connection;
 };
 
-FailoverDesks::FailoverDesks(const DeskPlan& plan, QRandomGenerator& random) : plan_(plan) {
+FailoverDesks::FailoverDesks(const DeskPlan& plan, QRandomGenerator& random)
+    : plan_(plan), desks_(desksOf(plan, random)), jobs_(dealTo(desks_, plan, random)) {}
+
+FailoverDesks::Desks FailoverDesks::desksOf(const DeskPlan& plan, QRandomGenerator& random) {
+    Desks desks;
     for (int i = 0; i < plan.idleDesks + plan.callingDesks; ++i) {
         auto desk = std::make_unique<Desk>();
         desk->calling = i < plan.callingDesks;
         desk->idleDelayMs = idleNotBeforeMs + random.bounded(std::max(1, plan.idleSpreadMs));
         desk->seed = random.generate();
-        desks_.push_back(std::move(desk));
+        desks.push_back(std::move(desk));
     }
+    return desks;
+}
+
+QList<Job> FailoverDesks::dealTo(Desks& desks, const DeskPlan& plan, QRandomGenerator& random) {
+    QList<Job> jobs;
     QList<QPair<qint64, int>> due; // (moment, job), sorted to give each desk its order
     for (const DealtJob& dealt : dealJobs(plan.changed, std::max(1, plan.callingDesks), random)) {
-        due.append({qint64(random.bounded(std::max(1, plan.writesOverMs))), int(jobs_.size())});
-        jobs_.append(dealt.job);
-        desks_[std::size_t(dealt.desk)]->jobs.append(int(jobs_.size() - 1));
+        due.append({qint64(random.bounded(std::max(1, plan.writesOverMs))), int(jobs.size())});
+        jobs.append(dealt.job);
+        desks[std::size_t(dealt.desk)]->jobs.append(int(jobs.size() - 1));
     }
-    for (auto& desk : desks_) {
+    for (auto& desk : desks) {
         std::sort(desk->jobs.begin(), desk->jobs.end(),
                   [&](int a, int b) { return due[a].first < due[b].first; });
         for (int job : desk->jobs) {
             desk->dueMs.append(due[job].first);
         }
     }
+    return jobs;
 }
 
 FailoverDesks::~FailoverDesks() {

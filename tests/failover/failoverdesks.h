@@ -72,6 +72,10 @@ public:
 
 private:
     struct Desk;
+    using Desks = std::vector<std::unique_ptr<Desk>>;
+    static Desks desksOf(const DeskPlan& plan, QRandomGenerator& random);
+    // The plan's writes, each dealt to a desk with the moment it falls due.
+    static QList<Job> dealTo(Desks& desks, const DeskPlan& plan, QRandomGenerator& random);
     void runCalling(Desk& desk);
     void runIdle(Desk& desk);
     void open(Desk& desk);
@@ -81,9 +85,12 @@ private:
     void write(Desk& desk, int index);
     bool allDesks(const std::atomic<bool> Desk::*flag, int timeoutMs) const;
 
-    DeskPlan plan_;
-    QList<Job> jobs_;
-    std::vector<std::unique_ptr<Desk>> desks_;
+    // Read by every desk's thread at once, and sharing their data with the caller's lists:
+    // const, so that no access detaches them (a copy made by two threads at once corrupts
+    // the heap).
+    const DeskPlan plan_;
+    Desks desks_;
+    const QList<Job> jobs_;
     QElapsedTimer clock_;
     std::atomic<qint64> killedAtMs_{-1};
     std::atomic<qint64> goneAtMs_{-1};
