@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace bench {
@@ -41,27 +44,47 @@ double callsPerSecond(quint16 port, const Workload& work, int clients,
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
+    // A client's failure ends the round and is reported once every thread is back: thrown
+    // out of its thread it would end the process with nothing said.
+    std::mutex failureLock;
+    std::string failure;
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&] {
-            RawClient client(port);
-            client.exchange(work.hello);
-            while (!go) {
-                std::this_thread::yield();
+            try {
+                RawClient client(port);
+                client.exchange(work.hello);
+                while (!go) {
+                    std::this_thread::yield();
+                }
+                long mine = 0;
+                while (!stop) {
+                    client.exchange(work.request);
+                    ++mine;
+                }
+                calls += mine;
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> locked(failureLock);
+                failure = failure.empty() ? e.what() : failure;
+                stop = true;
             }
-            long mine = 0;
-            while (!stop) {
-                client.exchange(work.request);
-                ++mine;
-            }
-            calls += mine;
         });
     }
     go = true;
-    std::this_thread::sleep_for(roundTime);
+    const auto roundEnd = std::chrono::steady_clock::now() + roundTime;
+    while (!stop && std::chrono::steady_clock::now() < roundEnd) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     stop = true;
     for (auto& thread : threads) {
         thread.join();
+    }
+    if (!failure.empty()) {
+        throw std::runtime_error(QStringLiteral("%1 clients on port %2: %3")
+                                     .arg(clients)
+                                     .arg(port)
+                                     .arg(QString::fromStdString(failure))
+                                     .toStdString());
     }
     return calls / std::chrono::duration<double>(roundTime).count();
 }

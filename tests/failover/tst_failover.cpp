@@ -257,11 +257,11 @@ private:
                 .arg(figures.firstFailure);
         qInfo("%s%s", qPrintable(which), qPrintable(seen));
         QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
-        // A call fails only when it was on the wire to the lost server, or when the desk
-        // reconnected in that moment and the balancer, marking the server down, ended the
-        // connection it was moving to the survivor: the next call is served, and a desk
-        // that was idle is served at its next call.
-        QVERIFY2(figures.mostFailuresOfADesk <= 2, qPrintable(which + seen));
+        // A call fails only when it was on the wire to the lost server: a desk whose new
+        // connection the balancer ends before the welcome, as it marks the server down,
+        // opens another, so the next call is served, and a desk that was idle is served at
+        // its next call.
+        QVERIFY2(figures.mostFailuresOfADesk <= 1, qPrintable(which + seen));
         QCOMPARE(figures.idleDesksFailing, 0);
         QVERIFY2(figures.longestWaitMs <= servedWithin, qPrintable(which + seen));
 
