@@ -102,6 +102,23 @@ QString HotRead::text(int column) const {
     return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column)) : QString();
 }
 
+QString HotRead::text(int column, ds::RecentTexts& recent) const {
+    if (query_) {
+        return rows_->value(column).toString();
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!bytes) {
+        return {};
+    }
+    const QByteArrayView utf8(bytes, sqlite3_column_bytes(statement_, column));
+    if (const QString* known = recent.find(column, utf8)) {
+        return *known;
+    }
+    QString text = QString::fromUtf8(utf8);
+    recent.keep(column, utf8, text);
+    return text;
+}
+
 double HotRead::number(int column) const {
     return query_ ? rows_->value(column).toDouble() : sqlite3_column_double(statement_, column);
 }

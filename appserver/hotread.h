@@ -7,6 +7,8 @@
 // placeholders and the same bound values; failures throw StorageError naming the step.
 #include "boundquery.h"
 
+#include "wire/recenttexts.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -32,6 +34,9 @@ public:
     // The current row's column as text (a null string for NULL) or as a number (0 for NULL).
     QString text(int column) const;
     double number(int column) const;
+    // The same text, shared with the one kept in `recent` for the same bytes (and kept
+    // there when new): for a list's columns, which repeat a few values.
+    QString text(int column, ds::RecentTexts& recent) const;
 
 private:
     [[noreturn]] void fail(int code) const;

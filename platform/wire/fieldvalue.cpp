@@ -24,8 +24,12 @@ Variant::Type valueType(FieldType type) {
 
 } // namespace
 
-Variant FitValue(const Variant& value, FieldType type, const QString& fieldName) {
-    if (value.isNull() || value.type() == valueType(type)) {
+bool IsFitted(const Variant& value, FieldType type) {
+    return value.isNull() || value.type() == valueType(type);
+}
+
+Variant FitValue(Variant value, FieldType type, const QString& fieldName) {
+    if (IsFitted(value, type)) {
         return value;
     }
     if (type == FieldType::Float && value.type() == Variant::Type::Integer) {

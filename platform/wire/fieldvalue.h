@@ -6,7 +6,9 @@ namespace ds {
 
 // The value as a field of that type holds it (integers widen to float); null fits every
 // field. ds::Error naming the field otherwise.
-Variant FitValue(const Variant& value, FieldType type, const QString& fieldName);
+Variant FitValue(Variant value, FieldType type, const QString& fieldName);
+// The value is already as a field of that type holds it: FitValue gives it back unchanged.
+bool IsFitted(const Variant& value, FieldType type);
 // A packet column of type `column` can fill a declared field of type `declared`.
 bool AcceptsColumn(FieldType declared, FieldType column);
 

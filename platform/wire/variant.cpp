@@ -141,6 +141,13 @@ QString Variant::toString() const {
     }
 }
 
+const QString& Variant::stringRef() const {
+    if (type() != Type::String) {
+        refuse(Type::String);
+    }
+    return std::get<QString>(value_);
+}
+
 QDateTime Variant::toDateTime() const {
     switch (type()) {
     case Type::Null:

@@ -51,6 +51,8 @@ public:
     qint64 toInt() const;
     double toFloat() const;
     QString toString() const;
+    // The string a string value holds, without copying it; ds::Error for any other type.
+    const QString& stringRef() const;
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
 

@@ -1,0 +1,39 @@
+#include "wire/recenttexts.h"
+
+#include <algorithm>
+
+namespace ds {
+
+const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
+    if (column >= columns_.size()) {
+        return nullptr;
+    }
+    const Column& recent = columns_.at(column);
+    // From the slot after the last one found: a column that cycles through a few values
+    // finds the next one there at once.
+    for (qsizetype tried = 0; tried < recent.count; ++tried) {
+        const qsizetype i = (recent.found + 1 + tried) % recent.count;
+        const QByteArray& kept = recent.kept[i].bytes;
+        if (kept.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), kept.begin())) {
+            recent.found = i;
+            return &recent.kept[i].text;
+        }
+    }
+    return nullptr;
+}
+
+void RecentTexts::keep(qsizetype column, QByteArrayView bytes, const QString& text) {
+    if (column >= columns_.size()) {
+        columns_.resize(column + 1);
+    }
+    Column& recent = columns_[column];
+    Kept& slot = recent.kept[recent.next];
+    // Into the slot's own buffer: once a column's slots are filled, keeping allocates no more.
+    slot.bytes.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), slot.bytes.data());
+    slot.text = text;
+    recent.next = (recent.next + 1) % kKept;
+    recent.count = std::min(recent.count + 1, kKept);
+}
+
+} // namespace ds
