@@ -16,13 +16,15 @@ namespace ds {
 
 class WIRE_EXPORT RecentTexts {
 public:
+    // How many texts each column keeps.
+    static constexpr qsizetype kKept = 8;
+
     // The text kept for exactly these bytes in that column; null when there is none.
     const QString* find(qsizetype column, QByteArrayView bytes) const;
     // Keeps `text`, read from `bytes`, as the newest of its column, dropping the oldest.
     void keep(qsizetype column, QByteArrayView bytes, const QString& text);
 
 private:
-    static constexpr qsizetype kKept = 8;
     struct Kept {
         QByteArray bytes;
         QString text;

@@ -29,6 +29,7 @@ public:
     Variant(qint64 value);
     Variant(double value);
     Variant(const QString& value);
+    Variant(QString&& value);
     Variant(const char* utf8);
     // A date-time is a wall-clock time with no zone: the value keeps the date and time the
     // QDateTime shows and drops its zone, and gives them back in UTC, which has no gaps or
