@@ -9,6 +9,9 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
         return nullptr;
     }
     const Column& recent = columns_.at(column);
+    if (recent.misses >= kGiveUp) {
+        return nullptr;
+    }
     // From the slot after the last one found: a column that cycles through a few values
     // finds the next one there at once.
     for (qsizetype tried = 0; tried < recent.count; ++tried) {
@@ -16,9 +19,11 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
         const QByteArray& kept = recent.kept[i].bytes;
         if (kept.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), kept.begin())) {
             recent.found = i;
+            recent.misses = 0;
             return &recent.kept[i].text;
         }
     }
+    ++recent.misses;
     return nullptr;
 }
 
@@ -27,6 +32,9 @@ void RecentTexts::keep(qsizetype column, QByteArrayView bytes, const QString& te
         columns_.resize(column + 1);
     }
     Column& recent = columns_[column];
+    if (recent.misses >= kGiveUp) {
+        return;
+    }
     Kept& slot = recent.kept[recent.next];
     // Into the slot's own buffer: once a column's slots are filled, keeping allocates no more.
     slot.bytes.resize(bytes.size());

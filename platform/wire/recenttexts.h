@@ -18,6 +18,9 @@ class WIRE_EXPORT RecentTexts {
 public:
     // How many texts each column keeps.
     static constexpr qsizetype kKept = 8;
+    // A column whose last kGiveUp lookups all found nothing holds unique values, or more
+    // than it keeps: it is neither looked up nor kept any more.
+    static constexpr qsizetype kGiveUp = 2 * kKept;
 
     // The text kept for exactly these bytes in that column; null when there is none.
     const QString* find(qsizetype column, QByteArrayView bytes) const;
@@ -34,6 +37,7 @@ private:
         qsizetype next = 0;
         qsizetype count = 0;
         mutable qsizetype found = -1; // the slot of the last text found
+        mutable qsizetype misses = 0; // lookups in a row that found nothing
     };
     QList<Column> columns_;
 };

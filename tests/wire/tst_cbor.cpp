@@ -323,6 +323,12 @@ private Q_SLOTS:
             << QCborValue(QCborKnownTags::DateTimeString, 5) << "etiqueta 0";
         QTest::newRow("date tag on garbage")
             << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("ontem")) << "etiqueta 0";
+        QTest::newRow("date tag on a day no calendar has")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-29T10:00:00.000"))
+            << "etiqueta 0";
+        QTest::newRow("date tag on an hour past the day")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-28T25:00:00.000"))
+            << "etiqueta 0";
         QTest::newRow("map of neither kind")
             << QCborValue(QCborMap{{QStringLiteral("x"), 1}}) << "nem pacote";
         QTest::newRow("array without low bound")

@@ -1,5 +1,6 @@
 // The texts a reader keeps per column: found only for exactly the bytes they were read
-// from and only in their own column, the oldest dropped once a column holds its most.
+// from and only in their own column, the oldest dropped once a column holds its most, and
+// nothing kept any more in a column whose texts keep being new.
 #include "wire/recenttexts.h"
 
 #include <QTest>
@@ -45,14 +46,30 @@ private Q_SLOTS:
         for (int i = 0; i < 3 * RecentTexts::kKept; ++i) {
             kept.append(QByteArray::number(i));
             recent.keep(0, kept.last(), QString::number(i));
-            for (int j = 0; j <= i; ++j) {
+            if (i >= RecentTexts::kKept) {
+                QVERIFY(recent.find(0, kept.at(i - RecentTexts::kKept)) == nullptr);
+            }
+            for (qsizetype j = std::max<qsizetype>(0, i - RecentTexts::kKept + 1); j <= i; ++j) {
                 const QString* text = recent.find(0, kept.at(j));
-                QCOMPARE(text != nullptr, j > i - RecentTexts::kKept);
-                if (text) {
-                    QCOMPARE(*text, QString::number(j));
-                }
+                QVERIFY(text != nullptr);
+                QCOMPARE(*text, QString::number(j));
             }
         }
+    }
+
+    // A column of unique values stops being kept; another column goes on.
+    void givesUpOnAColumnOfNewTexts() {
+        RecentTexts recent;
+        recent.keep(1, QByteArrayView("GRU"), QStringLiteral("GRU"));
+        for (int i = 0; i < RecentTexts::kGiveUp; ++i) {
+            const QByteArray bytes = QByteArray::number(i);
+            QVERIFY(recent.find(0, bytes) == nullptr);
+            recent.keep(0, bytes, QString::fromLatin1(bytes));
+            QVERIFY(recent.find(1, QByteArrayView("GRU")) != nullptr);
+        }
+        recent.keep(0, QByteArrayView("X"), QStringLiteral("X"));
+        QVERIFY(recent.find(0, QByteArrayView("X")) == nullptr);
+        QVERIFY(recent.find(1, QByteArrayView("GRU")) != nullptr);
     }
 };
 
