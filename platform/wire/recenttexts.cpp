@@ -14,10 +14,15 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
     }
     // From the slot after the last one found: a column that cycles through a few values
     // finds the next one there at once.
+    qsizetype i = recent.found;
     for (qsizetype tried = 0; tried < recent.count; ++tried) {
-        const qsizetype i = (recent.found + 1 + tried) % recent.count;
+        if (++i >= recent.count) {
+            i = 0;
+        }
         const QByteArray& kept = recent.kept[i].bytes;
-        if (kept.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), kept.begin())) {
+        if (kept.size() == bytes.size() &&
+            (bytes.isEmpty() || (kept.front() == bytes.front() &&
+                                 std::equal(bytes.begin(), bytes.end(), kept.begin())))) {
             recent.found = i;
             recent.misses = 0;
             return &recent.kept[i].text;
