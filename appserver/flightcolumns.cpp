@@ -43,9 +43,10 @@ QList<ds::FieldDesc> flightFields() {
     return fields;
 }
 
-ds::PacketRow readFlightRow(const HotRead& query) {
+ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent) {
     ds::PacketRow row;
     const QList<FlightColumn>& columns = flightColumns();
+    row.values.reserve(columns.size());
     for (qsizetype c = 0; c < columns.size(); ++c) {
         switch (columns.at(c).field.type) {
         case ds::FieldType::DateTime:
@@ -55,7 +56,7 @@ ds::PacketRow readFlightRow(const HotRead& query) {
             row.values.append(query.number(int(c)));
             break;
         default:
-            row.values.append(query.text(int(c)));
+            row.values.append(query.text(int(c), recent));
             break;
         }
     }

@@ -23,7 +23,8 @@ QString flightSelectList();
 
 QList<ds::FieldDesc> flightFields();
 
-// The query's current row, one value per column as its field's type holds it.
-ds::PacketRow readFlightRow(const HotRead& query);
+// The query's current row, one value per column as its field's type holds it; texts are
+// shared with the earlier rows' through `recent`.
+ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent);
 
 } // namespace appserver

@@ -92,12 +92,33 @@ bool HotRead::next() {
     return false;
 }
 
-QString HotRead::text(int column) const {
+std::optional<QByteArrayView> HotRead::bytes(int column) const {
     if (pg_) {
-        return pg_->text(column);
+        return pg_->bytes(column);
     }
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column)) : QString();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!data) {
+        return std::nullopt;
+    }
+    return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
+}
+
+QString HotRead::text(int column) const {
+    const std::optional<QByteArrayView> utf8 = bytes(column);
+    return utf8 ? QString::fromUtf8(*utf8) : QString();
+}
+
+QString HotRead::text(int column, ds::RecentTexts& recent) const {
+    const std::optional<QByteArrayView> utf8 = bytes(column);
+    if (!utf8) {
+        return {};
+    }
+    if (const QString* known = recent.find(column, *utf8)) {
+        return *known;
+    }
+    QString text = QString::fromUtf8(*utf8);
+    recent.keep(column, *utf8, text);
+    return text;
 }
 
 double HotRead::number(int column) const {

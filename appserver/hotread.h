@@ -8,6 +8,8 @@
 // StorageError naming the step.
 #include "pgstatement.h"
 
+#include "wire/recenttexts.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -35,9 +37,14 @@ public:
     // The current row's column as text (a null string for NULL) or as a number (0 for NULL).
     QString text(int column) const;
     double number(int column) const;
+    // The same text, shared with the one kept in `recent` for the same bytes (and kept
+    // there when new): for a list's columns, which repeat a few values.
+    QString text(int column, ds::RecentTexts& recent) const;
 
 private:
     [[noreturn]] void fail(int code) const;
+    // The current row's column as the engine holds it, UTF-8; nothing for NULL.
+    std::optional<QByteArrayView> bytes(int column) const;
 
     QSqlDatabase db_;
     QString step_;

@@ -133,11 +133,11 @@ bool PgStatement::next() {
     return false;
 }
 
-QString PgStatement::text(int column) const {
+std::optional<QByteArrayView> PgStatement::bytes(int column) const {
     if (PQgetisnull(result_, row_, column)) {
-        return {};
+        return std::nullopt;
     }
-    return QString::fromUtf8(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+    return QByteArrayView(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
 }
 
 double PgStatement::number(int column) const {

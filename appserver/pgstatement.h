@@ -8,10 +8,12 @@
 // StorageError naming the step and the server's SQLSTATE. The server's copy of the
 // statement is released with this object while its connection is still the one open.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 struct pg_conn;
@@ -33,8 +35,9 @@ public:
     // read with next(). StorageError too when the connection was opened again since.
     void run(const QVariantList& values);
     bool next();
-    // The current row's column as text (a null string for NULL) or as a number (0 for NULL).
-    QString text(int column) const;
+    // The current row's column as its UTF-8 bytes (nothing for NULL) or as a number (0 for
+    // NULL).
+    std::optional<QByteArrayView> bytes(int column) const;
     double number(int column) const;
 
 private:

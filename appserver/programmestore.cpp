@@ -128,8 +128,9 @@ QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const
     HotRead& query =
         runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
     QList<ds::PacketRow> rows;
+    ds::RecentTexts recent;
     while (query.next()) {
-        rows.append(readFlightRow(query));
+        rows.append(readFlightRow(query, recent));
     }
     return rows;
 }

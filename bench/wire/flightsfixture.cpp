@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kVisibleRows = 20;
 
+} // namespace
+
 QList<ds::FieldDef> flightFields() {
     using T = ds::FieldType;
     return {{QStringLiteral("NMCIA"), T::String, 50},
@@ -28,6 +30,8 @@ QList<ds::FieldDef> flightFields() {
             {QStringLiteral("CDCIA"), T::String, 4},
             {QStringLiteral("CDTRECHO"), T::String, 4}};
 }
+
+namespace {
 
 QList<ds::FieldDef> classFields() {
     using T = ds::FieldType;

@@ -40,6 +40,9 @@ private:
     ds::TDataSource classesSource_;
 };
 
+// The fields the screen's flights list declares.
+QList<ds::FieldDef> flightFields();
+
 // Reads the cells a grid of that model shows in its first rows, as painting does.
 void readVisibleCells(const QAbstractItemModel& model);
 

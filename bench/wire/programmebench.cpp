@@ -8,8 +8,15 @@
 #include "rawclient.h"
 #include "report.h"
 
+#include "databaseurl.h"
+#include "methodresult.h"
+#include "packets.h"
+#include "programmestore.h"
+
 #include "wire/frame.h"
 #include "wire/message.h"
+
+#include <QSqlDatabase>
 
 namespace bench {
 
@@ -22,6 +29,44 @@ QByteArray answerBytes(quint16 port, const Programme& programme) {
                                             QStringLiteral("GetVooProgServ"),
                                             {programme.branch, programme.company, programme.number},
                                             {1}}));
+}
+
+// The call's layers in-process, alternating with the lean baseline's fetch: the server's
+// read of the rows, its packet and frame, the desk's decoding and the data set's
+// assignment (the call adds the transfer, both loops and the first flight's breakdown).
+void reportLayers(const QString& sqliteFile, const Programme& programme, LeanFlightsFetch& lean) {
+    const QString name = QStringLiteral("programme-layers");
+    {
+        QSqlDatabase db = appserver::openDatabase(databaseOf(sqliteFile), name);
+        appserver::ProgrammeStore store(db);
+        const auto read = [&] { store.pendingFlights(programme.branch, programme.number); };
+        const QList<ds::PacketRow> rows = store.pendingFlights(programme.branch, programme.number);
+        const auto answer = [&] {
+            return ds::EncodeMessageFrame(ds::CallResult{
+                1, appserver::success(appserver::flightPacket(rows)), {{1, programme.company}}});
+        };
+        const QByteArray frame = answer();
+        const QByteArrayView payload = QByteArrayView(frame).sliced(ds::kFrameHeaderBytes);
+        const auto decode = [&] { ds::DecodeMessage(payload); };
+        const ds::Variant packet =
+            std::get<ds::CallResult>(ds::DecodeMessage(payload)).value.arrayElements().at(2);
+        ds::TClientDataSet set;
+        set.DeclareFields(flightFields());
+        const auto assign = [&] { set.SetData(packet); };
+        const auto baseline = [&] { lean.fetch(programme.branch, programme.number); };
+        const std::vector<std::function<void()>> layers{baseline, read, answer, decode, assign};
+        sampleAlternating(1, 5, layers);
+        const auto samples = sampleAlternating(10, 10, layers);
+        const double floor = percentilesOf(samples[0]).p50;
+        const QString label = QString::number(programme.flights);
+        const char* metrics[] = {"store_read_p50_us", "packet_and_frame_p50_us",
+                                 "desk_decode_p50_us", "assign_p50_us"};
+        for (std::size_t i = 0; i < std::size(metrics); ++i) {
+            reportRatio(name, label, QString::fromLatin1(metrics[i]),
+                        percentilesOf(samples[i + 1]).p50, floor);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -57,6 +102,7 @@ void runProgrammeBench(const QString& sqliteFile) {
             throw std::runtime_error("flights list not filled");
         }
     }
+    reportLayers(sqliteFile, programmes.last(), lean);
 }
 
 } // namespace bench

@@ -48,6 +48,21 @@ void TClientDataSet::SetData(const Variant& packet) {
         }
         columns.append(column);
     }
+    // A packet of exactly the declared fields, in their order and of their types, as the
+    // server sends a list: a row whose values all fit as they are is taken whole, shared
+    // with the packet (its list is copied only if the row is edited).
+    bool sameFields = columns.size() == data.fields.size();
+    for (qsizetype i = 0; sameFields && i < columns.size(); ++i) {
+        sameFields = columns.at(i) == i && data.fields.at(i).type == Fields().at(i)->DataType();
+    }
+    const auto fitsAsIs = [&data](const QList<Variant>& values) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (!IsFitted(values.at(i), data.fields.at(i).type)) {
+                return false;
+            }
+        }
+        return true;
+    };
     QList<QList<Variant>> rows;
     rows.reserve(data.rows.size());
     for (const PacketRow& source : data.rows) {
@@ -55,6 +70,10 @@ void TClientDataSet::SetData(const Variant& packet) {
             fail(QStringLiteral("uma linha dos dados recebidos tem %1 valores para %2 campos.")
                      .arg(source.values.size())
                      .arg(data.fields.size()));
+        }
+        if (sameFields && fitsAsIs(source.values)) {
+            rows.append(source.values);
+            continue;
         }
         QList<Variant> values;
         values.reserve(columns.size());
@@ -69,7 +88,7 @@ void TClientDataSet::SetData(const Variant& packet) {
                          .arg(QString::fromUtf8(error.what())));
             }
         }
-        rows.append(values);
+        rows.append(std::move(values));
     }
     Cancel();
     ReplaceRows(rows);

@@ -3,15 +3,16 @@
 #include "cbor_stream_p.h"
 #include "wire/datapacket.h"
 #include "wire/fieldvalue.h"
+#include "wire/recenttexts.h"
 
-#include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QtNumeric>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace ds {
 
@@ -62,7 +63,7 @@ std::optional<Enum> named(const std::array<std::pair<Enum, QLatin1StringView>, N
 }
 
 [[noreturn]] void malformed(const QString& what) {
-    throw Error(QStringLiteral("Valor malformado na comunicação: %1.").arg(what));
+    MalformedValue(what);
 }
 
 bool hasOriginal(RowState state) {
@@ -71,28 +72,25 @@ bool hasOriginal(RowState state) {
 
 // ---- Writing
 
-void writeValues(QCborStreamWriter& writer, const QList<Variant>& values) {
-    writer.startArray(quint64(values.size()));
+void writeValues(CborWriter& writer, const QList<Variant>& values) {
+    writer.array(quint64(values.size()));
     for (const Variant& value : values) {
         WriteValue(writer, value);
     }
-    writer.endArray();
 }
 
-void writePacket(QCborStreamWriter& writer, const DataPacket& packet) {
-    writer.startMap(3);
-    writer.append(kFields);
-    writer.startArray(quint64(packet.fields.size()));
+void writePacket(CborWriter& writer, const DataPacket& packet) {
+    writer.map(3);
+    writer.text(kFields);
+    writer.array(quint64(packet.fields.size()));
     for (const FieldDesc& field : packet.fields) {
-        writer.startArray(3);
-        writer.append(field.name);
-        writer.append(nameOf(kFieldTypeNames, field.type));
-        writer.append(qint64(field.size));
-        writer.endArray();
+        writer.array(3);
+        writer.text(field.name);
+        writer.text(nameOf(kFieldTypeNames, field.type));
+        writer.integer(qint64(field.size));
     }
-    writer.endArray();
-    writer.append(kRows);
-    writer.startArray(quint64(packet.rows.size()));
+    writer.text(kRows);
+    writer.array(quint64(packet.rows.size()));
     for (const PacketRow& row : packet.rows) {
         const bool consistent =
             row.values.size() == packet.fields.size() &&
@@ -107,18 +105,15 @@ void writePacket(QCborStreamWriter& writer, const DataPacket& packet) {
             writeValues(writer, row.values);
             continue;
         }
-        writer.startArray(hasOriginal(row.state) ? 3 : 2);
-        writer.append(nameOf(kRowStateNames, row.state));
+        writer.array(hasOriginal(row.state) ? 3 : 2);
+        writer.text(nameOf(kRowStateNames, row.state));
         writeValues(writer, row.values);
         if (hasOriginal(row.state)) {
             writeValues(writer, row.original);
         }
-        writer.endArray();
     }
-    writer.endArray();
-    writer.append(kDelta);
-    writer.append(packet.delta);
-    writer.endMap();
+    writer.text(kDelta);
+    writer.boolean(packet.delta);
 }
 
 // ---- Reading
@@ -133,21 +128,60 @@ const QString kRowWidth = QStringLiteral("linha com número de valores diferente
 const QString kNoState = QStringLiteral("linha de alterações sem estado");
 const QString kBadState = QStringLiteral("linha de alterações com estado inválido");
 
-qsizetype reserveFor(QCborStreamReader& reader) {
+qsizetype reserveFor(CborReader& reader) {
     return reader.isLengthKnown()
                ? qsizetype(std::min<quint64>(reader.length(), quint64(kMaxReserve)))
                : 0;
 }
 
-Variant readValue(QCborStreamReader& reader, int depth);
+Variant readValue(CborReader& reader, int depth);
 
 [[noreturn]] void unknownTag(QCborTag tag) {
     malformed(QStringLiteral("etiqueta %1 desconhecida ou com conteúdo inválido")
                   .arg(static_cast<quint64>(tag)));
 }
 
-Variant readDateText(QCborStreamReader& reader) {
+// The wall clock of a text in exactly the form senders write, "yyyy-MM-ddTHH:mm:ss.zzz", read
+// by hand: Qt's ISO parser costs several times the rest of a packet's cell. Nothing for
+// any other text, which takes the general path.
+std::optional<QDateTime> writtenForm(const QString& text) {
+    constexpr qsizetype kLength = 23;
+    if (text.size() != kLength) {
+        return std::nullopt;
+    }
+    const auto digits = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                return -1;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
+        text[16] != u':' || text[19] != u'.') {
+        return std::nullopt;
+    }
+    const int parts[] = {digits(0, 4),  digits(5, 2),  digits(8, 2), digits(11, 2),
+                         digits(14, 2), digits(17, 2), digits(20, 3)};
+    if (std::find(std::begin(parts), std::end(parts), -1) != std::end(parts)) {
+        return std::nullopt;
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5], parts[6]);
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+Variant readDateText(CborReader& reader) {
     QString text = ReadText(reader);
+    if (const std::optional<QDateTime> written = writtenForm(text)) {
+        return *written;
+    }
     // Date texts are ASCII; other bytes are read one character each, never matching.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
         text = QString::fromLatin1(text.toUtf8());
@@ -168,7 +202,7 @@ Variant readDateText(QCborStreamReader& reader) {
 // Seconds since the epoch, as an integer or a float, rounded to milliseconds: the wall
 // clock that long after 1970-01-01 00:00, which must have a text form, as if the sender had
 // written tag 0.
-Variant readEpochSeconds(QCborStreamReader& reader) {
+Variant readEpochSeconds(CborReader& reader) {
     qint64 msecs = 0;
     bool ok = false;
     if (const std::optional<qint64> seconds = IntegerOf(reader)) {
@@ -198,8 +232,8 @@ Variant readEpochSeconds(QCborStreamReader& reader) {
     return moment;
 }
 
-Variant readTagged(QCborStreamReader& reader) {
-    const QCborTag tag = reader.toTag();
+Variant readTagged(CborReader& reader) {
+    const auto tag = QCborTag(reader.argument());
     Advance(reader);
     if (tag == QCborTag(QCborKnownTags::DateTimeString) && reader.isString()) {
         return readDateText(reader);
@@ -211,27 +245,27 @@ Variant readTagged(QCborStreamReader& reader) {
 }
 
 // Anything but an array or a map.
-Variant readScalar(QCborStreamReader& reader) {
+Variant readScalar(CborReader& reader) {
     Variant value;
     switch (reader.type()) {
-    case QCborStreamReader::UnsignedInteger:
-    case QCborStreamReader::NegativeInteger:
+    case CborReader::Type::UnsignedInteger:
+    case CborReader::Type::NegativeInteger:
         if (const std::optional<qint64> integer = IntegerOf(reader)) {
             value = *integer;
         } else {
             malformed(QStringLiteral("inteiro fora do intervalo de 64 bits com sinal"));
         }
         break;
-    case QCborStreamReader::Float16:
+    case CborReader::Type::Float16:
         value = double(reader.toFloat16());
         break;
-    case QCborStreamReader::Float:
+    case CborReader::Type::Float:
         value = double(reader.toFloat());
         break;
-    case QCborStreamReader::Double:
+    case CborReader::Type::Double:
         value = reader.toDouble();
         break;
-    case QCborStreamReader::SimpleType:
+    case CborReader::Type::SimpleType:
         switch (reader.toSimpleType()) {
         case QCborSimpleType::False:
             value = false;
@@ -246,24 +280,13 @@ Variant readScalar(QCborStreamReader& reader) {
                           .arg(0x100 + int(reader.toSimpleType())));
         }
         break;
-    case QCborStreamReader::String:
+    case CborReader::Type::String:
         return ReadText(reader);
-    case QCborStreamReader::ByteArray: {
-        QByteArray bytes;
-        auto chunk = reader.readByteArray();
-        while (chunk.status == QCborStreamReader::Ok) {
-            bytes += chunk.data;
-            chunk = reader.readByteArray();
-        }
-        if (chunk.status == QCborStreamReader::Error) {
-            CheckCbor(reader);
-            malformed(QStringLiteral("cadeia de bytes inválida"));
-        }
-        return Variant::Bytes(bytes);
-    }
-    case QCborStreamReader::Tag:
+    case CborReader::Type::ByteArray:
+        return Variant::Bytes(reader.readBytes());
+    case CborReader::Type::Tag:
         return readTagged(reader);
-    case QCborStreamReader::Array:
+    case CborReader::Type::Array:
         // A bare array is no value: it appears only inside arrays and packets.
         malformed(QStringLiteral("tipo CBOR não aceito (%1)").arg(0x80));
     default:
@@ -276,7 +299,7 @@ Variant readScalar(QCborStreamReader& reader) {
 
 // Moves to the next key of the map being read; false at its end. A key that is not text
 // is the map's fault.
-template <class Refuse> bool nextKey(QCborStreamReader& reader, QString& key, Refuse refuse) {
+template <class Refuse> bool nextKey(CborReader& reader, QString& key, Refuse refuse) {
     if (!reader.hasNext()) {
         return false;
     }
@@ -287,7 +310,7 @@ template <class Refuse> bool nextKey(QCborStreamReader& reader, QString& key, Re
     return true;
 }
 
-Variant readArrayMap(QCborStreamReader& reader, int depth, QString key) {
+Variant readArrayMap(CborReader& reader, int depth, QString key) {
     const auto refuse = [] {
         malformed(QStringLiteral("vetor sem limite inferior inteiro ou sem elementos"));
     };
@@ -336,7 +359,7 @@ Variant readArrayMap(QCborStreamReader& reader, int depth, QString key) {
     return Variant::Array(static_cast<int>(*low), std::move(items));
 }
 
-FieldDesc readField(QCborStreamReader& reader, const QList<FieldDesc>& earlier) {
+FieldDesc readField(CborReader& reader, const QList<FieldDesc>& earlier) {
     const auto invalid = [] { malformed(QStringLiteral("descrição de campo inválida")); };
     if (!reader.isArray() || (reader.isLengthKnown() && reader.length() != 3)) {
         invalid();
@@ -372,7 +395,7 @@ FieldDesc readField(QCborStreamReader& reader, const QList<FieldDesc>& earlier) 
     return field;
 }
 
-QList<FieldDesc> readFields(QCborStreamReader& reader) {
+QList<FieldDesc> readFields(CborReader& reader) {
     const QString tooMany = QStringLiteral("pacote com mais de %1 campos").arg(kMaxPacketFields);
     if (!reader.isArray()) {
         malformed(QStringLiteral("campos do pacote não são uma lista"));
@@ -395,17 +418,18 @@ QList<FieldDesc> readFields(QCborStreamReader& reader) {
 
 Variant fitted(Variant value, const FieldDesc& field) {
     try {
-        return FitValue(value, field.type, field.name);
+        return FitValue(std::move(value), field.type, field.name);
     } catch (const Error& error) {
         malformed(QString::fromUtf8(error.what()));
     }
 }
 
-// The row's values so far grow to one per field, fitted when the fields are known.
+// The row's values so far grow to one per field, fitted when the fields are known; texts
+// come from the packet's recent texts where their bytes are there.
 class RowReader {
 public:
-    RowReader(QCborStreamReader& reader, const QList<FieldDesc>* fields)
-        : reader_(reader), fields_(fields) {}
+    RowReader(CborReader& reader, const QList<FieldDesc>* fields, RecentTexts& texts)
+        : reader_(reader), fields_(fields), texts_(texts) {}
 
     // The rest of the entered list the reader is in, cells only.
     void cellsInto(QList<Variant>& values) {
@@ -417,7 +441,7 @@ public:
                 malformed(
                     QStringLiteral("campo '%1' com valor composto").arg(nameAt(values.size())));
             }
-            append(values, readScalar(reader_));
+            append(values, reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
         }
         if (fields_ && values.size() != fields_->size()) {
             malformed(kRowWidth);
@@ -428,8 +452,26 @@ public:
         if (full(values)) {
             malformed(kRowWidth);
         }
-        values.append(fields_ ? fitted(std::move(value), fields_->at(values.size()))
-                              : std::move(value));
+        if (fields_ && !IsFitted(value, fields_->at(values.size()).type)) {
+            value = fitted(std::move(value), fields_->at(values.size()));
+        }
+        values.append(std::move(value));
+    }
+
+    // The text the reader is on, as the cell of that column.
+    QString text(qsizetype column) {
+        const QByteArrayView bytes = reader_.textBytes();
+        if (bytes.isNull()) {
+            return reader_.readText();
+        }
+        // The same bytes read as the same text, checked when they were first read.
+        if (const QString* known = texts_.find(column, bytes)) {
+            reader_.skipText();
+            return *known;
+        }
+        QString text = reader_.readText();
+        texts_.keep(column, bytes, text);
+        return text;
     }
 
     // A list of one value per field.
@@ -480,8 +522,9 @@ private:
         return fields_ ? fields_->at(index).name : QString::number(index + 1);
     }
 
-    QCborStreamReader& reader_;
+    CborReader& reader_;
     const QList<FieldDesc>* fields_;
+    RecentTexts& texts_;
 };
 
 struct RowShapes {
@@ -489,14 +532,14 @@ struct RowShapes {
     qsizetype delta = 0;
 };
 
-PacketRow readRow(QCborStreamReader& reader, const QList<FieldDesc>* fields,
+PacketRow readRow(CborReader& reader, const QList<FieldDesc>* fields, RecentTexts& texts,
                   std::optional<bool> delta, RowShapes& shapes) {
     if (!reader.isArray()) {
         malformed(delta.value_or(false) ? kNoState : kRowWidth);
     }
     const std::optional<quint64> count =
         reader.isLengthKnown() ? std::optional<quint64>(reader.length()) : std::nullopt;
-    RowReader cells(reader, fields);
+    RowReader cells(reader, fields, texts);
     PacketRow row;
     EnterContainer(reader);
     if (delta.value_or(false)) {
@@ -513,7 +556,7 @@ PacketRow readRow(QCborStreamReader& reader, const QList<FieldDesc>* fields,
             malformed(QStringLiteral("linha sem estado de alterações ou com valor composto"));
         }
         if (reader.hasNext() && reader.isString()) {
-            first = ReadText(reader);
+            first = cells.text(0);
             if (reader.hasNext() && reader.isArray()) {
                 ++shapes.delta;
                 cells.deltaRest(row, *first, count);
@@ -536,7 +579,7 @@ PacketRow readRow(QCborStreamReader& reader, const QList<FieldDesc>* fields,
     return row;
 }
 
-QList<PacketRow> readRows(QCborStreamReader& reader, const QList<FieldDesc>* fields,
+QList<PacketRow> readRows(CborReader& reader, const QList<FieldDesc>* fields,
                           std::optional<bool> delta, RowShapes& shapes) {
     const QString tooMany = QStringLiteral("pacote com mais de %1 linhas").arg(kMaxPacketRows);
     if (reader.isLengthKnown() && reader.length() > quint64(kMaxPacketRows)) {
@@ -544,12 +587,13 @@ QList<PacketRow> readRows(QCborStreamReader& reader, const QList<FieldDesc>* fie
     }
     QList<PacketRow> rows;
     rows.reserve(reserveFor(reader));
+    RecentTexts texts;
     EnterContainer(reader);
     while (reader.hasNext()) {
         if (rows.size() == kMaxPacketRows) {
             malformed(tooMany);
         }
-        rows.append(readRow(reader, fields, delta, shapes));
+        rows.append(readRow(reader, fields, texts, delta, shapes));
     }
     LeaveContainer(reader);
     return rows;
@@ -564,7 +608,7 @@ void fitLater(QList<Variant>& values, const QList<FieldDesc>& fields) {
     }
 }
 
-Variant readPacketMap(QCborStreamReader& reader, QString key) {
+Variant readPacketMap(CborReader& reader, QString key) {
     const auto refuse = [] {
         malformed(QStringLiteral("pacote sem linhas ou sem indicação de alterações"));
     };
@@ -613,7 +657,7 @@ Variant readPacketMap(QCborStreamReader& reader, QString key) {
     return DataPacket{std::move(*fields), std::move(*rows), *delta};
 }
 
-Variant readMap(QCborStreamReader& reader, int depth) {
+Variant readMap(CborReader& reader, int depth) {
     if (depth >= kMaxCborNesting) {
         malformed(QStringLiteral("aninhamento acima de %1 níveis").arg(kMaxCborNesting));
     }
@@ -630,7 +674,7 @@ Variant readMap(QCborStreamReader& reader, int depth) {
     malformed(QStringLiteral("mapa que não é vetor nem pacote"));
 }
 
-Variant readValue(QCborStreamReader& reader, int depth) {
+Variant readValue(CborReader& reader, int depth) {
     if (reader.isMap()) {
         return readMap(reader, depth);
     }
@@ -639,105 +683,114 @@ Variant readValue(QCborStreamReader& reader, int depth) {
 
 } // namespace
 
-void CheckCbor(QCborStreamReader& reader) {
+void CheckCbor(CborReader& reader) {
     if (reader.lastError() != QCborError::NoError) {
         malformed(QStringLiteral("CBOR inválido (%1)").arg(reader.lastError().toString()));
     }
 }
 
-QString ReadText(QCborStreamReader& reader) {
-    QString text;
-    auto chunk = reader.readString();
-    while (chunk.status == QCborStreamReader::Ok) {
-        if (text.isEmpty()) {
-            text = std::move(chunk.data);
-        } else {
-            text += chunk.data;
-        }
-        chunk = reader.readString();
-    }
-    if (chunk.status == QCborStreamReader::Error) {
-        CheckCbor(reader);
-        malformed(QStringLiteral("CBOR inválido (texto)"));
-    }
-    return text;
+QString ReadText(CborReader& reader) {
+    return reader.readText();
 }
 
-void Advance(QCborStreamReader& reader) {
-    if (!reader.next()) {
-        CheckCbor(reader);
-    }
+void Advance(CborReader& reader) {
+    reader.next();
 }
 
-void EnterContainer(QCborStreamReader& reader) {
-    if (!reader.enterContainer()) {
-        CheckCbor(reader);
-    }
+void EnterContainer(CborReader& reader) {
+    reader.enterContainer();
 }
 
-void LeaveContainer(QCborStreamReader& reader) {
+void LeaveContainer(CborReader& reader) {
     if (!reader.leaveContainer()) {
-        CheckCbor(reader);
         malformed(QStringLiteral("CBOR inválido (lista ou mapa)"));
     }
 }
 
-std::optional<qint64> IntegerOf(QCborStreamReader& reader) {
-    if (reader.isUnsignedInteger()) {
-        const quint64 value = reader.toUnsignedInteger();
-        return qint64(value) < 0 ? std::nullopt : std::optional<qint64>(qint64(value));
-    }
-    if (reader.isNegativeInteger()) {
-        // The magnitude is 1 + the argument, so -2^64 (argument 2^64 - 1) wraps to 0.
-        const quint64 magnitude = quint64(reader.toNegativeInteger());
-        if (magnitude == 0 || magnitude > quint64(1) << 63) {
-            return std::nullopt;
-        }
-        return reader.toInteger();
-    }
-    return std::nullopt;
+[[noreturn]] void MalformedValue(const QString& what) {
+    throw Error(QStringLiteral("Valor malformado na comunicação: %1.").arg(what));
 }
 
-void WriteValue(QCborStreamWriter& writer, const Variant& value) {
+std::optional<qint64> IntegerOf(CborReader& reader) {
+    // Below 2^63 either way: an unsigned argument is the value, a negative one -1 - value.
+    const bool integer = reader.isUnsignedInteger() || reader.isNegativeInteger();
+    const quint64 argument = reader.argument();
+    if (!integer || argument > quint64(std::numeric_limits<qint64>::max())) {
+        return std::nullopt;
+    }
+    return reader.isUnsignedInteger() ? qint64(argument) : -1 - qint64(argument);
+}
+
+namespace {
+
+// Tag 0 on "yyyy-MM-ddTHH:mm:ss.zzz", the form every sender writes: a wall clock has no
+// offset to write. ds::Error outside the years 1 to 9999, which that form cannot hold.
+void writeWallClock(CborWriter& writer, const QDateTime& moment) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    moment.date().getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
+        throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
+    }
+    const QTime time = moment.time();
+    writer.tag(quint64(QCborKnownTags::DateTimeString));
+    writer.asciiText(23, [&](char* text) {
+        const auto put = [text](int at, int number, int width) {
+            for (int i = at + width - 1; i >= at; --i, number /= 10) {
+                text[i] = char('0' + number % 10);
+            }
+        };
+        put(0, year, 4);
+        text[4] = '-';
+        put(5, month, 2);
+        text[7] = '-';
+        put(8, day, 2);
+        text[10] = 'T';
+        put(11, time.hour(), 2);
+        text[13] = ':';
+        put(14, time.minute(), 2);
+        text[16] = ':';
+        put(17, time.second(), 2);
+        text[19] = '.';
+        put(20, time.msec(), 3);
+    });
+}
+
+} // namespace
+
+void WriteValue(CborWriter& writer, const Variant& value) {
     switch (value.type()) {
     case Variant::Type::Null:
-        writer.append(nullptr);
+        writer.null();
         return;
     case Variant::Type::Boolean:
-        writer.append(value.toBool());
+        writer.boolean(value.toBool());
         return;
     case Variant::Type::Integer:
-        writer.append(value.toInt());
+        writer.integer(value.toInt());
         return;
     case Variant::Type::Float: {
         // Every NaN travels as the one quiet NaN.
         const double number = value.toFloat();
-        writer.append(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
+        writer.number(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
         return;
     }
     case Variant::Type::String:
-        writer.append(value.toString());
+        writer.text(value.stringRef());
         return;
     case Variant::Type::Bytes:
-        writer.append(value.toBytes());
+        writer.bytes(value.toBytes());
         return;
-    case Variant::Type::DateTime: {
-        // A wall clock has no offset to write.
-        const QDateTime moment = value.toDateTime();
-        if (moment.date().year() < 1 || moment.date().year() > 9999) {
-            throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
-        }
-        writer.append(QCborKnownTags::DateTimeString);
-        writer.append(value.toString());
+    case Variant::Type::DateTime:
+        writeWallClock(writer, value.toDateTime());
         return;
-    }
     case Variant::Type::Array:
-        writer.startMap(2);
-        writer.append(kLow);
-        writer.append(qint64(value.arrayLowBound()));
-        writer.append(kItems);
+        writer.map(2);
+        writer.text(kLow);
+        writer.integer(qint64(value.arrayLowBound()));
+        writer.text(kItems);
         writeValues(writer, value.arrayElements());
-        writer.endMap();
         return;
     case Variant::Type::Packet:
         writePacket(writer, value.toPacket());
@@ -745,19 +798,21 @@ void WriteValue(QCborStreamWriter& writer, const Variant& value) {
     }
 }
 
-Variant ReadValue(QCborStreamReader& reader) {
+Variant ReadValue(CborReader& reader) {
     return readValue(reader, 0);
 }
 
 QByteArray EncodeValue(const Variant& value) {
     QByteArray bytes;
-    QCborStreamWriter writer(&bytes);
-    WriteValue(writer, value);
+    {
+        CborWriter writer(bytes);
+        WriteValue(writer, value);
+    }
     return bytes;
 }
 
 Variant DecodeValue(QByteArrayView bytes) {
-    QCborStreamReader reader(bytes.data(), bytes.size());
+    CborReader reader(bytes);
     Variant value = ReadValue(reader);
     CheckCbor(reader);
     if (reader.currentOffset() != bytes.size()) {

@@ -2,30 +2,8 @@
 
 namespace ds {
 
-namespace {
-
-Variant::Type valueType(FieldType type) {
-    switch (type) {
-    case FieldType::String:
-        return Variant::Type::String;
-    case FieldType::Integer:
-        return Variant::Type::Integer;
-    case FieldType::Float:
-        return Variant::Type::Float;
-    case FieldType::DateTime:
-        return Variant::Type::DateTime;
-    case FieldType::Boolean:
-        return Variant::Type::Boolean;
-    case FieldType::Bytes:
-        return Variant::Type::Bytes;
-    }
-    return Variant::Type::Null;
-}
-
-} // namespace
-
-Variant FitValue(const Variant& value, FieldType type, const QString& fieldName) {
-    if (value.isNull() || value.type() == valueType(type)) {
+Variant FitValue(Variant value, FieldType type, const QString& fieldName) {
+    if (IsFitted(value, type)) {
         return value;
     }
     if (type == FieldType::Float && value.type() == Variant::Type::Integer) {

@@ -59,7 +59,17 @@ std::optional<QByteArray> FrameReader::next() {
                         QStringLiteral("Mensagem malformada: quadro vazio."));
     }
     if (available - kFrameHeaderBytes < length) {
+        // Room for the whole frame at once, now that its length is known and allowed, so
+        // a large answer is not copied again each time the buffer grows.
+        buffer_.reserve(consumed_ + kFrameHeaderBytes + length);
         return std::nullopt;
+    }
+    if (consumed_ == 0 && buffer_.size() == kFrameHeaderBytes + length) {
+        // The buffer is this one frame: its bytes become the payload, uncopied.
+        QByteArray payload = std::move(buffer_);
+        buffer_ = QByteArray();
+        payload.remove(0, kFrameHeaderBytes);
+        return payload;
     }
     QByteArray payload = buffer_.mid(consumed_ + kFrameHeaderBytes, length);
     consumed_ += kFrameHeaderBytes + length;

@@ -3,10 +3,6 @@
 #include "cbor_stream_p.h"
 #include "wire/wire_error.h"
 
-#include <QBuffer>
-#include <QCborStreamReader>
-#include <QCborStreamWriter>
-
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -81,7 +77,7 @@ QString quoted(Key key) {
     return QStringLiteral("\"%1\"").arg(kKeyNames[key]);
 }
 
-qint64 unsignedInteger(QCborStreamReader& reader, Key key) {
+qint64 unsignedInteger(CborReader& reader, Key key) {
     const std::optional<qint64> value = IntegerOf(reader);
     if (!value || *value < 0) {
         malformed(QStringLiteral("%1 deve ser um inteiro sem sinal").arg(quoted(key)));
@@ -90,7 +86,7 @@ qint64 unsignedInteger(QCborStreamReader& reader, Key key) {
     return *value;
 }
 
-QString text(QCborStreamReader& reader, Key key, int minLength, int maxLength) {
+QString text(CborReader& reader, Key key, int minLength, int maxLength) {
     if (!reader.isString()) {
         malformed(QStringLiteral("%1 deve ser texto").arg(quoted(key)));
     }
@@ -104,7 +100,7 @@ QString text(QCborStreamReader& reader, Key key, int minLength, int maxLength) {
     return text;
 }
 
-QString deskIdentity(QCborStreamReader& reader, Key key) {
+QString deskIdentity(CborReader& reader, Key key) {
     QString value = text(reader, key, 1, kMaxDeskIdentityLength);
     if (!IsDeskIdentity(value)) {
         malformed(QStringLiteral("%1 contém caractere de controle").arg(quoted(key)));
@@ -116,7 +112,7 @@ QString deskIdentity(QCborStreamReader& reader, Key key) {
 // head counts them or not; `more` then says whether another entry follows.
 class Entries {
 public:
-    Entries(QCborStreamReader& reader, Key key) : reader_(reader), key_(key) {
+    Entries(CborReader& reader, Key key) : reader_(reader), key_(key) {
         if (reader.isLengthKnown() && reader.length() > quint64(kMaxArguments)) {
             tooMany();
         }
@@ -139,7 +135,7 @@ private:
         malformed(QStringLiteral("%1 passa de %2 elementos").arg(quoted(key_)).arg(kMaxArguments));
     }
 
-    QCborStreamReader& reader_;
+    CborReader& reader_;
     Key key_;
     int count_ = 0;
 };
@@ -165,11 +161,11 @@ struct Parts {
     QString errorClass;
     QString message;
 
-    void read(QCborStreamReader& reader, Key key);
+    void read(CborReader& reader, Key key);
     Message decoded() const;
 };
 
-void Parts::read(QCborStreamReader& reader, Key key) {
+void Parts::read(CborReader& reader, Key key) {
     switch (key) {
     case kType:
         if (!reader.isString()) {
@@ -308,7 +304,7 @@ Message Parts::decoded() const {
     }
 }
 
-Message readMessage(QCborStreamReader& reader) {
+Message readMessage(CborReader& reader) {
     if (!reader.isMap()) {
         CheckCbor(reader);
         malformed(QStringLiteral("a mensagem deve ser um mapa"));
@@ -339,102 +335,94 @@ Message readMessage(QCborStreamReader& reader) {
 
 // ---- Writing
 
-void writeKey(QCborStreamWriter& writer, Key key) {
-    writer.append(kKeyNames[key]);
+void writeKey(CborWriter& writer, Key key) {
+    writer.text(kKeyNames[key]);
 }
 
-void writeType(QCborStreamWriter& writer, TypeIndex type) {
+void writeType(CborWriter& writer, TypeIndex type) {
     writeKey(writer, kType);
-    writer.append(kTypes[type].name);
+    writer.text(kTypes[type].name);
 }
 
-void write(QCborStreamWriter& writer, const Hello& hello) {
+void write(CborWriter& writer, const Hello& hello) {
     const QString* optional[] = {&hello.token, &hello.deskHost, &hello.deskUser, &hello.deskBranch};
     const Key optionalKeys[] = {kToken, kDeskHost, kDeskUser, kDeskBranch};
-    writer.startMap(5 + std::count_if(std::begin(optional), std::end(optional),
-                                      [](const QString* value) { return !value->isEmpty(); }));
+    writer.map(5 + std::count_if(std::begin(optional), std::end(optional),
+                                 [](const QString* value) { return !value->isEmpty(); }));
     writeType(writer, kHello);
     writeKey(writer, kVersion);
-    writer.append(kProtocolVersion);
+    writer.integer(kProtocolVersion);
     writeKey(writer, kModule);
-    writer.append(hello.module);
+    writer.text(hello.module);
     writeKey(writer, kShortDate);
-    writer.append(hello.shortDateFormat);
+    writer.text(hello.shortDateFormat);
     writeKey(writer, kLongTime);
-    writer.append(hello.longTimeFormat);
+    writer.text(hello.longTimeFormat);
     for (std::size_t i = 0; i < std::size(optional); ++i) {
         if (!optional[i]->isEmpty()) {
             writeKey(writer, optionalKeys[i]);
-            writer.append(*optional[i]);
+            writer.text(*optional[i]);
         }
     }
-    writer.endMap();
 }
 
-void write(QCborStreamWriter& writer, const Welcome&) {
-    writer.startMap(2);
+void write(CborWriter& writer, const Welcome&) {
+    writer.map(2);
     writeType(writer, kWelcome);
     writeKey(writer, kVersion);
-    writer.append(kProtocolVersion);
-    writer.endMap();
+    writer.integer(kProtocolVersion);
 }
 
-void write(QCborStreamWriter& writer, const CallRequest& call) {
-    writer.startMap(5);
+void write(CborWriter& writer, const CallRequest& call) {
+    writer.map(5);
     writeType(writer, kCall);
     writeKey(writer, kId);
-    writer.append(call.id);
+    writer.integer(call.id);
     writeKey(writer, kMethod);
-    writer.append(call.method);
+    writer.text(call.method);
     writeKey(writer, kArgs);
-    writer.startArray(quint64(call.args.size()));
+    writer.array(quint64(call.args.size()));
     for (const Variant& arg : call.args) {
         WriteValue(writer, arg);
     }
-    writer.endArray();
     writeKey(writer, kByRef);
-    writer.startArray(quint64(call.byRef.size()));
+    writer.array(quint64(call.byRef.size()));
     for (int index : call.byRef) {
-        writer.append(qint64(index));
+        writer.integer(qint64(index));
     }
-    writer.endArray();
-    writer.endMap();
 }
 
-void write(QCborStreamWriter& writer, const CallResult& result) {
-    writer.startMap(4);
+void write(CborWriter& writer, const CallResult& result) {
+    writer.map(4);
     writeType(writer, kResult);
     writeKey(writer, kId);
-    writer.append(result.id);
+    writer.integer(result.id);
     writeKey(writer, kValue);
     WriteValue(writer, result.value);
     writeKey(writer, kRefs);
-    writer.startMap(quint64(result.refs.size()));
+    writer.map(quint64(result.refs.size()));
     for (auto it = result.refs.cbegin(); it != result.refs.cend(); ++it) {
-        writer.append(qint64(it.key()));
+        writer.integer(qint64(it.key()));
         WriteValue(writer, it.value());
     }
-    writer.endMap();
-    writer.endMap();
 }
 
-void write(QCborStreamWriter& writer, const CallError& error) {
-    writer.startMap(4);
+void write(CborWriter& writer, const CallError& error) {
+    writer.map(4);
     writeType(writer, kError);
     writeKey(writer, kId);
     if (error.id) {
-        writer.append(*error.id);
+        writer.integer(*error.id);
     } else {
-        writer.append(nullptr);
+        writer.null();
     }
     writeKey(writer, kClass);
-    writer.append(error.errorClass);
+    writer.text(error.errorClass);
     writeKey(writer, kMessage);
-    writer.append(error.message);
-    writer.endMap();
+    writer.text(error.message);
 }
 
-void writeMessage(QCborStreamWriter& writer, const Message& message) {
+void writeMessage(CborWriter& writer, const Message& message) {
     std::visit([&writer](const auto& typed) { write(writer, typed); }, message);
 }
 
@@ -442,18 +430,16 @@ void writeMessage(QCborStreamWriter& writer, const Message& message) {
 
 QByteArray EncodeMessage(const Message& message) {
     QByteArray payload;
-    QCborStreamWriter writer(&payload);
+    CborWriter writer(payload);
     writeMessage(writer, message);
     return payload;
 }
 
 QByteArray EncodeMessageFrame(const Message& message, qint64 maxFrameBytes) {
+    // The payload goes right after the header's place, in the same buffer.
     QByteArray frame(kFrameHeaderBytes, '\0');
     {
-        // The payload goes right after the header's place, in the same buffer.
-        QBuffer buffer(&frame);
-        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
-        QCborStreamWriter writer(&buffer);
+        CborWriter writer(frame);
         writeMessage(writer, message);
     }
     SealFrame(frame, maxFrameBytes);
@@ -461,7 +447,7 @@ QByteArray EncodeMessageFrame(const Message& message, qint64 maxFrameBytes) {
 }
 
 Message DecodeMessage(QByteArrayView payload) {
-    QCborStreamReader reader(payload.data(), payload.size());
+    CborReader reader(payload);
     try {
         Message message = readMessage(reader);
         CheckCbor(reader);

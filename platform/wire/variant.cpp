@@ -17,6 +17,7 @@ Variant::Variant(int value) : value_(qint64{value}) {}
 Variant::Variant(qint64 value) : value_(value) {}
 Variant::Variant(double value) : value_(value) {}
 Variant::Variant(const QString& value) : value_(value) {}
+Variant::Variant(QString&& value) : value_(std::move(value)) {}
 Variant::Variant(const char* utf8) : value_(QString::fromUtf8(utf8)) {}
 Variant::Variant(const QDateTime& value) {
     if (value.isValid()) {
@@ -139,6 +140,13 @@ QString Variant::toString() const {
     default:
         refuse(Type::String);
     }
+}
+
+const QString& Variant::stringRef() const {
+    if (type() != Type::String) {
+        refuse(Type::String);
+    }
+    return std::get<QString>(value_);
 }
 
 QDateTime Variant::toDateTime() const {

@@ -29,6 +29,7 @@ public:
     Variant(qint64 value);
     Variant(double value);
     Variant(const QString& value);
+    Variant(QString&& value);
     Variant(const char* utf8);
     // A date-time is a wall-clock time with no zone: the value keeps the date and time the
     // QDateTime shows and drops its zone, and gives them back in UTC, which has no gaps or
@@ -51,6 +52,8 @@ public:
     qint64 toInt() const;
     double toFloat() const;
     QString toString() const;
+    // The string a string value holds, without copying it; ds::Error for any other type.
+    const QString& stringRef() const;
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
 

@@ -50,13 +50,20 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) { // a second run starts from the first row again
             read.run({QStringLiteral("GRU")});
             QStringList rows;
+            QStringList shared;
+            ds::RecentTexts recent; // the texts of earlier rows, shared where they repeat
             while (read.next()) {
                 rows << QStringLiteral("%1|%2|%3")
                             .arg(read.text(0))
                             .arg(read.number(1))
                             .arg(read.number(2));
+                shared << QStringLiteral("%1|%2|%3")
+                              .arg(read.text(0, recent))
+                              .arg(read.number(1))
+                              .arg(read.number(2));
             }
             QCOMPARE(rows, expected);
+            QCOMPARE(shared, expected);
         }
     }
 
@@ -68,6 +75,8 @@ private Q_SLOTS:
         read.run({QStringLiteral("GRU"), QStringLiteral("0000000001")});
         QVERIFY(read.next());
         QVERIFY(read.text(0).isNull());
+        ds::RecentTexts recent;
+        QVERIFY(read.text(0, recent).isNull());
         QCOMPARE(read.number(1), 0.0);
         QVERIFY(!read.next());
     }

@@ -67,6 +67,21 @@ private Q_SLOTS:
         QCOMPARE(set.Data().toPacket().fields.size(), 3);
     }
 
+    // Rows taken whole from a packet of the declared fields are the set's own: editing one
+    // leaves the packet as it came.
+    void editingLeavesTheAssignedPacket() {
+        TClientDataSet set;
+        dstest::declareName(set);
+        const Variant assigned(dstest::namesPacket({QStringLiteral("A"), QStringLiteral("B")}));
+        set.SetData(assigned);
+        set.Edit();
+        set.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("X"));
+        set.Post();
+        QCOMPARE(assigned.toPacket().rows.at(0).values.at(0).toString(), QStringLiteral("A"));
+        QCOMPARE(dstest::names(set), QStringLiteral("X,B"));
+        QCOMPARE(set.Delta().toPacket().rows.at(0).original.at(0).toString(), QStringLiteral("A"));
+    }
+
     void floatFieldTakesIntegers() {
         TClientDataSet set;
         set.DeclareFields({{QStringLiteral("QT"), FieldType::Float}});
@@ -102,6 +117,15 @@ private Q_SLOTS:
         DataPacket badValue = flightPacket(2);
         badValue.rows[1].values[3] = Variant(3.0);
         QTest::newRow("value of the wrong type") << Variant(badValue) << "NRVOO";
+
+        // The packet of exactly the declared fields, in their order, as a server sends one.
+        DataPacket declared;
+        declared.fields = {{QStringLiteral("NRVOO"), FieldType::String, 5},
+                           {QStringLiteral("DTDECOLVOO"), FieldType::DateTime},
+                           {QStringLiteral("QTDIASPROD"), FieldType::Float}};
+        declared.rows = {PacketRow{RowState::Unmodified, {Variant("V1"), Variant(), Variant(1.0)}},
+                         PacketRow{RowState::Unmodified, {Variant("V2"), Variant(), Variant("2")}}};
+        QTest::newRow("value of the wrong type, declared fields") << Variant(declared) << "linha 2";
 
         QTest::newRow("not a packet") << Variant(QStringLiteral("x")) << "texto";
 

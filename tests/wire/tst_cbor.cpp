@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <ctime>
+#include <limits>
+#include <utility>
 
 using namespace ds;
 
@@ -166,6 +168,84 @@ private Q_SLOTS:
         QCOMPARE(EncodeValue(value).toHex(), hex);
     }
 
+    // The encoder writes each head in its shortest form and texts as UTF-8, as Qt's own
+    // CBOR encoder does: at every width boundary of a head, for every kind of character.
+    void encodesAsQtsEncoder_data() {
+        QTest::addColumn<Variant>("value");
+        QTest::addColumn<QCborValue>("reference");
+        for (qint64 n : {qint64(0), qint64(23), qint64(24), qint64(255), qint64(256), qint64(65535),
+                         qint64(65536), qint64(0xffffffff), qint64(1) << 32,
+                         std::numeric_limits<qint64>::max()}) {
+            QTest::addRow("integer %lld", n) << Variant(n) << QCborValue(n);
+            QTest::addRow("integer %lld", -1 - n) << Variant(-1 - n) << QCborValue(-1 - n);
+        }
+        for (double x : {0.0, -0.0, 1e300, -2.5, std::numeric_limits<double>::infinity()}) {
+            QTest::addRow("float %g", x) << Variant(x) << QCborValue(x);
+        }
+        for (const char* utf8 : {"", "a", "Programação", "\xf0\x9d\x84\x9e clave", "日本"}) {
+            const QString text = QString::fromUtf8(utf8);
+            QTest::addRow("text '%s'", utf8) << Variant(text) << QCborValue(text);
+        }
+        for (qsizetype size : {23, 24, 255, 256, 65536}) {
+            const QString text(size, QLatin1Char('x'));
+            QTest::addRow("text of %lld characters", qlonglong(size))
+                << Variant(text) << QCborValue(text);
+            const QByteArray bytes(size, '\x80');
+            QTest::addRow("bytes of %lld", qlonglong(size))
+                << Variant::Bytes(bytes) << QCborValue(bytes);
+        }
+        for (const auto& [moment, text] :
+             {std::pair{QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), "0001-01-01T00:00:00.000"},
+              std::pair{QDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+                        "0999-12-31T23:59:59.999"},
+              std::pair{QDateTime(QDate(9999, 12, 31), QTime(7, 8, 9, 10), Qt::UTC),
+                        "9999-12-31T07:08:09.010"}}) {
+            QTest::addRow("date-time %s", text)
+                << Variant(moment)
+                << QCborValue(QCborKnownTags::DateTimeString, QString::fromLatin1(text));
+        }
+        QList<Variant> items;
+        QCborArray array;
+        for (int i = 0; i < 24; ++i) {
+            items.append(Variant(i));
+            array.append(i);
+        }
+        QTest::newRow("array of 24 items")
+            << Variant::Array(-1, items)
+            << QCborValue(QCborMap{{QStringLiteral("low"), -1}, {QStringLiteral("items"), array}});
+    }
+
+    void encodesAsQtsEncoder() {
+        QFETCH(Variant, value);
+        QFETCH(QCborValue, reference);
+        QCOMPARE(EncodeValue(value).toHex(), reference.toCbor().toHex());
+    }
+
+    // A packet's texts that repeat down a column, in more values than a reader keeps at
+    // once, in other columns too, empty or not ASCII, read back exactly, and an empty text
+    // reads as an empty string, never a null one, in whichever row it comes.
+    void repeatingColumnsReadBack() {
+        DataPacket packet;
+        packet.fields = {{QStringLiteral("CIA"), FieldType::String, 50},
+                         {QStringLiteral("DESTINO"), FieldType::String, 5},
+                         {QStringLiteral("VAZIO"), FieldType::String, 5},
+                         {QStringLiteral("ORIGEM"), FieldType::String, 5}};
+        for (int row = 0; row < 40; ++row) {
+            packet.rows.append(PacketRow{RowState::Unmodified,
+                                         {Variant(QStringLiteral("Transportes Aéreos")),
+                                          Variant(QStringLiteral("D%1").arg(row % 11)),
+                                          row % 3 == 0 ? Variant() : Variant(QString()),
+                                          Variant(QStringLiteral("D%1").arg((row + 1) % 11))},
+                                         {}});
+        }
+        const Variant back = DecodeValue(EncodeValue(Variant(packet)));
+        QVERIFY(back == Variant(packet));
+        for (const PacketRow& row : back.toPacket().rows) {
+            const Variant& empty = row.values.at(2);
+            QVERIFY(empty.isNull() || !empty.toString().isNull());
+        }
+    }
+
     // A date-time is the wall clock it shows, in whatever zone the QDateTime was made.
     void dateTimeTravelsAsItsWallClock_data() {
         QTest::addColumn<QDateTime>("moment");
@@ -243,6 +323,12 @@ private Q_SLOTS:
             << QCborValue(QCborKnownTags::DateTimeString, 5) << "etiqueta 0";
         QTest::newRow("date tag on garbage")
             << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("ontem")) << "etiqueta 0";
+        QTest::newRow("date tag on a day no calendar has")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-29T10:00:00.000"))
+            << "etiqueta 0";
+        QTest::newRow("date tag on an hour past the day")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-28T25:00:00.000"))
+            << "etiqueta 0";
         QTest::newRow("map of neither kind")
             << QCborValue(QCborMap{{QStringLiteral("x"), 1}}) << "nem pacote";
         QTest::newRow("array without low bound")
