@@ -2,6 +2,7 @@
 
 #include "boundquery.h"
 #include "calllog.h"
+#include "hotread.h"
 #include "storageerror.h"
 
 #include <QSqlError>
@@ -65,7 +66,7 @@ void reopenIfLost(QSqlDatabase& db) {
         return;
     }
     probe = QSqlQuery();
-    db.close();
+    closeDatabase(db);
     if (db.open()) {
         qCInfo(lcServer) << "conexão com o banco de dados reaberta:" << db.connectionName();
     }

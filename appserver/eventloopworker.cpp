@@ -1,5 +1,7 @@
 #include "eventloopworker.h"
 
+#include "hotread.h"
+
 #include "peeraddress.h"
 #include "session.h"
 #include "storageerror.h"
@@ -50,7 +52,7 @@ void EventLoopWorker::closeAll() {
     const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(sessions);
     if (database_.isValid()) {
-        database_.close();
+        closeDatabase(database_);
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
     }

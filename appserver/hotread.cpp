@@ -6,6 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 namespace appserver {
 
 namespace {
@@ -19,25 +23,69 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// The SQLite reads prepared on each engine handle, so that closeDatabase() can finalize
+// them, whichever thread made them.
+std::mutex liveLock;
+std::unordered_map<sqlite3*, std::vector<HotRead*>> liveReads;
+
 } // namespace
 
+void closeDatabase(QSqlDatabase& db) {
+    if (sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr) {
+        const std::lock_guard<std::mutex> locked(liveLock);
+        const auto found = liveReads.find(handle);
+        if (found != liveReads.end()) {
+            for (HotRead* read : found->second) {
+                sqlite3_finalize(read->statement_);
+                read->statement_ = nullptr;
+            }
+            liveReads.erase(found);
+        }
+    }
+    db.close();
+}
+
 HotRead::HotRead(QSqlDatabase& db, const QString& step, const QString& statement)
-    : db_(db), step_(step) {
+    : db_(db), step_(step), statementText_(statement.toUtf8()) {
     sqlite3* handle = sqliteHandle(db);
     if (!handle) {
         pg_.emplace(db, step, statement);
         return;
     }
-    const QByteArray text = statement.toUtf8();
-    const int code = sqlite3_prepare_v3(handle, text.constData(), int(text.size()),
-                                        SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
-    if (code != SQLITE_OK) {
-        fail(code);
-    }
+    prepare(handle);
 }
 
 HotRead::~HotRead() {
+    release();
+}
+
+void HotRead::prepare(sqlite3* handle) {
+    const int code =
+        sqlite3_prepare_v3(handle, statementText_.constData(), int(statementText_.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+    if (code != SQLITE_OK) {
+        fail(code);
+    }
+    const std::lock_guard<std::mutex> locked(liveLock);
+    liveReads[handle].push_back(this);
+}
+
+void HotRead::release() {
+    if (!statement_) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> locked(liveLock);
+        const auto found = liveReads.find(sqlite3_db_handle(statement_));
+        if (found != liveReads.end()) {
+            std::erase(found->second, this);
+            if (found->second.empty()) {
+                liveReads.erase(found);
+            }
+        }
+    }
     sqlite3_finalize(statement_);
+    statement_ = nullptr;
 }
 
 void HotRead::fail(int code) const {
@@ -50,7 +98,13 @@ HotRead& HotRead::run(const QVariantList& values) {
         pg_->run(values);
         return *this;
     }
-    if (sqliteHandle(db_) != sqlite3_db_handle(statement_)) {
+    if (!statement_) {
+        sqlite3* handle = sqliteHandle(db_);
+        if (!handle) {
+            fail(SQLITE_MISUSE); // the connection is closed
+        }
+        prepare(handle); // released as its connection closed
+    } else if (sqliteHandle(db_) != sqlite3_db_handle(statement_)) {
         fail(SQLITE_MISUSE); // prepared on the connection before it was opened again
     }
     sqlite3_reset(statement_);

@@ -18,9 +18,15 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace appserver {
+
+// Closes a connection the hot reads may hold statements on, finalizing those first:
+// SQLite refuses to close a handle with live statements, and Qt then drops the handle
+// still open, with its files. A read released so prepares itself again on its next run.
+void closeDatabase(QSqlDatabase& db);
 
 class HotRead {
 public:
@@ -42,12 +48,16 @@ public:
     QString text(int column, ds::RecentTexts& recent) const;
 
 private:
+    friend void closeDatabase(QSqlDatabase& db);
+    void prepare(sqlite3* handle);
+    void release();
     [[noreturn]] void fail(int code) const;
     // The current row's column as the engine holds it, UTF-8; nothing for NULL.
     std::optional<QByteArrayView> bytes(int column) const;
 
     QSqlDatabase db_;
     QString step_;
+    QByteArray statementText_;
     sqlite3_stmt* statement_ = nullptr;
     std::vector<QByteArray> texts_; // the bound texts, which the engine reads in place
     std::optional<PgStatement> pg_; // when the driver is not SQLite

@@ -1,5 +1,7 @@
 #include "pollworker.h"
 
+#include "hotread.h"
+
 #include "peeraddress.h"
 #include "storageerror.h"
 
@@ -87,7 +89,7 @@ void PollWorker::start(const DatabaseUrl& url) {
         }
         opened.set_value({});
         serve();
-        database_.close();
+        closeDatabase(database_);
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
     });

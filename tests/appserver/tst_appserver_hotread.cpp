@@ -1,13 +1,15 @@
 // The serving path's hot reads on both engines: the rows, texts and numbers Qt SQL reads
 // from the same statement, NULL, a question mark that is no placeholder, a failure named by
-// its step, a store whose connection was opened again after its reads were prepared, and
-// no statement left on the database's server by a read that is gone.
+// its step, a store whose connection was closed and opened again after its reads were
+// prepared (closed, not left open), and no statement left on the database's
+// server by a read that is gone.
 #include "backends.h"
 #include "hotread.h"
 #include "programmestore.h"
 #include "storageerror.h"
 #include "testdatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -129,12 +131,18 @@ private Q_SLOTS:
         }
     }
 
+    // A connection closed while a store's reads hold statements on it closes: SQLite
+    // refuses to close a handle with live statements, and Qt would drop it still open.
     void storeReadsAgainAfterItsConnectionIsReopened() {
         appserver::ProgrammeStore store(database_->db());
-        QCOMPARE(store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
-                 3);
-        database_->db().close();
-        QVERIFY(database_->db().open());
+        for (int reopening = 0; reopening < 3; ++reopening) {
+            QCOMPARE(
+                store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
+                3);
+            appserver::closeDatabase(database_->db());
+            QCOMPARE(database_->db().lastError().text(), QString());
+            QVERIFY(database_->db().open());
+        }
         QCOMPARE(store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
                  3);
     }
