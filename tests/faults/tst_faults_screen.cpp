@@ -53,6 +53,10 @@ struct Desk {
         if (!f.messages().isEmpty()) {
             return f.messages().join(QLatin1Char('\n'));
         }
+        // Short from here on, for the faults; the programme's loading keeps the defaults,
+        // which a busy machine may need.
+        form->netCanProgServ->SetCallTimeoutMs(callTimeoutMs);
+        form->netCanProgServ->SetConnectTimeoutMs(callTimeoutMs);
         return flights()->model()->rowCount() == 3 ? QString()
                                                    : QStringLiteral("programme did not load");
     }
@@ -88,11 +92,6 @@ class tst_faults_screen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("MAC_CALL_TIMEOUT_MS", QByteArray::number(callTimeoutMs));
-        qputenv("MAC_CONNECT_TIMEOUT_MS", QByteArray::number(callTimeoutMs));
-    }
-
     void faultIsReportedAndTheNextCallReconnects_data() {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("message");
