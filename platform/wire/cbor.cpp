@@ -4,6 +4,7 @@
 #include "wire/datapacket.h"
 #include "wire/fieldvalue.h"
 #include "wire/recenttexts.h"
+#include "wire/wallclocktext.h"
 
 #include <QtNumeric>
 
@@ -141,45 +142,12 @@ Variant readValue(CborReader& reader, int depth);
                   .arg(static_cast<quint64>(tag)));
 }
 
-// The wall clock of a text in exactly the form senders write, "yyyy-MM-ddTHH:mm:ss.zzz", read
-// by hand: Qt's ISO parser costs several times the rest of a packet's cell. Nothing for
-// any other text, which takes the general path.
-std::optional<QDateTime> writtenForm(const QString& text) {
-    constexpr qsizetype kLength = 23;
-    if (text.size() != kLength) {
-        return std::nullopt;
-    }
-    const auto digits = [&text](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') {
-                return -1;
-            }
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
-        text[16] != u':' || text[19] != u'.') {
-        return std::nullopt;
-    }
-    const int parts[] = {digits(0, 4),  digits(5, 2),  digits(8, 2), digits(11, 2),
-                         digits(14, 2), digits(17, 2), digits(20, 3)};
-    if (std::find(std::begin(parts), std::end(parts), -1) != std::end(parts)) {
-        return std::nullopt;
-    }
-    const QDate date(parts[0], parts[1], parts[2]);
-    const QTime time(parts[3], parts[4], parts[5], parts[6]);
-    if (!date.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    return QDateTime(date, time, Qt::UTC);
-}
+// The form every sender writes (wallclocktext.h).
+constexpr WallClockLayout kSentForm{'T', true};
 
 Variant readDateText(CborReader& reader) {
     QString text = ReadText(reader);
-    if (const std::optional<QDateTime> written = writtenForm(text)) {
+    if (const std::optional<QDateTime> written = ReadWallClock(text, kSentForm)) {
         return *written;
     }
     // Date texts are ASCII; other bytes are read one character each, never matching.
@@ -726,35 +694,13 @@ namespace {
 // Tag 0 on "yyyy-MM-ddTHH:mm:ss.zzz", the form every sender writes: a wall clock has no
 // offset to write. ds::Error outside the years 1 to 9999, which that form cannot hold.
 void writeWallClock(CborWriter& writer, const QDateTime& moment) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    moment.date().getDate(&year, &month, &day);
-    if (year < 1 || year > 9999) {
+    const QDate date = moment.date();
+    if (date.year() < 1 || date.year() > 9999) {
         throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
     }
-    const QTime time = moment.time();
     writer.tag(quint64(QCborKnownTags::DateTimeString));
-    writer.asciiText(23, [&](char* text) {
-        const auto put = [text](int at, int number, int width) {
-            for (int i = at + width - 1; i >= at; --i, number /= 10) {
-                text[i] = char('0' + number % 10);
-            }
-        };
-        put(0, year, 4);
-        text[4] = '-';
-        put(5, month, 2);
-        text[7] = '-';
-        put(8, day, 2);
-        text[10] = 'T';
-        put(11, time.hour(), 2);
-        text[13] = ':';
-        put(14, time.minute(), 2);
-        text[16] = ':';
-        put(17, time.second(), 2);
-        text[19] = '.';
-        put(20, time.msec(), 3);
-    });
+    writer.asciiText(kSentForm.size(),
+                     [&](char* text) { WriteWallClock(text, date, moment.time(), kSentForm); });
 }
 
 } // namespace
