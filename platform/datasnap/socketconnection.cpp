@@ -99,7 +99,6 @@ void TSocketConnection::open() {
     if (BeforeConnect) {
         BeforeConnect(this);
     }
-    abortConnection();
     nextId_ = 1;
     if (port_ < 1 || port_ > 65535) {
         failOpen(QStringLiteral("porta inválida"));

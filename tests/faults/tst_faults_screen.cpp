@@ -33,11 +33,11 @@ struct Desk {
     std::unique_ptr<CuttingProxy> proxy;
     ScreenFixture f;
     TfrmCanProgServ* form = nullptr;
-    pid_t stopped = 0;
+    bool stopped = false;
 
     ~Desk() {
         if (stopped) {
-            ::kill(stopped, SIGCONT);
+            server->resume();
         }
     }
 
@@ -71,13 +71,13 @@ struct Desk {
     }
 
     bool stop() {
-        stopped = server->pid();
+        stopped = true;
         return server->suspend();
     }
 
     void resume() {
-        ::kill(stopped, SIGCONT);
-        stopped = 0;
+        server->resume();
+        stopped = false;
     }
 
     QTableView* flights() const { return form->dbgVooProgServ->View(); }
@@ -141,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(d.stop());
             connect(&duringCall, &QTimer::timeout, [&] {
                 busyWhileWaiting = velmora::BusyDepth();
-                d.stopped = 0;
+                d.stopped = false;
                 d.server->stop(SIGKILL);
             });
             break;
