@@ -1,5 +1,7 @@
 #include "vcl/gridview.h"
 
+#include "vcl/cellpainter.h"
+
 #include <QPainter>
 
 namespace vcl {
@@ -12,6 +14,7 @@ constexpr int indicatorWidth = 14;
 
 GridView::GridView() {
     setVerticalHeader(new IndicatorHeader(this));
+    setItemDelegate(new CellPainter(this));
 }
 
 bool GridView::focusNextPrevChild(bool next) {
