@@ -8,8 +8,9 @@ namespace vcl {
 
 namespace {
 
-// The line of a layout of text, set to width; the layout is finished.
+// Lays the text of layout out as one line of width.
 QTextLine layOut(QTextLayout& layout, const QTextOption& textOption, int width) {
+    layout.setCacheEnabled(true);
     layout.setTextOption(textOption);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -26,6 +27,13 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& option) {
 }
 
 } // namespace
+
+size_t qHash(const CellPainter::LayoutKey& key, size_t seed) {
+    return qHashMulti(seed, key.text, key.size.width(), key.size.height(), key.alignment,
+                      key.direction, key.elideMode);
+}
+
+CellPainter::~CellPainter() = default;
 
 void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
@@ -47,31 +55,16 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
             aligned.isValid() ? Qt::Alignment(aligned.toInt()) : option.displayAlignment;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(option.direction);
-        textOption.setAlignment(QStyle::visualAlignment(option.direction, alignment));
-
-        QTextLayout layout(text, option.font);
-        const QTextLine line = layOut(layout, textOption, textRect.width());
-        const int top = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment,
-                                            layout.boundingRect().size().toSize(), textRect)
-                            .top();
-        QTextLayout elided;
-        QTextLayout* shown = &layout;
-        if (line.naturalTextWidth() > textRect.width()) {
-            elided.setText(
-                option.fontMetrics.elidedText(text, option.textElideMode, textRect.width()));
-            elided.setFont(option.font);
-            layOut(elided, textOption, textRect.width());
-            shown = &elided;
-        }
+        const LaidOut& shown = laidOut(option,
+                                       {text, textRect.size(), static_cast<int>(alignment),
+                                        option.direction, option.textElideMode},
+                                       textRect);
         const QPalette::ColorRole role =
             option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setClipRect(option.rect);
         painter->setPen(option.palette.color(colorGroup(option), role));
-        shown->draw(painter, QPointF(textRect.x(), top));
+        shown.layout.draw(painter, QPointF(textRect.x(), textRect.y() + shown.top));
         painter->restore();
     }
 
@@ -86,6 +79,40 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
             option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+const CellPainter::LaidOut& CellPainter::laidOut(const QStyleOptionViewItem& option,
+                                                 const LayoutKey& key,
+                                                 const QRect& textRect) const {
+    if (option.font != font_) {
+        layouts_.clear();
+        font_ = option.font;
+    }
+    if (const LaidOut* found = layouts_.object(key)) {
+        return *found;
+    }
+    const auto alignment = static_cast<Qt::Alignment>(key.alignment);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, alignment));
+
+    auto* laid = new LaidOut;
+    laid->layout.setFont(option.font);
+    laid->layout.setText(key.text);
+    const QTextLine line = layOut(laid->layout, textOption, textRect.width());
+    // Placed by the whole text's height, as the style places it, elided or not.
+    laid->top = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment,
+                                    laid->layout.boundingRect().size().toSize(), textRect)
+                    .top() -
+                textRect.top();
+    if (line.naturalTextWidth() > textRect.width()) {
+        laid->layout.setText(
+            option.fontMetrics.elidedText(key.text, option.textElideMode, textRect.width()));
+        layOut(laid->layout, textOption, textRect.width());
+    }
+    layouts_.insert(key, laid);
+    return *laid;
 }
 
 } // namespace vcl

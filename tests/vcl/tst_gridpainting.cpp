@@ -119,7 +119,8 @@ void tst_vcl_gridpainting::paintsAsTheStyle_data() {
     QTest::newRow("focus elsewhere") << "unfocused";
     QTest::newRow("whole row selected") << "rowselect";
     QTest::newRow("current cell unselected") << "unselected";
-    QTest::newRow("narrow columns") << "narrow";
+    QTest::newRow("columns narrowed after painting") << "narrow";
+    QTest::newRow("font changed after painting") << "font";
 }
 
 // Every pixel of the cells is what the style's painter gives for the same state.
@@ -127,6 +128,8 @@ void tst_vcl_gridpainting::paintsAsTheStyle() {
     QFETCH(QString, state);
     PaintForm f;
     f.rows.MoveTo(3);
+    // Painted once before the change, so the painter holds its texts' layouts.
+    QVERIFY(!f.cells().isNull());
     if (state == QLatin1String("number")) {
         QTest::keyClick(f.view(), Qt::Key_Right);
     } else if (state == QLatin1String("long")) {
@@ -140,6 +143,11 @@ void tst_vcl_gridpainting::paintsAsTheStyle() {
         QTest::keyClick(f.view(), Qt::Key_Down);
     } else if (state == QLatin1String("unselected")) {
         f.view()->selectionModel()->clearSelection();
+    } else if (state == QLatin1String("font")) {
+        QFont larger = f.view()->font();
+        larger.setPointSize(larger.pointSize() + 2);
+        larger.setBold(true);
+        f.view()->setFont(larger);
     } else if (state == QLatin1String("narrow")) {
         for (int section = 0; section < 3; ++section) {
             f.view()->horizontalHeader()->resizeSection(section, 24);
