@@ -1,6 +1,7 @@
 #include "vcl/gridview.h"
 
 #include "vcl/cellpainter.h"
+#include "vcl/gridscrollbar.h"
 
 #include <QPainter>
 
@@ -13,7 +14,10 @@ constexpr int indicatorWidth = 14;
 } // namespace
 
 GridView::GridView() {
+    setHorizontalHeader(new TitleHeader(this));
     setVerticalHeader(new IndicatorHeader(this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
     setItemDelegate(new CellPainter(this));
 }
 
@@ -40,6 +44,23 @@ int GridView::neighbourColumn(int column, bool next) const {
         }
     }
     return -1;
+}
+
+TitleHeader::TitleHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
+    setSectionsClickable(true);
+}
+
+void TitleHeader::currentChanged(const QModelIndex& current, const QModelIndex& old) {
+    if (highlightSections()) {
+        QHeaderView::currentChanged(current, old);
+    }
+}
+
+void TitleHeader::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    if (highlightSections()) {
+        QHeaderView::selectionChanged(selected, deselected);
+    }
 }
 
 IndicatorHeader::IndicatorHeader(QTableView* view) : QHeaderView(Qt::Vertical, view), view_(view) {

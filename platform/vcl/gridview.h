@@ -1,7 +1,8 @@
 #pragma once
 // The table of a data grid. With Tab moving between columns, Tab and Shift+Tab go to the
 // next visible column of the current row and leave the grid at the row's ends, so the
-// focus is never trapped. The indicator column marks the current row with an arrow.
+// focus is never trapped. The indicator column marks the current row with an arrow. The
+// cells are drawn by a CellPainter; the scroll bars are GridScrollBars.
 #include <QHeaderView>
 #include <QTableView>
 
@@ -16,6 +17,18 @@ protected:
 
 private:
     int neighbourColumn(int column, bool next) const;
+};
+
+// The column titles. Unless they highlight the current and selected cells' columns, a move
+// of the current cell repaints none of them.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QTableView* view);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 };
 
 class IndicatorHeader : public QHeaderView {

@@ -8,7 +8,10 @@
 #include "vcl/edit.h"
 #include "vcl/form.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -64,6 +67,18 @@ struct PaintForm {
         view()->setItemDelegate(own);
         return image;
     }
+    // A part of the grid as the window shows it, and as it paints afresh.
+    static QImage shown(QWidget* widget) {
+        const QWidget* window = widget->window();
+        const QPoint at = widget->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage painted(QWidget* widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     QRect cellRect(int row, int column) const {
         return view()->visualRect(view()->model()->index(row, column));
     }
@@ -92,6 +107,19 @@ QPair<int, int> inkColumns(const QImage& image, const QRect& cell) {
     return {first, last};
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 // The same colour but for rounding.
 bool near(QRgb a, QRgb b) {
     return qAbs(qRed(a) - qRed(b)) < 4 && qAbs(qGreen(a) - qGreen(b)) < 4 &&
@@ -109,6 +137,7 @@ private Q_SLOTS:
     void numbersStandRight();
     void longTextIsElided();
     void currentCellIsHighlighted();
+    void movesRepaintOnlyWhatTheyChange();
 };
 
 void tst_vcl_gridpainting::paintsAsTheStyle_data() {
@@ -211,6 +240,40 @@ void tst_vcl_gridpainting::currentCellIsHighlighted() {
     // Right of the flight number's text, inside the focus frame.
     QVERIFY(near(image.pixel(current.right() - 4, current.center().y()), highlight));
     QVERIFY(!near(image.pixel(other.right() - 4, other.center().y()), highlight));
+}
+
+// Over many rows, moving one row leaves the scroll bar's slider on its pixels and the
+// column titles as they were: neither repaints; what the window shows stays what they
+// paint afresh, also when the slider does move or reaches an end.
+void tst_vcl_gridpainting::movesRepaintOnlyWhatTheyChange() {
+    PaintForm f;
+    QList<QList<ds::Variant>> many;
+    for (int i = 0; i < 20000; ++i) {
+        many.append({QString::number(i), i, QStringLiteral("GRU – GIG")});
+    }
+    f.rows.SetRows(many);
+    QScrollBar* bar = f.view()->verticalScrollBar();
+    QWidget* titles = f.view()->horizontalHeader()->viewport();
+    QTest::keyClick(f.view(), Qt::Key_PageDown);
+    QTRY_COMPARE(PaintForm::shown(bar), PaintForm::painted(bar));
+    const PaintCounter barPaints(bar);
+    const PaintCounter titlePaints(titles);
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(f.view(), Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(barPaints.count, 0);
+    QCOMPARE(titlePaints.count, 0);
+    QCOMPARE(PaintForm::shown(bar), PaintForm::painted(bar));
+    QCOMPARE(PaintForm::shown(titles), PaintForm::painted(titles));
+
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home}) {
+        QTest::keyClick(f.view(), key, Qt::ControlModifier);
+        QTRY_COMPARE(PaintForm::shown(bar), PaintForm::painted(bar));
+        QTRY_COMPARE(PaintForm::shown(f.view()), PaintForm::painted(f.view()));
+    }
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(tst_vcl_gridpainting)
