@@ -4,6 +4,7 @@
 // focus is never trapped. The indicator column marks the current row with an arrow. The
 // cells are drawn by a CellPainter; the scroll bars are GridScrollBars.
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTableView>
 
 namespace vcl {
@@ -40,6 +41,18 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    // Every section looks the same but for the arrow, so the style draws one for its size
+    // and state and the others are copies of it.
+    struct SectionKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        int state = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const SectionKey&) const = default;
+    };
+    mutable SectionKey sectionKey_;
+    mutable QPixmap section_;
     QTableView* view_;
 };
 
