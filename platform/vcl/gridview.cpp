@@ -1,5 +1,8 @@
 #include "vcl/gridview.h"
 
+#include "vcl/cellpainter.h"
+#include "vcl/gridscrollbar.h"
+
 #include <QPainter>
 
 namespace vcl {
@@ -11,7 +14,11 @@ constexpr int indicatorWidth = 14;
 } // namespace
 
 GridView::GridView() {
+    setHorizontalHeader(new TitleHeader(this));
     setVerticalHeader(new IndicatorHeader(this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
+    setItemDelegate(new CellPainter(this));
 }
 
 bool GridView::focusNextPrevChild(bool next) {
@@ -39,6 +46,23 @@ int GridView::neighbourColumn(int column, bool next) const {
     return -1;
 }
 
+TitleHeader::TitleHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
+    setSectionsClickable(true);
+}
+
+void TitleHeader::currentChanged(const QModelIndex& current, const QModelIndex& old) {
+    if (highlightSections()) {
+        QHeaderView::currentChanged(current, old);
+    }
+}
+
+void TitleHeader::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    if (highlightSections()) {
+        QHeaderView::selectionChanged(selected, deselected);
+    }
+}
+
 IndicatorHeader::IndicatorHeader(QTableView* view) : QHeaderView(Qt::Vertical, view), view_(view) {
     setSectionResizeMode(QHeaderView::Fixed);
 }
@@ -52,9 +76,19 @@ QSize IndicatorHeader::sizeHint() const {
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    option.rect = rect;
-    option.section = logicalIndex;
-    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const SectionKey key{rect.size(), ratio, static_cast<int>(option.state),
+                         option.palette.cacheKey(), style()};
+    if (key != sectionKey_) {
+        section_ = QPixmap(rect.size() * ratio);
+        section_.setDevicePixelRatio(ratio);
+        section_.fill(Qt::transparent);
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        QPainter sectionPainter(&section_);
+        style()->drawControl(QStyle::CE_Header, &option, &sectionPainter, this);
+        sectionKey_ = key;
+    }
+    painter->drawPixmap(rect.topLeft(), section_);
     if (logicalIndex != view_->currentIndex().row()) {
         return;
     }
@@ -63,7 +97,6 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
                          {centre.x() + 2, centre.y()},
                          {centre.x() - 3, centre.y() + 4}};
     painter->save();
-    // The header style leaves the painter clipped to nothing.
     painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(palette().color(QPalette::WindowText));

@@ -1,8 +1,10 @@
 #pragma once
 // The table of a data grid. With Tab moving between columns, Tab and Shift+Tab go to the
 // next visible column of the current row and leave the grid at the row's ends, so the
-// focus is never trapped. The indicator column marks the current row with an arrow.
+// focus is never trapped. The indicator column marks the current row with an arrow. The
+// cells are drawn by a CellPainter; the scroll bars are GridScrollBars.
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTableView>
 
 namespace vcl {
@@ -18,6 +20,18 @@ private:
     int neighbourColumn(int column, bool next) const;
 };
 
+// The column titles. Unless they highlight the current and selected cells' columns, a move
+// of the current cell repaints none of them.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QTableView* view);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+};
+
 class IndicatorHeader : public QHeaderView {
 public:
     explicit IndicatorHeader(QTableView* view);
@@ -27,6 +41,18 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    // Every section looks the same but for the arrow, so the style draws one for its size
+    // and state and the others are copies of it.
+    struct SectionKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        int state = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const SectionKey&) const = default;
+    };
+    mutable SectionKey sectionKey_;
+    mutable QPixmap section_;
     QTableView* view_;
 };
 
