@@ -146,10 +146,15 @@ Variant readValue(CborReader& reader, int depth);
 constexpr WallClockLayout kSentForm{'T', true};
 
 Variant readDateText(CborReader& reader) {
-    QString text = ReadText(reader);
-    if (const std::optional<QDateTime> written = ReadWallClock(text, kSentForm)) {
+    // The form every sender writes is read from its bytes where they stand: matching it
+    // takes ASCII, so they are the text a reading would give.
+    const QByteArrayView bytes = reader.textBytes();
+    if (const std::optional<QDateTime> written =
+            bytes.isNull() ? std::nullopt : ReadWallClock(QLatin1StringView(bytes), kSentForm)) {
+        reader.skipText();
         return *written;
     }
+    QString text = ReadText(reader);
     // Date texts are ASCII; other bytes are read one character each, never matching.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
         text = QString::fromLatin1(text.toUtf8());
@@ -694,8 +699,11 @@ namespace {
 // Tag 0 on "yyyy-MM-ddTHH:mm:ss.zzz", the form every sender writes: a wall clock has no
 // offset to write. ds::Error outside the years 1 to 9999, which that form cannot hold.
 void writeWallClock(CborWriter& writer, const QDateTime& moment) {
+    // By day number: the year's own conversion is the writing's.
+    static const qint64 first = QDate(1, 1, 1).toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay();
     const QDate date = moment.date();
-    if (date.year() < 1 || date.year() > 9999) {
+    if (date.toJulianDay() < first || date.toJulianDay() > last) {
         throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
     }
     writer.tag(quint64(QCborKnownTags::DateTimeString));

@@ -8,11 +8,16 @@ void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockL
             text[i] = char('0' + number % 10);
         }
     };
-    put(0, date.year(), 4);
+    // One conversion from the day number for all three parts.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     text[10] = layout.separator;
     put(11, time.hour(), 2);
     text[13] = ':';
@@ -25,17 +30,28 @@ void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockL
     }
 }
 
-std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout) {
-    if (text.size() != layout.size() || text[4] != u'-' || text[7] != u'-' ||
-        text[10] != QLatin1Char(layout.separator) || text[13] != u':' || text[16] != u':' ||
-        (layout.milliseconds && text[19] != u'.')) {
+namespace {
+
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+
+char16_t unit(QLatin1Char c) {
+    return c.unicode();
+}
+
+template <class Text> std::optional<QDateTime> readWallClock(Text text, WallClockLayout layout) {
+    const auto at = [&text](qsizetype i) { return unit(text[i]); };
+    if (text.size() != layout.size() || at(4) != u'-' || at(7) != u'-' ||
+        at(10) != char16_t(uchar(layout.separator)) || at(13) != u':' || at(16) != u':' ||
+        (layout.milliseconds && at(19) != u'.')) {
         return std::nullopt;
     }
     bool digitsOnly = true;
     const auto digits = [&](qsizetype from, qsizetype count) {
         int value = 0;
         for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = at(i);
             digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
             value = value * 10 + (c - u'0');
         }
@@ -48,6 +64,16 @@ std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout)
         return std::nullopt;
     }
     return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout) {
+    return readWallClock(text, layout);
+}
+
+std::optional<QDateTime> ReadWallClock(QLatin1StringView text, WallClockLayout layout) {
+    return readWallClock(text, layout);
 }
 
 } // namespace ds
