@@ -414,7 +414,13 @@ public:
                 malformed(
                     QStringLiteral("campo '%1' com valor composto").arg(nameAt(values.size())));
             }
-            append(values, reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
+            if (reader_.isString() && takesText(values.size())) {
+                // Built in its place in the row: a text fits a text field as it is.
+                values.emplaceBack(text(values.size()));
+            } else {
+                append(values,
+                       reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
+            }
         }
         if (fields_ && values.size() != fields_->size()) {
             malformed(kRowWidth);
@@ -487,6 +493,10 @@ public:
     }
 
 private:
+    bool takesText(qsizetype column) const {
+        return !fields_ || fields_->at(column).type == FieldType::String;
+    }
+
     bool full(const QList<Variant>& values) const {
         return values.size() == (fields_ ? fields_->size() : kMaxPacketFields);
     }

@@ -1,8 +1,26 @@
 #include "wire/recenttexts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ds {
+
+namespace {
+
+// A list's texts are short: compared in place, a library call costs more than the bytes.
+bool sameBytes(const char* a, const char* b, qsizetype size) {
+    if (size > 16) {
+        return std::memcmp(a, b, std::size_t(size)) == 0;
+    }
+    for (qsizetype i = 0; i < size; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
     if (column >= columns_.size()) {
@@ -21,8 +39,7 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
         }
         const QByteArray& kept = recent.kept[i].bytes;
         if (kept.size() == bytes.size() &&
-            (bytes.isEmpty() || (kept.front() == bytes.front() &&
-                                 std::equal(bytes.begin(), bytes.end(), kept.begin())))) {
+            sameBytes(kept.constData(), bytes.data(), bytes.size())) {
             recent.found = i;
             recent.misses = 0;
             return &recent.kept[i].text;
