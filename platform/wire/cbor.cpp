@@ -414,9 +414,13 @@ public:
                 malformed(
                     QStringLiteral("campo '%1' com valor composto").arg(nameAt(values.size())));
             }
-            if (reader_.isString() && takesText(values.size())) {
-                // Built in its place in the row: a text fits a text field as it is.
+            // Texts and doubles, most of a list's cells, are built in their place in the row:
+            // each fits a field of its own type, or any field while none are known, as it is.
+            if (reader_.isString() && takes(values.size(), FieldType::String)) {
                 values.emplaceBack(text(values.size()));
+            } else if (reader_.isDouble() && takes(values.size(), FieldType::Float)) {
+                values.emplaceBack(reader_.toDouble());
+                Advance(reader_);
             } else {
                 append(values,
                        reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
@@ -493,8 +497,8 @@ public:
     }
 
 private:
-    bool takesText(qsizetype column) const {
-        return !fields_ || fields_->at(column).type == FieldType::String;
+    bool takes(qsizetype column, FieldType type) const {
+        return !fields_ || fields_->at(column).type == type;
     }
 
     bool full(const QList<Variant>& values) const {

@@ -32,6 +32,20 @@ void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockL
 
 namespace {
 
+constexpr qint64 kMsecsPerDay = 24 * 60 * 60 * 1000;
+
+// Days from 1970-01-01 to a valid date of the proleptic Gregorian calendar, by the
+// calendar's 400-year cycles: the moment is built from its count of milliseconds, without
+// the date, time and zone objects' own conversions.
+qint64 daysSinceEpoch(int year, int month, int day) {
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 char16_t unit(QChar c) {
     return c.unicode();
 }
@@ -57,13 +71,20 @@ template <class Text> std::optional<QDateTime> readWallClock(Text text, WallCloc
         }
         return value;
     };
-    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-    const QTime time(digits(11, 2), digits(14, 2), digits(17, 2),
-                     layout.milliseconds ? digits(20, 3) : 0);
-    if (!digitsOnly || !date.isValid() || !time.isValid()) {
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    const int hour = digits(11, 2);
+    const int minute = digits(14, 2);
+    const int second = digits(17, 2);
+    const int msec = layout.milliseconds ? digits(20, 3) : 0;
+    if (!digitsOnly || !QDate::isValid(year, month, day) ||
+        !QTime::isValid(hour, minute, second, msec)) {
         return std::nullopt;
     }
-    return QDateTime(date, time, Qt::UTC);
+    const qint64 msecs = daysSinceEpoch(year, month, day) * kMsecsPerDay +
+                         ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
 } // namespace
