@@ -3,6 +3,7 @@
 #include "cbor_stream_p.h"
 #include "wire/datapacket.h"
 #include "wire/fieldvalue.h"
+#include "wire/frame.h"
 #include "wire/recenttexts.h"
 #include "wire/wallclocktext.h"
 
@@ -92,7 +93,15 @@ void writePacket(CborWriter& writer, const DataPacket& packet) {
     }
     writer.text(kRows);
     writer.array(quint64(packet.rows.size()));
+    const qsizetype rowsStart = writer.size();
     for (const PacketRow& row : packet.rows) {
+        if (&row == packet.rows.constData() + 1) {
+            // The rest as long as the first row each, and a quarter more, up to what a frame
+            // may hold: a long list's bytes then grow once, not copied at every doubling.
+            const qint64 rowBytes = writer.size() - rowsStart;
+            writer.reserve(qsizetype(std::min<qint64>((packet.rows.size() - 1) * rowBytes / 4 * 5,
+                                                      kDefaultMaxFrameBytes)));
+        }
         const bool consistent =
             row.values.size() == packet.fields.size() &&
             (packet.delta || row.state == RowState::Unmodified) &&

@@ -213,6 +213,27 @@ private Q_SLOTS:
         QTest::newRow("array of 24 items")
             << Variant::Array(-1, items)
             << QCborValue(QCborMap{{QStringLiteral("low"), -1}, {QStringLiteral("items"), array}});
+        // The writer makes room for a packet's rows by its first row's length: rows much
+        // shorter or longer than the first, in a packet that more items follow.
+        for (const QList<qsizetype>& lengths :
+             {QList<qsizetype>{1, 3000, 3000, 3000}, QList<qsizetype>{3000, 1, 1, 1},
+              QList<qsizetype>{0, 0}, QList<qsizetype>{70000}}) {
+            DataPacket packet;
+            packet.fields = {{QStringLiteral("T"), FieldType::String, 0}};
+            QList<QCborValue> rows;
+            for (qsizetype length : lengths) {
+                const QString text(length, QLatin1Char('r'));
+                packet.rows.append(PacketRow{RowState::Unmodified, {Variant(text)}, {}});
+                rows.append(list({text}));
+            }
+            QTest::addRow("packet of rows of %lld then %lld characters", qlonglong(lengths.first()),
+                          qlonglong(lengths.last()))
+                << Variant::Array(0, {Variant(packet), Variant("after")})
+                << QCborValue(QCborMap{
+                       {QStringLiteral("low"), 0},
+                       {QStringLiteral("items"), list({packetMap({fieldDesc("T", "string")}, rows),
+                                                       QStringLiteral("after")})}});
+        }
     }
 
     void encodesAsQtsEncoder() {
