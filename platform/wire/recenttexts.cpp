@@ -1,28 +1,10 @@
 #include "wire/recenttexts.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ds {
 
-namespace {
-
-// A list's texts are short: compared in place, a library call costs more than the bytes.
-bool sameBytes(const char* a, const char* b, qsizetype size) {
-    if (size > 16) {
-        return std::memcmp(a, b, std::size_t(size)) == 0;
-    }
-    for (qsizetype i = 0; i < size; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
+const QString* RecentTexts::findElsewhere(qsizetype column, QByteArrayView bytes) const {
     if (column >= columns_.size()) {
         return nullptr;
     }
@@ -30,16 +12,13 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
     if (recent.misses >= kGiveUp) {
         return nullptr;
     }
-    // From the slot after the last one found: a column that cycles through a few values
-    // finds the next one there at once.
-    qsizetype i = recent.found;
-    for (qsizetype tried = 0; tried < recent.count; ++tried) {
+    // The slots after the one find() tried, in turn.
+    qsizetype i = recent.found + 1 < recent.count ? recent.found + 1 : 0;
+    for (qsizetype tried = 1; tried < recent.count; ++tried) {
         if (++i >= recent.count) {
             i = 0;
         }
-        const QByteArray& kept = recent.kept[i].bytes;
-        if (kept.size() == bytes.size() &&
-            sameBytes(kept.constData(), bytes.data(), bytes.size())) {
+        if (sameBytes(recent.kept[i].bytes, bytes)) {
             recent.found = i;
             recent.misses = 0;
             return &recent.kept[i].text;
