@@ -213,7 +213,9 @@ void TSocketConnection::send(const QByteArray& frame) {
 TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
     std::optional<QByteArray> payload;
     const auto arrived = [&] {
-        reader_.feed(socket_->readAll());
+        // Exactly what the socket holds: a long answer it read at once is then handed over
+        // as the array it sits in, where readAll() would copy it into a new one.
+        reader_.feed(socket_->read(socket_->bytesAvailable()));
         payload = reader_.next();
         return payload || socket_->state() != QAbstractSocket::ConnectedState;
     };

@@ -3,6 +3,7 @@
 #include "cbor_stream_p.h"
 #include "wire/datapacket.h"
 #include "wire/fieldvalue.h"
+#include "wire/frame.h"
 #include "wire/recenttexts.h"
 #include "wire/wallclocktext.h"
 
@@ -92,7 +93,15 @@ void writePacket(CborWriter& writer, const DataPacket& packet) {
     }
     writer.text(kRows);
     writer.array(quint64(packet.rows.size()));
+    const qsizetype rowsStart = writer.size();
     for (const PacketRow& row : packet.rows) {
+        if (&row == packet.rows.constData() + 1) {
+            // The rest as long as the first row each, and a quarter more, up to what a frame
+            // may hold: a long list's bytes then grow once, not copied at every doubling.
+            const qint64 rowBytes = writer.size() - rowsStart;
+            writer.reserve(qsizetype(std::min<qint64>((packet.rows.size() - 1) * rowBytes / 4 * 5,
+                                                      kDefaultMaxFrameBytes)));
+        }
         const bool consistent =
             row.values.size() == packet.fields.size() &&
             (packet.delta || row.state == RowState::Unmodified) &&
@@ -146,10 +155,15 @@ Variant readValue(CborReader& reader, int depth);
 constexpr WallClockLayout kSentForm{'T', true};
 
 Variant readDateText(CborReader& reader) {
-    QString text = ReadText(reader);
-    if (const std::optional<QDateTime> written = ReadWallClock(text, kSentForm)) {
+    // The form every sender writes is read from its bytes where they stand: matching it
+    // takes ASCII, so they are the text a reading would give.
+    const QByteArrayView bytes = reader.textBytes();
+    if (const std::optional<QDateTime> written =
+            bytes.isNull() ? std::nullopt : ReadWallClock(QLatin1StringView(bytes), kSentForm)) {
+        reader.skipText();
         return *written;
     }
+    QString text = ReadText(reader);
     // Date texts are ASCII; other bytes are read one character each, never matching.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; })) {
         text = QString::fromLatin1(text.toUtf8());
@@ -409,7 +423,17 @@ public:
                 malformed(
                     QStringLiteral("campo '%1' com valor composto").arg(nameAt(values.size())));
             }
-            append(values, reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
+            // Texts and doubles, most of a list's cells, are built in their place in the row:
+            // each fits a field of its own type, or any field while none are known, as it is.
+            if (reader_.isString() && takes(values.size(), FieldType::String)) {
+                values.emplaceBack(text(values.size()));
+            } else if (reader_.isDouble() && takes(values.size(), FieldType::Float)) {
+                values.emplaceBack(reader_.toDouble());
+                Advance(reader_);
+            } else {
+                append(values,
+                       reader_.isString() ? Variant(text(values.size())) : readScalar(reader_));
+            }
         }
         if (fields_ && values.size() != fields_->size()) {
             malformed(kRowWidth);
@@ -482,6 +506,10 @@ public:
     }
 
 private:
+    bool takes(qsizetype column, FieldType type) const {
+        return !fields_ || fields_->at(column).type == type;
+    }
+
     bool full(const QList<Variant>& values) const {
         return values.size() == (fields_ ? fields_->size() : kMaxPacketFields);
     }
@@ -694,8 +722,11 @@ namespace {
 // Tag 0 on "yyyy-MM-ddTHH:mm:ss.zzz", the form every sender writes: a wall clock has no
 // offset to write. ds::Error outside the years 1 to 9999, which that form cannot hold.
 void writeWallClock(CborWriter& writer, const QDateTime& moment) {
+    // By day number: the year's own conversion is the writing's.
+    static const qint64 first = QDate(1, 1, 1).toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay();
     const QDate date = moment.date();
-    if (date.year() < 1 || date.year() > 9999) {
+    if (date.toJulianDay() < first || date.toJulianDay() > last) {
         throw Error(QStringLiteral("Data fora do intervalo transmissível (anos 1 a 9999)."));
     }
     writer.tag(quint64(QCborKnownTags::DateTimeString));

@@ -166,14 +166,6 @@ double CborReader::toDouble() {
     return number;
 }
 
-void CborReader::finished(const char* end) {
-    at_ = end;
-    parsed_ = false;
-    if (!levels_.isEmpty() && !levels_.back().indefinite) {
-        --levels_.back().left;
-    }
-}
-
 void CborReader::enterContainer() {
     if (!head() || (major_ != 4 && major_ != 5)) {
         fail(QCborError::IllegalType);
@@ -289,17 +281,6 @@ QString CborReader::readText() {
         }
     });
     return text;
-}
-
-QByteArrayView CborReader::textBytes() {
-    if (!head() || major_ != 3 || info_ == 31 || argument_ > quint64(end_ - payload_)) {
-        return {};
-    }
-    return {payload_, qsizetype(argument_)};
-}
-
-void CborReader::skipText() {
-    finished(payload_ + argument_);
 }
 
 QByteArray CborReader::readBytes() {

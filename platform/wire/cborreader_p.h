@@ -64,9 +64,14 @@ public:
     QString readText();
     // The bytes of the text of definite length the reader is on, where they stand in the
     // input; a null view for anything else (another item, a text in chunks). Does not move.
-    QByteArrayView textBytes();
+    QByteArrayView textBytes() {
+        if (!head() || major_ != 3 || info_ == 31 || argument_ > quint64(end_ - payload_)) {
+            return {};
+        }
+        return {payload_, qsizetype(argument_)};
+    }
     // Past the text whose bytes textBytes() gave, which reads as it did then.
-    void skipText();
+    void skipText() { finished(payload_ + argument_); }
     QByteArray readBytes();
 
     qsizetype currentOffset() const { return at_ - begin_; }
@@ -83,7 +88,13 @@ private:
     bool parseHead();
     [[noreturn]] void fail(QCborError::Code code);
     // The item that began at at_ ends at `end`.
-    void finished(const char* end);
+    void finished(const char* end) {
+        at_ = end;
+        parsed_ = false;
+        if (!levels_.isEmpty() && !levels_.back().indefinite) {
+            --levels_.back().left;
+        }
+    }
     // The head's argument after the initial byte at `from` (`info` below 31); past it.
     const char* argumentAt(const char* from, unsigned info, quint64& value);
     // Every chunk of the string of that major type the reader is on, in turn; moves past it.

@@ -65,6 +65,16 @@ public:
         fill(grow(size));
     }
 
+    // The bytes written so far.
+    qsizetype size() const { return used_; }
+    // Room for `count` more bytes at once, ahead of writing them.
+    void reserve(qsizetype count) {
+        if (used_ + count > out_.size()) {
+            out_.resize(used_ + count);
+            data_ = out_.data();
+        }
+    }
+
 private:
     void head(unsigned major, quint64 argument) {
         const auto initial = char(major << 5);

@@ -45,6 +45,15 @@ void FrameReader::feed(QByteArrayView bytes) {
     buffer_.append(bytes);
 }
 
+void FrameReader::feed(QByteArray&& bytes) {
+    if (consumed_ == buffer_.size()) {
+        buffer_ = std::move(bytes);
+        consumed_ = 0;
+    } else {
+        feed(QByteArrayView(bytes));
+    }
+}
+
 std::optional<QByteArray> FrameReader::next() {
     const qsizetype available = buffer_.size() - consumed_;
     if (available < kFrameHeaderBytes) {

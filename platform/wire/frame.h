@@ -29,6 +29,9 @@ public:
     explicit FrameReader(qint64 maxFrameBytes = kDefaultMaxFrameBytes);
 
     void feed(QByteArrayView bytes);
+    // The same, taking the array itself as the buffer when nothing is pending: a long
+    // answer read in one piece is then never copied.
+    void feed(QByteArray&& bytes);
     // The next complete payload, or nothing while its bytes are still missing. WireError
     // EFrameTooLarge past the limit, EProtocol for an empty frame. After an error the
     // stream cannot be resynchronised.

@@ -4,7 +4,7 @@
 
 namespace ds {
 
-const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
+const QString* RecentTexts::findElsewhere(qsizetype column, QByteArrayView bytes) const {
     if (column >= columns_.size()) {
         return nullptr;
     }
@@ -12,17 +12,13 @@ const QString* RecentTexts::find(qsizetype column, QByteArrayView bytes) const {
     if (recent.misses >= kGiveUp) {
         return nullptr;
     }
-    // From the slot after the last one found: a column that cycles through a few values
-    // finds the next one there at once.
-    qsizetype i = recent.found;
-    for (qsizetype tried = 0; tried < recent.count; ++tried) {
+    // The slots after the one find() tried, in turn.
+    qsizetype i = recent.found + 1 < recent.count ? recent.found + 1 : 0;
+    for (qsizetype tried = 1; tried < recent.count; ++tried) {
         if (++i >= recent.count) {
             i = 0;
         }
-        const QByteArray& kept = recent.kept[i].bytes;
-        if (kept.size() == bytes.size() &&
-            (bytes.isEmpty() || (kept.front() == bytes.front() &&
-                                 std::equal(bytes.begin(), bytes.end(), kept.begin())))) {
+        if (sameBytes(recent.kept[i].bytes, bytes)) {
             recent.found = i;
             recent.misses = 0;
             return &recent.kept[i].text;

@@ -20,7 +20,10 @@ Variant::Variant(const QString& value) : value_(value) {}
 Variant::Variant(QString&& value) : value_(std::move(value)) {}
 Variant::Variant(const char* utf8) : value_(QString::fromUtf8(utf8)) {}
 Variant::Variant(const QDateTime& value) {
-    if (value.isValid()) {
+    // A date-time in UTC already shows its wall clock as it is kept.
+    if (value.timeSpec() == Qt::UTC && value.isValid()) {
+        value_ = value;
+    } else if (value.isValid()) {
         value_ = QDateTime(value.date(), value.time(), Qt::UTC);
     }
 }

@@ -8,11 +8,16 @@ void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockL
             text[i] = char('0' + number % 10);
         }
     };
-    put(0, date.year(), 4);
+    // One conversion from the day number for all three parts.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     text[10] = layout.separator;
     put(11, time.hour(), 2);
     text[13] = ':';
@@ -25,29 +30,71 @@ void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockL
     }
 }
 
-std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout) {
-    if (text.size() != layout.size() || text[4] != u'-' || text[7] != u'-' ||
-        text[10] != QLatin1Char(layout.separator) || text[13] != u':' || text[16] != u':' ||
-        (layout.milliseconds && text[19] != u'.')) {
+namespace {
+
+constexpr qint64 kMsecsPerDay = 24 * 60 * 60 * 1000;
+
+// Days from 1970-01-01 to a valid date of the proleptic Gregorian calendar, by the
+// calendar's 400-year cycles: the moment is built from its count of milliseconds, without
+// the date, time and zone objects' own conversions.
+qint64 daysSinceEpoch(int year, int month, int day) {
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+
+char16_t unit(QLatin1Char c) {
+    return c.unicode();
+}
+
+template <class Text> std::optional<QDateTime> readWallClock(Text text, WallClockLayout layout) {
+    const auto at = [&text](qsizetype i) { return unit(text[i]); };
+    if (text.size() != layout.size() || at(4) != u'-' || at(7) != u'-' ||
+        at(10) != char16_t(uchar(layout.separator)) || at(13) != u':' || at(16) != u':' ||
+        (layout.milliseconds && at(19) != u'.')) {
         return std::nullopt;
     }
     bool digitsOnly = true;
     const auto digits = [&](qsizetype from, qsizetype count) {
         int value = 0;
         for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = at(i);
             digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
             value = value * 10 + (c - u'0');
         }
         return value;
     };
-    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-    const QTime time(digits(11, 2), digits(14, 2), digits(17, 2),
-                     layout.milliseconds ? digits(20, 3) : 0);
-    if (!digitsOnly || !date.isValid() || !time.isValid()) {
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    const int hour = digits(11, 2);
+    const int minute = digits(14, 2);
+    const int second = digits(17, 2);
+    const int msec = layout.milliseconds ? digits(20, 3) : 0;
+    if (!digitsOnly || !QDate::isValid(year, month, day) ||
+        !QTime::isValid(hour, minute, second, msec)) {
         return std::nullopt;
     }
-    return QDateTime(date, time, Qt::UTC);
+    const qint64 msecs = daysSinceEpoch(year, month, day) * kMsecsPerDay +
+                         ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+} // namespace
+
+std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout) {
+    return readWallClock(text, layout);
+}
+
+std::optional<QDateTime> ReadWallClock(QLatin1StringView text, WallClockLayout layout) {
+    return readWallClock(text, layout);
 }
 
 } // namespace ds

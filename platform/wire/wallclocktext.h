@@ -7,6 +7,7 @@
 #include "wire/export.h"
 
 #include <QDateTime>
+#include <QLatin1StringView>
 #include <QStringView>
 
 #include <optional>
@@ -26,5 +27,7 @@ WIRE_EXPORT void WriteWallClock(char* text, const QDate& date, const QTime& time
 // The wall clock in UTC, which no zone can shift or refuse; nothing unless the text is
 // exactly in the layout with ASCII digits and a valid date and time.
 WIRE_EXPORT std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLayout layout);
+// The same read from the bytes of an ASCII text where they stand, as a decoder finds them.
+WIRE_EXPORT std::optional<QDateTime> ReadWallClock(QLatin1StringView text, WallClockLayout layout);
 
 } // namespace ds

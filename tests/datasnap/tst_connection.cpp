@@ -95,6 +95,7 @@ class tst_datasnap_connection : public QObject {
 private Q_SLOTS:
     void callCarriesArgumentsAndByRefBothWays_data();
     void callCarriesArgumentsAndByRefBothWays();
+    void longAnswerArrivesWhole();
     void everyOpeningReadsTheAddressAgain();
     void helloTellsWhoTheDeskIs_data();
     void helloTellsWhoTheDeskIs();
@@ -152,6 +153,34 @@ void tst_datasnap_connection::callCarriesArgumentsAndByRefBothWays() {
              ds::FormatSettings::Current().shortDateFormat);
     QCOMPARE(server.hellos().first().longTimeFormat, ds::FormatSettings::Current().longTimeFormat);
     QVERIFY(connection.Connected());
+}
+
+// An answer of megabytes reaches the desk in many reads, past the short wait, each handed
+// to the frame reader in turn, and then a short one on the same connection.
+void tst_datasnap_connection::longAnswerArrivesWhole() {
+    ds::DataPacket longList;
+    longList.fields = {{QStringLiteral("NRVOO"), ds::FieldType::String, 0},
+                       {QStringLiteral("VRPEROCUPACAO"), ds::FieldType::Float, 0}};
+    for (int i = 0; i < 40000; ++i) {
+        longList.rows.append(
+            {ds::RowState::Unmodified,
+             {ds::Variant(QStringLiteral("voo %1 ").arg(i).repeated(5)), ds::Variant(i / 8.0)},
+             {}});
+    }
+    ScriptedServer server;
+    int answered = 0;
+    server.on(kFlights, [&](const RecordedCall&) {
+        return Reply::Ok(answered++ == 0 ? longList : flightsPacket());
+    });
+    ds::TSocketConnection connection;
+    pointAt(connection, server);
+
+    QString company = QStringLiteral("0001");
+    QVERIFY(ds::EncodeMessageFrame(ds::CallResult{1, support::OkResult(longList), {}}).size() >
+            2 * 1024 * 1024);
+    QVERIFY(callFlights(connection, company) == support::OkResult(longList));
+    QVERIFY(callFlights(connection, company) == support::OkResult(flightsPacket()));
+    QCOMPARE(server.hellos().size(), 1);
 }
 
 void tst_datasnap_connection::everyOpeningReadsTheAddressAgain() {

@@ -213,6 +213,27 @@ private Q_SLOTS:
         QTest::newRow("array of 24 items")
             << Variant::Array(-1, items)
             << QCborValue(QCborMap{{QStringLiteral("low"), -1}, {QStringLiteral("items"), array}});
+        // The writer makes room for a packet's rows by its first row's length: rows much
+        // shorter or longer than the first, in a packet that more items follow.
+        for (const QList<qsizetype>& lengths :
+             {QList<qsizetype>{1, 3000, 3000, 3000}, QList<qsizetype>{3000, 1, 1, 1},
+              QList<qsizetype>{0, 0}, QList<qsizetype>{70000}}) {
+            DataPacket packet;
+            packet.fields = {{QStringLiteral("T"), FieldType::String, 0}};
+            QList<QCborValue> rows;
+            for (qsizetype length : lengths) {
+                const QString text(length, QLatin1Char('r'));
+                packet.rows.append(PacketRow{RowState::Unmodified, {Variant(text)}, {}});
+                rows.append(list({text}));
+            }
+            QTest::addRow("packet of rows of %lld then %lld characters", qlonglong(lengths.first()),
+                          qlonglong(lengths.last()))
+                << Variant::Array(0, {Variant(packet), Variant("after")})
+                << QCborValue(QCborMap{
+                       {QStringLiteral("low"), 0},
+                       {QStringLiteral("items"), list({packetMap({fieldDesc("T", "string")}, rows),
+                                                       QStringLiteral("after")})}});
+        }
     }
 
     void encodesAsQtsEncoder() {
@@ -260,6 +281,34 @@ private Q_SLOTS:
         const QCborValue encoded = QCborValue::fromCbor(EncodeValue(moment));
         QCOMPARE(encoded.tag(), QCborKnownTags::DateTimeString);
         QCOMPARE(encoded.taggedValue().toString(), QStringLiteral("2024-03-05T10:00:00.025"));
+    }
+
+    // The sent form read straight from its bytes is the moment Qt's own calendar gives for
+    // the same wall clock, across the edges of months, leap years, centuries and the epoch.
+    void readsTheSentFormAsTheCalendarDoes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        const auto row = [](const char* text, QDate date, QTime time) {
+            QTest::newRow(text) << QString::fromLatin1(text) << QDateTime(date, time, Qt::UTC);
+        };
+        row("0001-01-01T00:00:00.000", QDate(1, 1, 1), QTime(0, 0));
+        row("0004-02-29T12:00:00.000", QDate(4, 2, 29), QTime(12, 0));
+        row("1600-02-29T23:59:59.999", QDate(1600, 2, 29), QTime(23, 59, 59, 999));
+        row("1899-12-31T01:02:03.004", QDate(1899, 12, 31), QTime(1, 2, 3, 4));
+        row("1969-12-31T23:59:59.999", QDate(1969, 12, 31), QTime(23, 59, 59, 999));
+        row("1970-01-01T00:00:00.000", QDate(1970, 1, 1), QTime(0, 0));
+        row("2000-02-29T06:30:00.500", QDate(2000, 2, 29), QTime(6, 30, 0, 500));
+        row("2100-03-01T00:00:00.001", QDate(2100, 3, 1), QTime(0, 0, 0, 1));
+        row("2024-12-31T18:45:10.250", QDate(2024, 12, 31), QTime(18, 45, 10, 250));
+        row("9999-12-31T23:59:59.999", QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    }
+    void readsTheSentFormAsTheCalendarDoes() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const Variant read = DecodeValue(QCborValue(QCborKnownTags::DateTimeString, text).toCbor());
+        QCOMPARE(read.toDateTime(), moment);
+        QCOMPARE(read.toDateTime().toMSecsSinceEpoch(), moment.toMSecsSinceEpoch());
+        QCOMPARE(read.toString(), text);
     }
 
     // What other encoders may write and the decoder takes.
@@ -325,6 +374,12 @@ private Q_SLOTS:
             << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("ontem")) << "etiqueta 0";
         QTest::newRow("date tag on a day no calendar has")
             << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-29T10:00:00.000"))
+            << "etiqueta 0";
+        QTest::newRow("date tag on a leap day of a century not divisible by 400")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("1900-02-29T10:00:00.000"))
+            << "etiqueta 0";
+        QTest::newRow("date tag on year 0, which the calendar skips")
+            << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("0000-06-01T10:00:00.000"))
             << "etiqueta 0";
         QTest::newRow("date tag on an hour past the day")
             << QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2023-02-28T25:00:00.000"))

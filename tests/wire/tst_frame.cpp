@@ -36,17 +36,23 @@ private Q_SLOTS:
     void encoderWritesHeaderAndRefusesPastLimit();
 };
 
+// Each read either viewed or handed over as an array the reader may keep as its buffer.
 void tst_wire_frame::payloadsSurviveAnySegmentation_data() {
     QTest::addColumn<int>("chunk");
-    QTest::newRow("byte by byte") << 1;
-    QTest::newRow("splits inside headers") << 3;
-    QTest::newRow("odd reads") << 7;
-    QTest::newRow("reads of a socket's size") << 4096;
-    QTest::newRow("all at once") << 0;
+    QTest::addColumn<bool>("handedOver");
+    for (const bool handedOver : {false, true}) {
+        const char* how = handedOver ? "handed over" : "viewed";
+        QTest::addRow("byte by byte, %s", how) << 1 << handedOver;
+        QTest::addRow("splits inside headers, %s", how) << 3 << handedOver;
+        QTest::addRow("odd reads, %s", how) << 7 << handedOver;
+        QTest::addRow("reads of a socket's size, %s", how) << 4096 << handedOver;
+        QTest::addRow("all at once, %s", how) << 0 << handedOver;
+    }
 }
 
 void tst_wire_frame::payloadsSurviveAnySegmentation() {
     QFETCH(int, chunk);
+    QFETCH(bool, handedOver);
     const QList<QByteArray> payloads = manyPayloads();
     QByteArray stream;
     for (const QByteArray& payload : payloads) {
@@ -57,8 +63,12 @@ void tst_wire_frame::payloadsSurviveAnySegmentation() {
     ds::FrameReader reader;
     QList<QByteArray> received;
     for (int at = 0; at < stream.size(); at += step) {
-        reader.feed(
-            QByteArrayView(stream).sliced(at, std::min<qsizetype>(step, stream.size() - at)));
+        const qsizetype size = std::min<qsizetype>(step, stream.size() - at);
+        if (handedOver) {
+            reader.feed(stream.mid(at, size));
+        } else {
+            reader.feed(QByteArrayView(stream).sliced(at, size));
+        }
         while (const auto payload = reader.next()) {
             received.append(*payload);
         }
