@@ -88,9 +88,14 @@ QDateTime wallClock(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC);
 }
 
-// Nothing unless the text is exactly the pieces with ASCII digits in every field and
-// the values make a real date and time.
-std::optional<QDateTime> readCompiled(const QList<Piece>& pieces, const QString& text) {
+// Nothing unless the format compiled, the text is exactly its pieces with ASCII digits in
+// every field, and the values make a real date and time.
+std::optional<QDateTime> readCompiled(const TakeOffReader::Compiled& compiled,
+                                      const QString& text) {
+    if (!compiled) {
+        return std::nullopt;
+    }
+    const QList<Piece>& pieces = *compiled;
     int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
     bool twoDigitYear = false;
     qsizetype at = 0;
@@ -160,21 +165,28 @@ TakeOffReader::TakeOffReader(DeskFormats formats)
       shownSeconds_(shownSeconds(formats_.longTime)) {}
 
 std::optional<TakeOffSpan> TakeOffReader::read(const QString& text) const {
+    // Both compiled forms before Qt's parser: a text the full form takes is none Qt reads as
+    // a date alone, and Qt failing on a date and time read as a date cost more than the query.
+    if (const std::optional<QDateTime> midnight = readCompiled(date_, text)) {
+        return TakeOffSpan{*midnight, *midnight};
+    }
+    if (const std::optional<QDateTime> shown = readCompiled(full_, text)) {
+        return spanFrom(*shown);
+    }
     if (const QDateTime midnight = readDate(text); midnight.isValid()) {
         return TakeOffSpan{midnight, midnight};
     }
     if (const QDateTime shown = readDateAndTime(text); shown.isValid()) {
-        return TakeOffSpan{shown, shown.addSecs(shownSeconds_ - 1)};
+        return spanFrom(shown);
     }
     return std::nullopt;
 }
 
+TakeOffSpan TakeOffReader::spanFrom(const QDateTime& shown) const {
+    return {shown, shown.addSecs(shownSeconds_ - 1)};
+}
+
 QDateTime TakeOffReader::readDate(const QString& text) const {
-    if (date_) {
-        if (auto moment = readCompiled(*date_, text)) {
-            return *moment;
-        }
-    }
     const QDate date = QDate::fromString(text, formats_.shortDate);
     if (!date.isValid()) {
         return {};
@@ -183,11 +195,6 @@ QDateTime TakeOffReader::readDate(const QString& text) const {
 }
 
 QDateTime TakeOffReader::readDateAndTime(const QString& text) const {
-    if (full_) {
-        if (auto moment = readCompiled(*full_, text)) {
-            return *moment;
-        }
-    }
     // Qt reads a date and time as a local time, which a gap in the server's zone refuses;
     // read in UTC, the text keeps its wall clock.
     const QDateTime full =

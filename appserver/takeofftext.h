@@ -5,7 +5,7 @@
 // clock at the station: the text is read as written, in no zone. The reader is made once
 // per connection: fixed-width numeric formats (the usual ones) are compiled then and read
 // by hand, since Qt's format parser cost more than the query a take-off is for; any text
-// the compiled form does not take goes to Qt's parser, which has the last word.
+// neither compiled form takes goes to Qt's parser, which has the last word.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -44,6 +44,8 @@ public:
     using Compiled = std::optional<QList<Piece>>;
 
 private:
+    TakeOffSpan spanFrom(const QDateTime& shown) const;
+    // Qt's parser on the desk's formats.
     QDateTime readDate(const QString& text) const;
     QDateTime readDateAndTime(const QString& text) const;
 
