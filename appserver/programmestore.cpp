@@ -139,10 +139,10 @@ QList<ClassRow> ProgrammeStore::classes(const ShownFlight& flight) {
     const FlightKey& key = flight.key;
     QVariantList values{key.branch, key.company, key.programme,
                         key.flight, key.leg,     toStored(key.takeOff)};
-    const QString last = toStored(flight.lastTakeOff);
-    const bool exact = last == values.last().toString();
+    // Instants apart within one second store alike: BETWEEN then reads what = reads.
+    const bool exact = flight.lastTakeOff == key.takeOff;
     if (!exact) {
-        values.append(last);
+        values.append(toStored(flight.lastTakeOff));
     }
     HotRead& query = runPrepared(QStringLiteral("ler as classes do voo"),
                                  exact ? selectClassesAt : selectClasses, values);
