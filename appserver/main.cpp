@@ -3,6 +3,7 @@
 #include "preparation.h"
 #include "serversettings.h"
 #include "terminationsignals.h"
+#include "wire/heapretention.h"
 #include "wire/timezone.h"
 
 #include "portuguese/qttexts.h"
@@ -55,6 +56,7 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
 
 int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
+    ds::RetainFreedHeap();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
     portuguese::installQtTexts();

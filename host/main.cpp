@@ -3,6 +3,7 @@
 #include "host/screenmodules.h"
 #include "host/settings.h"
 #include "host/startup.h"
+#include "wire/heapretention.h"
 #include "wire/timezone.h"
 
 #include "portuguese/qttexts.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     host::ScreenModules modules;
     // Before Qt starts any thread: the desk converts every take-off it shows.
     ds::LoadTimeZoneOnce();
+    ds::RetainFreedHeap();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

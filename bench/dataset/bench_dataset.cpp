@@ -4,6 +4,7 @@
 #include "datasnap/clientdataset.h"
 #include "wire/cbor.h"
 #include "wire/datapacket.h"
+#include "wire/heapretention.h"
 #include "wire/message.h"
 #include "wire/timezone.h"
 
@@ -126,6 +127,7 @@ BENCHMARK(assignPacket)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
+    ds::RetainFreedHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

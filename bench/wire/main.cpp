@@ -21,6 +21,7 @@
 #include "throughputbench.h"
 
 #include "datasnap/formats.h"
+#include "wire/heapretention.h"
 #include "wire/timezone.h"
 
 #include <QApplication>
@@ -85,7 +86,9 @@ int run(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ds::LoadTimeZoneOnce(); // both sides, as mac-host and mac-appserver do
+    // Both sides, as mac-host and mac-appserver do.
+    ds::LoadTimeZoneOnce();
+    ds::RetainFreedHeap();
     // Only the idle benchmark draws a window, on the offscreen platform; the rest needs none.
     const bool window = std::any_of(argv + 1, argv + argc,
                                     [](const char* arg) { return std::strcmp(arg, "idle") == 0; });
