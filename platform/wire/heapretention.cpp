@@ -13,8 +13,8 @@ void RetainFreedHeap() {
     }
     // Both, because fixing the trim threshold alone also fixes the mapping threshold at its
     // default, and every long list would then be mapped and unmapped.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
 
 } // namespace ds

@@ -16,7 +16,8 @@ private Q_SLOTS:
         QSKIP("the sanitizer's allocator takes no C library malloc settings");
 #endif
         ds::RetainFreedHeap();
-        constexpr size_t bytes = 8 << 20;
+        // About a 5,000-flight list's answer frame.
+        constexpr size_t bytes = 700 << 10;
         const struct mallinfo2 before = mallinfo2();
         void* block = std::malloc(bytes);
         QVERIFY(block);
