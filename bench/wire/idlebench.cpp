@@ -16,8 +16,12 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <utility>
@@ -69,12 +73,14 @@ private:
 };
 
 // The two parts of each key press, in microseconds: the flights grid's row change with its
-// breakdown call, then the paint; and the processor time of the whole press, which the
-// desk's thread spends whoever else shares its processors.
+// breakdown call, then the paint; the processor time of the whole press, which the desk's
+// thread spends whoever else shares its processors; and how long the thread, ready to run,
+// waited for a processor during the press.
 struct PressSplit {
     std::vector<double> rowChange;
     std::vector<double> paint;
     std::vector<double> processor;
+    std::vector<double> runQueue;
 };
 
 double threadMicroseconds() {
@@ -82,6 +88,34 @@ double threadMicroseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
+
+// The calling thread's time spent ready to run but waiting for a processor, from the
+// scheduler's statistics (the second figure of schedstat, in nanoseconds); the file is
+// opened once, so a reading costs one read.
+class RunQueueWait {
+public:
+    RunQueueWait() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~RunQueueWait() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    RunQueueWait(const RunQueueWait&) = delete;
+    RunQueueWait& operator=(const RunQueueWait&) = delete;
+
+    double microseconds() const {
+        char text[128] = {};
+        if (fd_ < 0 || ::pread(fd_, text, sizeof text - 1, 0) <= 0) {
+            return 0;
+        }
+        char* rest = nullptr;
+        std::strtoull(text, &rest, 10);
+        return static_cast<double>(std::strtoull(rest, nullptr, 10)) / 1e3;
+    }
+
+private:
+    int fd_;
+};
 
 double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
@@ -111,6 +145,7 @@ public:
         if (row <= 0 || row >= rows_ - 1) {
             key_ = row <= 0 ? Qt::Key_Down : Qt::Key_Up;
         }
+        const double waited = runQueue_.microseconds();
         const double processor = threadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent press(QEvent::KeyPress, key_, Qt::NoModifier);
@@ -120,6 +155,7 @@ public:
         classes_->View()->viewport()->repaint();
         split_.paint.push_back(microsecondsSince(painting));
         split_.processor.push_back(threadMicroseconds() - processor);
+        split_.runQueue.push_back(runQueue_.microseconds() - waited);
     }
 
     // The presses since the last call.
@@ -132,6 +168,7 @@ private:
     int rows_ = 0;
     Qt::Key key_ = Qt::Key_Down;
     PressSplit split_;
+    RunQueueWait runQueue_;
 };
 
 } // namespace
@@ -187,6 +224,7 @@ void runIdleBench(const QString& sqliteFile) {
         const Percentiles rowChange = percentilesOf(split.rowChange);
         const Percentiles paint = percentilesOf(split.paint);
         const Percentiles processor = percentilesOf(split.processor);
+        const Percentiles runQueue = percentilesOf(split.runQueue);
         reportValue(QStringLiteral("idle"), label, QStringLiteral("row_change_p50_us"),
                     rowChange.p50);
         reportValue(QStringLiteral("idle"), label, QStringLiteral("paint_p50_us"), paint.p50);
@@ -194,6 +232,10 @@ void runIdleBench(const QString& sqliteFile) {
                     processor.p50);
         reportValue(QStringLiteral("idle"), label, QStringLiteral("press_cpu_p99_us"),
                     processor.p99);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("press_runqueue_p50_us"),
+                    runQueue.p50);
+        reportValue(QStringLiteral("idle"), label, QStringLiteral("press_runqueue_p99_us"),
+                    runQueue.p99);
     }
 }
 

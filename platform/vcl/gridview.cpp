@@ -33,6 +33,10 @@ bool GridView::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
+bool GridView::edit(const QModelIndex&, EditTrigger, QEvent*) {
+    return false;
+}
+
 int GridView::neighbourColumn(int column, bool next) const {
     const QHeaderView* header = horizontalHeader();
     const int step = next ? 1 : -1;

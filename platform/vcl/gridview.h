@@ -1,8 +1,10 @@
 #pragma once
 // The table of a data grid. With Tab moving between columns, Tab and Shift+Tab go to the
 // next visible column of the current row and leave the grid at the row's ends, so the
-// focus is never trapped. The indicator column marks the current row with an arrow. The
-// cells are drawn by a CellPainter; the scroll bars are GridScrollBars.
+// focus is never trapped. Its cells are never edited in place, so no move, click or key
+// asks the cell painter whether it would edit one. The indicator column marks the current
+// row with an arrow. The cells are drawn by a CellPainter; the scroll bars are
+// GridScrollBars.
 #include <QHeaderView>
 #include <QPixmap>
 #include <QTableView>
@@ -15,6 +17,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     int neighbourColumn(int column, bool next) const;

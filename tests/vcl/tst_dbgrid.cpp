@@ -141,13 +141,14 @@ void tst_vcl_dbgrid::columns() {
 }
 
 void tst_vcl_dbgrid::operatorMovesTheCursor_data() {
-    QTest::addColumn<QString>("input"); // a key name, or "click:<row>"
+    QTest::addColumn<QString>("input"); // a key name, "click:<row>" or "dclick:<row>"
     QTest::addColumn<int>("row");
 
     QTest::newRow("down") << "down" << 1;
     QTest::newRow("end") << "ctrl+end" << 39;
     QTest::newRow("page down") << "pagedown" << -1; // some row further down
     QTest::newRow("click") << "click:3" << 3;
+    QTest::newRow("double click") << "dclick:4" << 4;
     QTest::newRow("scroll bar arrow") << "bar:arrow" << 1;
     QTest::newRow("scroll bar trough") << "bar:trough" << -1;
     QTest::newRow("scroll bar thumb") << "bar:thumb" << -1;
@@ -183,9 +184,14 @@ void tst_vcl_dbgrid::operatorMovesTheCursor() {
             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(across, bar->height() / 2));
         }
     } else {
-        const int target = input.mid(6).toInt();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(target, 1)).center());
+        const bool twice = input.startsWith(QLatin1String("dclick:"));
+        const int target = input.mid(input.indexOf(QLatin1Char(':')) + 1).toInt();
+        const QPoint at = view->visualRect(view->model()->index(target, 1)).center();
+        if (twice) {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        }
     }
     const int moved = f.rows.CurrentRow();
     if (row >= 0) {
@@ -194,6 +200,7 @@ void tst_vcl_dbgrid::operatorMovesTheCursor() {
         QVERIFY(moved > 1);
     }
     QCOMPARE(view->currentIndex().row(), moved);
+    QCOMPARE(QApplication::focusWidget(), view);
     QCOMPARE(f.scrolls, QList<int>{moved});
     const QRect shown = view->visualRect(view->currentIndex());
     QVERIFY(view->viewport()->rect().contains(shown.center()));
