@@ -1,6 +1,9 @@
 // Decoding and encoding a flights packet, an empty call's messages both ways, and assigning
 // the decoded packet to a client data set. Run with --benchmark_repetitions=N to get
 // medians. The zone is loaded once, as the desk and the server do.
+// The first packet's texts are all different; a programme's list repeats its company,
+// branch and programme on every row and cycles through a few flights and bases, which
+// the programme list's benchmarks take, as does the load of a new list replacing the last.
 #include "datasnap/clientdataset.h"
 #include "wire/cbor.h"
 #include "wire/datapacket.h"
@@ -9,6 +12,8 @@
 #include "wire/timezone.h"
 
 #include <benchmark/benchmark.h>
+
+#include <iterator>
 
 namespace {
 
@@ -59,6 +64,47 @@ ds::DataPacket flights() {
     return packet;
 }
 
+// A programme's list as the server sends it: six flights a day, each on its own route
+// from one base, every take-off different.
+ds::DataPacket programmeList() {
+    struct Flight {
+        const char* number;
+        const char* leg;
+        const char* destination;
+        const char* destinationCode;
+        int minutes;
+    };
+    static const Flight kDay[] = {
+        {"1352", "01", "SBGR", "GRU", 335},  {"1351", "03", "KJFK", "JFK", 630},
+        {"1355", "03", "SBPA", "POA", 685},  {"1353", "03", "SBKP", "VCP", 1090},
+        {"1354", "02", "LPPT", "LIS", 1260}, {"1350", "02", "SCEL", "SCL", 1270},
+    };
+    ds::DataPacket packet;
+    for (const Column& column : kColumns) {
+        packet.fields.append({QString::fromLatin1(column.name), column.type, column.size});
+    }
+    const QDateTime start(QDate(2027, 1, 8), QTime(0, 0), Qt::UTC);
+    for (int row = 0; row < kRows; ++row) {
+        const Flight& flight = kDay[row % std::size(kDay)];
+        const QDateTime takeOff = start.addDays(row / 6).addSecs(60 * flight.minutes);
+        packet.rows.append(ds::PacketRow{
+            ds::RowState::Unmodified,
+            {QStringLiteral("Atlântica Linhas Aéreas"), QString::fromLatin1(flight.number),
+             QStringLiteral("SBGL"), QString::fromLatin1(flight.destination),
+             QString::fromLatin1(flight.destinationCode), QStringLiteral("GIG"), takeOff,
+             50.0 + (row * 37 % 500) / 10.0, double(1 + row % 2), QStringLiteral("GIG1"),
+             QStringLiteral("ATL"), QStringLiteral("9900005000"), QStringLiteral("0101"),
+             QString::fromLatin1(flight.leg)},
+            {}});
+    }
+    return packet;
+}
+
+const QByteArray& programmeBytes() {
+    static const QByteArray bytes = ds::EncodeValue(programmeList());
+    return bytes;
+}
+
 const ds::Variant& packet() {
     static const ds::Variant value(flights());
     return value;
@@ -74,6 +120,13 @@ void decodePacket(benchmark::State& state) {
         benchmark::DoNotOptimize(ds::DecodeValue(encoded()));
     }
     state.SetBytesProcessed(state.iterations() * encoded().size());
+}
+
+void decodeProgrammeList(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ds::DecodeValue(programmeBytes()));
+    }
+    state.SetBytesProcessed(state.iterations() * programmeBytes().size());
 }
 
 void encodePacket(benchmark::State& state) {
@@ -101,14 +154,18 @@ void emptyCallMessages(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
-void assignPacket(benchmark::State& state) {
-    const ds::Variant packet = ds::DecodeValue(encoded());
-    ds::TClientDataSet set;
+QList<ds::FieldDef> flightFields() {
     QList<ds::FieldDef> fields;
     for (const Column& column : kColumns) {
         fields.append(ds::FieldDef{QString::fromLatin1(column.name), column.type, column.size});
     }
-    set.DeclareFields(fields);
+    return fields;
+}
+
+void assignPacket(benchmark::State& state) {
+    const ds::Variant packet = ds::DecodeValue(encoded());
+    ds::TClientDataSet set;
+    set.DeclareFields(flightFields());
     int scrolls = 0;
     set.AfterScroll = [&scrolls](ds::TDataSet*) { ++scrolls; };
     for (auto _ : state) {
@@ -118,12 +175,27 @@ void assignPacket(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// A new list decoded and assigned over the last one, as each load does: the set lets go of
+// the previous list's rows, the last holder of them.
+void loadProgrammeList(benchmark::State& state) {
+    ds::TClientDataSet set;
+    set.DeclareFields(flightFields());
+    set.SetData(ds::DecodeValue(programmeBytes()));
+    for (auto _ : state) {
+        set.SetData(ds::DecodeValue(programmeBytes()));
+    }
+    benchmark::DoNotOptimize(set.RecordCount());
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 } // namespace
 
 BENCHMARK(decodePacket)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodePacket)->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyCallMessages)->Unit(benchmark::kMicrosecond);
 BENCHMARK(assignPacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeProgrammeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadProgrammeList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     ds::LoadTimeZoneOnce();
