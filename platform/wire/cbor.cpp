@@ -341,6 +341,20 @@ Variant readArrayMap(CborReader& reader, int depth, QString key) {
     return Variant::Array(static_cast<int>(*low), std::move(items));
 }
 
+// The type name the reader is on, matched on its bytes where they stand: a name that
+// matches none is read as text, which refuses it as before when it is not UTF-8.
+std::optional<FieldType> fieldType(CborReader& reader) {
+    if (const QByteArrayView bytes = reader.textBytes(); !bytes.isNull()) {
+        for (const auto& [type, name] : kFieldTypeNames) {
+            if (bytes == QByteArrayView(name.data(), name.size())) {
+                reader.skipText();
+                return type;
+            }
+        }
+    }
+    return named(kFieldTypeNames, ReadText(reader));
+}
+
 FieldDesc readField(CborReader& reader, const QList<FieldDesc>& earlier) {
     const auto invalid = [] { malformed(QStringLiteral("descrição de campo inválida")); };
     if (!reader.isArray() || (reader.isLengthKnown() && reader.length() != 3)) {
@@ -354,7 +368,7 @@ FieldDesc readField(CborReader& reader, const QList<FieldDesc>& earlier) {
     if (!reader.hasNext() || !reader.isString()) {
         invalid();
     }
-    const std::optional<FieldType> type = named(kFieldTypeNames, ReadText(reader));
+    const std::optional<FieldType> type = fieldType(reader);
     const std::optional<qint64> size = reader.hasNext() ? IntegerOf(reader) : std::nullopt;
     if (!size || *size < 0 || *size > std::numeric_limits<int>::max()) {
         invalid();
@@ -378,19 +392,21 @@ FieldDesc readField(CborReader& reader, const QList<FieldDesc>& earlier) {
 }
 
 QList<FieldDesc> readFields(CborReader& reader) {
-    const QString tooMany = QStringLiteral("pacote com mais de %1 campos").arg(kMaxPacketFields);
+    const auto tooMany = [] {
+        malformed(QStringLiteral("pacote com mais de %1 campos").arg(kMaxPacketFields));
+    };
     if (!reader.isArray()) {
         malformed(QStringLiteral("campos do pacote não são uma lista"));
     }
     if (reader.isLengthKnown() && reader.length() > quint64(kMaxPacketFields)) {
-        malformed(tooMany);
+        tooMany();
     }
     QList<FieldDesc> fields;
     fields.reserve(reserveFor(reader));
     EnterContainer(reader);
     while (reader.hasNext()) {
         if (fields.size() == kMaxPacketFields) {
-            malformed(tooMany);
+            tooMany();
         }
         fields.append(readField(reader, fields));
     }
@@ -577,9 +593,11 @@ PacketRow readRow(CborReader& reader, const QList<FieldDesc>* fields, RecentText
 
 QList<PacketRow> readRows(CborReader& reader, const QList<FieldDesc>* fields,
                           std::optional<bool> delta, RowShapes& shapes) {
-    const QString tooMany = QStringLiteral("pacote com mais de %1 linhas").arg(kMaxPacketRows);
+    const auto tooMany = [] {
+        malformed(QStringLiteral("pacote com mais de %1 linhas").arg(kMaxPacketRows));
+    };
     if (reader.isLengthKnown() && reader.length() > quint64(kMaxPacketRows)) {
-        malformed(tooMany);
+        tooMany();
     }
     QList<PacketRow> rows;
     rows.reserve(reserveFor(reader));
@@ -587,7 +605,7 @@ QList<PacketRow> readRows(CborReader& reader, const QList<FieldDesc>* fields,
     EnterContainer(reader);
     while (reader.hasNext()) {
         if (rows.size() == kMaxPacketRows) {
-            malformed(tooMany);
+            tooMany();
         }
         rows.append(readRow(reader, fields, texts, delta, shapes));
     }

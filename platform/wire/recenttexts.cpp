@@ -30,6 +30,10 @@ const QString* RecentTexts::findElsewhere(qsizetype column, QByteArrayView bytes
 
 void RecentTexts::keep(qsizetype column, QByteArrayView bytes, const QString& text) {
     if (column >= columns_.size()) {
+        // A packet's columns in one allocation, as many as a list has.
+        if (columns_.capacity() == 0) {
+            columns_.reserve(kColumnsAhead);
+        }
         columns_.resize(column + 1);
     }
     Column& recent = columns_[column];

@@ -72,6 +72,7 @@ private:
         mutable qsizetype found = -1; // the slot of the last text found
         mutable qsizetype misses = 0; // lookups in a row that found nothing
     };
+    static constexpr qsizetype kColumnsAhead = 16;
     QList<Column> columns_;
 };
 
