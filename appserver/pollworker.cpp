@@ -138,7 +138,8 @@ void PollWorker::serve() {
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
         const int ready = waitForEvents(events, sleepMs);
         for (int i = 0; i < ready; ++i) {
-            queued_.storeRelaxed(ready - i - 1);
+            // Those not looked at yet and those taken in, still to be answered.
+            queued_.storeRelaxed(ready - i - 1 + int(received_.size()));
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
             if (!connection) {
                 quint64 count = 0;
@@ -250,6 +251,7 @@ void PollWorker::answerReceived() {
     }
     // By index: answering one connection may close it, which nulls its entry.
     for (size_t i = 0; i < received_.size(); ++i) {
+        queued_.storeRelaxed(int(received_.size() - i - 1));
         if (Connection* connection = received_[i]) {
             answer(*connection);
         }
