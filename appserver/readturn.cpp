@@ -1,6 +1,6 @@
 #include "readturn.h"
 
-#include "hotread.h"
+#include "storageerror.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +8,23 @@
 
 namespace appserver {
 
-ReadTurn::ReadTurn(QSqlDatabase& db) : db_(db) {}
+namespace {
+
+// Runs a statement that returns no row; false when it fails.
+bool ran(HotRead& statement) {
+    try {
+        return !statement.run({}).next();
+    } catch (const StorageError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+ReadTurn::ReadTurn(QSqlDatabase& db)
+    : db_(db), begin_(db, QStringLiteral("iniciar a leitura do turno"), QStringLiteral("BEGIN")),
+      commit_(db, QStringLiteral("encerrar a leitura do turno"), QStringLiteral("COMMIT")),
+      rollback_(db, QStringLiteral("desfazer a leitura do turno"), QStringLiteral("ROLLBACK")) {}
 
 ReadTurn::~ReadTurn() {
     close();
@@ -33,8 +49,7 @@ void ReadTurn::beforeCall(bool readsOnly) {
     }
     sqlite3* handle = sqliteHandle(db_);
     // A deferred BEGIN touches no file: the snapshot comes with the first read.
-    if (handle && sqlite3_get_autocommit(handle) &&
-        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (handle && sqlite3_get_autocommit(handle) && ran(begin_)) {
         begun_ = handle;
     }
 }
@@ -49,8 +64,8 @@ void ReadTurn::end() {
     if (handle != begun || sqlite3_get_autocommit(handle)) {
         return;
     }
-    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!ran(commit_)) {
+        ran(rollback_);
     }
 }
 

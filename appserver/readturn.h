@@ -7,6 +7,8 @@
 // before any of the turn's requests arrived. A call that is not a pure read ends the
 // transaction first (SQLite cannot write on a stale snapshot), so does a failed call, and
 // so does the turn's end: no snapshot outlives the turn to hold up a checkpoint.
+#include "hotread.h"
+
 #include <QSqlDatabase>
 
 struct sqlite3;
@@ -15,7 +17,8 @@ namespace appserver {
 
 class ReadTurn {
 public:
-    // db: the worker's SQLite connection, kept by reference (it may be opened again).
+    // db: the worker's open SQLite connection, kept by reference (it may be opened again).
+    // Its statements are prepared once, as hot reads, and prepare again after a reopening.
     explicit ReadTurn(QSqlDatabase& db);
     ~ReadTurn();
     ReadTurn(const ReadTurn&) = delete;
@@ -33,6 +36,9 @@ public:
 
 private:
     QSqlDatabase& db_;
+    HotRead begin_;
+    HotRead commit_;
+    HotRead rollback_;
     sqlite3* begun_ = nullptr; // the handle the open transaction was begun on
     bool open_ = false;
 };
