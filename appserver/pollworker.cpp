@@ -83,12 +83,12 @@ void PollWorker::start(const DatabaseUrl& url) {
     thread_ = std::thread([this, url, &opened] {
         try {
             database_ = openDatabase(url, connectionName_);
+            if (database_.driverName() == QLatin1String("QSQLITE")) {
+                readTurn_.emplace(database_);
+            }
         } catch (const StorageError& error) {
             opened.set_value(QString::fromUtf8(error.what()));
             return;
-        }
-        if (database_.driverName() == QLatin1String("QSQLITE")) {
-            readTurn_.emplace(database_);
         }
         opened.set_value({});
         serve();

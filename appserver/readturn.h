@@ -11,8 +11,6 @@
 
 #include <QSqlDatabase>
 
-struct sqlite3;
-
 namespace appserver {
 
 class ReadTurn {
