@@ -20,6 +20,7 @@ public:
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
+    bool readsOnly(const QString& method) const override { return offers(method); }
 
 private:
     QSqlDatabase database_;

@@ -22,14 +22,15 @@ const QString listFlag = QStringLiteral("T");
 struct CanProgServModule::MethodEntry {
     Method run;
     int byRefPosition;
+    bool readsOnly; // its store calls only SELECT
 };
 
 const QHash<QString, CanProgServModule::MethodEntry>& CanProgServModule::methods() {
     static const QHash<QString, MethodEntry> table{
-        {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1}},
-        {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1}},
-        {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1}},
-        {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1}},
+        {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1, true}},
+        {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1, true}},
+        {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1, true}},
+        {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1, false}},
     };
     return table;
 }
@@ -51,6 +52,11 @@ ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>&
 
 bool CanProgServModule::offers(const QString& method) const {
     return methods().contains(method);
+}
+
+bool CanProgServModule::readsOnly(const QString& method) const {
+    const auto found = methods().constFind(method);
+    return found != methods().constEnd() && found->readsOnly;
 }
 
 ds::Variant CanProgServModule::getProgServico(const QString& method,

@@ -33,6 +33,7 @@ public:
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
+    bool readsOnly(const QString& method) const override;
 
 private:
     struct MethodEntry;

@@ -14,7 +14,13 @@ namespace appserver {
 
 namespace {
 
-// The engine's handle behind a QSQLITE connection; null for any other driver.
+// The SQLite reads prepared on each engine handle, so that closeDatabase() can finalize
+// them, whichever thread made them.
+std::mutex liveLock;
+std::unordered_map<sqlite3*, std::vector<HotRead*>> liveReads;
+
+} // namespace
+
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
@@ -22,13 +28,6 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     }
     return *static_cast<sqlite3* const*>(handle.constData());
 }
-
-// The SQLite reads prepared on each engine handle, so that closeDatabase() can finalize
-// them, whichever thread made them.
-std::mutex liveLock;
-std::unordered_map<sqlite3*, std::vector<HotRead*>> liveReads;
-
-} // namespace
 
 void closeDatabase(QSqlDatabase& db) {
     if (sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr) {
@@ -139,7 +138,7 @@ bool HotRead::next() {
     if (code == SQLITE_ROW) {
         return true;
     }
-    sqlite3_reset(statement_); // ends the statement's read transaction at once
+    sqlite3_reset(statement_); // ends the statement's read transaction, unless a turn's is open
     if (code != SQLITE_DONE) {
         fail(code);
     }

@@ -23,6 +23,9 @@ struct sqlite3_stmt;
 
 namespace appserver {
 
+// The engine's handle behind a QSQLITE connection; null for any other driver, or when closed.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
+
 // Closes a connection the hot reads may hold statements on, finalizing those first:
 // SQLite refuses to close a handle with live statements, and Qt then drops the handle
 // still open, with its files. A read released so prepares itself again on its next run.

@@ -83,12 +83,16 @@ void PollWorker::start(const DatabaseUrl& url) {
     thread_ = std::thread([this, url, &opened] {
         try {
             database_ = openDatabase(url, connectionName_);
+            if (database_.driverName() == QLatin1String("QSQLITE")) {
+                readTurn_.emplace(database_);
+            }
         } catch (const StorageError& error) {
             opened.set_value(QString::fromUtf8(error.what()));
             return;
         }
         opened.set_value({});
         serve();
+        readTurn_.reset();
         closeDatabase(database_);
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
@@ -134,7 +138,8 @@ void PollWorker::serve() {
                                       nextSweepMs_ - nowMs(), 0, std::numeric_limits<int>::max()));
         const int ready = waitForEvents(events, sleepMs);
         for (int i = 0; i < ready; ++i) {
-            queued_.storeRelaxed(ready - i - 1);
+            // Those not looked at yet and those taken in, still to be answered.
+            queued_.storeRelaxed(ready - i - 1 + int(received_.size()));
             auto* connection = static_cast<Connection*>(events[i].data.ptr);
             if (!connection) {
                 quint64 count = 0;
@@ -147,7 +152,10 @@ void PollWorker::serve() {
             }
             const uint32_t what = events[i].events;
             if (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
-                readFrom(*connection); // a hang-up or error shows as a failed read
+                // A hang-up or error shows as a failed read.
+                if (readFrom(*connection)) {
+                    received_.push_back(connection);
+                }
             } else if (what & EPOLLOUT) {
                 flush(*connection);
             }
@@ -155,6 +163,7 @@ void PollWorker::serve() {
         if (stopping_) {
             break;
         }
+        answerReceived();
         if (nowMs() >= nextSweepMs_) {
             sweep();
         }
@@ -200,7 +209,8 @@ void PollWorker::takeAdopted() {
         // Answers are whole frames written at once; Nagle would only hold back their tails.
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         auto connection = std::make_unique<Connection>(
-            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_});
+            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_,
+                                   readTurn_ ? &*readTurn_ : nullptr});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
         added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
@@ -215,21 +225,41 @@ void PollWorker::takeAdopted() {
     }
 }
 
-void PollWorker::readFrom(Connection& connection) {
+bool PollWorker::readFrom(Connection& connection) {
     char chunk[64 * 1024];
     const size_t most = static_cast<size_t>(std::min<qint64>(limits_.readChunkBytes, sizeof chunk));
     const ssize_t n = ::recv(connection.fd, chunk, most, MSG_DONTWAIT);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
         close(connection); // the desk left, or the connection broke
-        return;
+        return false;
     }
     if (n < 0 || connection.closing) {
-        return; // a closing connection only drains what the desk still sends
+        return false; // a closing connection only drains what the desk still sends
     }
     if (connection.protocol.received(QByteArrayView(chunk, n))) {
         arm(connection, SessionProtocol::Wait::Message);
     }
-    answer(connection);
+    return true;
+}
+
+void PollWorker::answerReceived() {
+    if (received_.empty()) {
+        return;
+    }
+    if (readTurn_) {
+        readTurn_->open();
+    }
+    // By index: answering one connection may close it, which nulls its entry.
+    for (size_t i = 0; i < received_.size(); ++i) {
+        queued_.storeRelaxed(int(received_.size() - i - 1));
+        if (Connection* connection = received_[i]) {
+            answer(*connection);
+        }
+    }
+    received_.clear();
+    if (readTurn_) {
+        readTurn_->close();
+    }
 }
 
 void PollWorker::answer(Connection& connection) {
@@ -331,6 +361,8 @@ void PollWorker::leaveHelloQueue(Connection& connection) {
 
 void PollWorker::close(Connection& connection) {
     leaveHelloQueue(connection);
+    std::replace(received_.begin(), received_.end(), &connection,
+                 static_cast<Connection*>(nullptr));
     const int fd = connection.fd;
     ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);

@@ -12,6 +12,11 @@
 // processor, polling stops until the worker next sleeps for half a millisecond, so a
 // loaded machine's processors go to work, not to polling. The loop never polls after a
 // turn that served nothing, so an idle worker sleeps and burns no processor time.
+//
+// A turn first takes in the bytes of every ready connection, then answers them all: on
+// SQLite their pure reads share one read transaction (readturn.h), begun after the last
+// request of the turn arrived and ended with the turn.
+#include "readturn.h"
 #include "sessionprotocol.h"
 #include "worker.h"
 
@@ -23,6 +28,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +52,10 @@ private:
     // epoll_wait, after polling within the budget when the last turn was busy.
     int waitForEvents(epoll_event* events, int sleepMs);
     void takeAdopted();
-    void readFrom(Connection& connection);
+    // Takes in what the connection sent; true when it has something to answer.
+    bool readFrom(Connection& connection);
+    // Answers every connection that readFrom() took bytes in for this turn.
+    void answerReceived();
     void answer(Connection& connection);
     void flush(Connection& connection);
     void watch(Connection& connection);
@@ -60,6 +69,7 @@ private:
     ServerMetrics* metrics_;
     QString connectionName_;
     QSqlDatabase database_;
+    std::optional<ReadTurn> readTurn_; // on SQLite
     std::thread thread_;
     int poll_ = -1;
     int wake_ = -1;
@@ -68,6 +78,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
+    std::vector<Connection*> received_; // this turn's, to answer; null once closed
     qint64 nextSweepMs_;
     int spinUs_;
     bool busy_ = false;

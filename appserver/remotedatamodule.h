@@ -33,6 +33,9 @@ public:
                                const QList<int>& byRef) = 0;
     // Whether the module has a method of that name (what the metrics may name it by).
     virtual bool offers(const QString& method) const = 0;
+    // Whether the method only reads the database (never writes, never begins a transaction
+    // of its own): its call may then run inside a read transaction shared with other calls.
+    virtual bool readsOnly(const QString& /*method*/) const { return false; }
 };
 
 } // namespace appserver

@@ -116,6 +116,10 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
     reviveBeforeCall(environment_.database, databaseChecked_);
+    ReadTurn* const turn = environment_.readTurn;
+    if (turn) {
+        turn->beforeCall(module_->readsOnly(call.method));
+    }
     const ds::Message answer = dispatchCall(*module_, call);
     try {
         send(answer, out);
@@ -129,6 +133,9 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     }
     const auto* error = std::get_if<ds::CallError>(&answer);
     const QString outcome = error ? error->errorClass : QStringLiteral("ok");
+    if (error && turn) {
+        turn->end(); // the calls after it read on a transaction of their own
+    }
     if (outcome == QLatin1String(ds::ErrorClass::Database)) {
         noteDatabaseChange();
         reopenIfLost(environment_.database);

@@ -6,6 +6,7 @@
 // the connection is closing: the transport sends what is left and closes. Each transport
 // (an event-loop socket for TLS, the poll loop for plain TCP) keeps only the I/O.
 #include "moduleregistry.h"
+#include "readturn.h"
 #include "servermetrics.h"
 #include "sessionlimits.h"
 
@@ -26,6 +27,9 @@ struct SessionEnvironment {
     QString peerAddress{};
     // Where calls and refusals are counted; nullptr when metrics are off.
     ServerMetrics* metrics = nullptr;
+    // The worker's shared read transaction (readturn.h); nullptr where calls run each in
+    // its own.
+    ReadTurn* readTurn = nullptr;
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;
