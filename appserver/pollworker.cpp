@@ -20,6 +20,7 @@
 #include <future>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace appserver {
 
@@ -150,6 +151,9 @@ void PollWorker::serve() {
                 takeAdopted();
                 continue;
             }
+            if (connection->fd < 0) {
+                continue; // closed by an earlier event of this batch
+            }
             const uint32_t what = events[i].events;
             if (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
                 // A hang-up or error shows as a failed read.
@@ -167,11 +171,13 @@ void PollWorker::serve() {
         if (nowMs() >= nextSweepMs_) {
             sweep();
         }
+        closed_.clear();
     }
     takeAdopted();
     while (!connections_.empty()) {
         close(*connections_.begin()->second);
     }
+    closed_.clear();
 }
 
 int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
@@ -363,10 +369,12 @@ void PollWorker::close(Connection& connection) {
     leaveHelloQueue(connection);
     std::replace(received_.begin(), received_.end(), &connection,
                  static_cast<Connection*>(nullptr));
-    const int fd = connection.fd;
+    const int fd = std::exchange(connection.fd, -1);
     ::epoll_ctl(poll_, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
-    connections_.erase(fd);
+    const auto entry = connections_.find(fd);
+    closed_.push_back(std::move(entry->second));
+    connections_.erase(entry);
     sessions_.deref();
 }
 

@@ -79,6 +79,9 @@ private:
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     std::vector<Connection*> received_; // this turn's, to answer; null once closed
+    // Closed during this batch of events, freed after it: a later event of the same batch
+    // may still name one (the hello queue's oldest, closed when a new connection came).
+    std::vector<std::unique_ptr<Connection>> closed_;
     qint64 nextSweepMs_;
     int spinUs_;
     bool busy_ = false;
