@@ -5,6 +5,25 @@ QList<ds::PacketRow> MethodAnswer::rows() const {
                                                        : QList<ds::PacketRow>{};
 }
 
+QStringList column(const MethodAnswer& answer, int index) {
+    QStringList values;
+    for (const ds::PacketRow& row : answer.rows()) {
+        values.append(row.values.at(index).toString());
+    }
+    return values;
+}
+
+QString classes(const MethodAnswer& answer) {
+    QStringList rows;
+    for (const ds::PacketRow& row : answer.rows()) {
+        rows.append(QStringLiteral("%1:%2:%3")
+                        .arg(row.values.at(0).toString())
+                        .arg(row.values.at(1).toFloat())
+                        .arg(row.values.at(2).toFloat()));
+    }
+    return rows.join(QLatin1Char(','));
+}
+
 MethodAnswer answerOf(const ds::Variant& result) {
     MethodAnswer answer;
     if (result.type() != ds::Variant::Type::Array || result.arrayLowBound() != 0 ||

@@ -3,6 +3,8 @@
 #include "wire/datapacket.h"
 #include "wire/message.h"
 
+#include <QStringList>
+
 #include <optional>
 
 struct MethodAnswer {
@@ -16,6 +18,11 @@ struct MethodAnswer {
     // The payload's rows; empty when it is no packet.
     QList<ds::PacketRow> rows() const;
 };
+
+// One column's values as texts, row by row.
+QStringList column(const MethodAnswer& answer, int index);
+// "C:2:12,Y:5:140": class, stand-by and passengers of each row of a breakdown.
+QString classes(const MethodAnswer& answer);
 
 MethodAnswer answerOf(const ds::Variant& result);
 // A result message's value; not well-formed for anything else.

@@ -12,26 +12,6 @@
 
 namespace {
 
-QStringList column(const MethodAnswer& answer, int index) {
-    QStringList values;
-    for (const ds::PacketRow& row : answer.rows()) {
-        values.append(row.values.at(index).toString());
-    }
-    return values;
-}
-
-// "C:2:12,Y:5:140": class, stand-by and passengers of each row.
-QString classes(const MethodAnswer& answer) {
-    QStringList rows;
-    for (const ds::PacketRow& row : answer.rows()) {
-        rows.append(QStringLiteral("%1:%2:%3")
-                        .arg(row.values.at(0).toString())
-                        .arg(row.values.at(1).toFloat())
-                        .arg(row.values.at(2).toFloat()));
-    }
-    return rows.join(QLatin1Char(','));
-}
-
 QList<ds::FieldDesc> fieldsOf(const MethodAnswer& answer) {
     return answer.payload.type() == ds::Variant::Type::Packet ? answer.payload.toPacket().fields
                                                               : QList<ds::FieldDesc>{};

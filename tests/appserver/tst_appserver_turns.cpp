@@ -19,25 +19,6 @@ const QList<ds::Variant> firstFlight{"GRU",  "0101", "0000000001",
                                      "1234", "01",   "10/03/2025 14:35:00"};
 const QList<ds::Variant> secondFlight{"GRU", "0101", "0000000001", "1234", "01", "11/03/2025"};
 
-QString classes(const MethodAnswer& answer) {
-    QStringList rows;
-    for (const ds::PacketRow& row : answer.rows()) {
-        rows.append(QStringLiteral("%1:%2:%3")
-                        .arg(row.values.at(0).toString())
-                        .arg(row.values.at(1).toFloat())
-                        .arg(row.values.at(2).toFloat()));
-    }
-    return rows.join(QLatin1Char(','));
-}
-
-QStringList programmeNumbers(const MethodAnswer& answer) {
-    QStringList numbers;
-    for (const ds::PacketRow& row : answer.rows()) {
-        numbers.append(row.values.at(0).toString());
-    }
-    return numbers;
-}
-
 bool run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
     return query.exec(statement);
@@ -125,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(classes(answerOf(before.receive())), QStringLiteral("C:2:12,Y:5:140"));
         const MethodAnswer cancelled = answerOf(canceller.receive());
         QVERIFY2(cancelled.succeeded(), qPrintable(cancelled.message));
-        QCOMPARE(programmeNumbers(answerOf(canceller.receive())),
+        QCOMPARE(column(answerOf(canceller.receive()), 0),
                  QStringList({"0000000002", "0000000006"}));
         const MethodAnswer flights = answerOf(after.receive());
         QVERIFY(flights.succeeded());
