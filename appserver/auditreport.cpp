@@ -39,12 +39,15 @@ QStringList cells(const AuditRecord& record) {
             orUnknown(record.desk.address)};
 }
 
-// A spreadsheet runs a cell that starts like a formula; a leading apostrophe keeps it text.
-QString csvCell(QString value) {
-    if (!value.isEmpty() && QStringLiteral("=+-@").contains(value.front())) {
+// A spreadsheet runs a cell that starts like a formula, also after blanks; a leading
+// apostrophe keeps it text.
+QString csvCell(QString value, QChar separator) {
+    const auto first =
+        std::find_if_not(value.cbegin(), value.cend(), [](QChar c) { return c.isSpace(); });
+    if (first != value.cend() && QStringLiteral("=+-@").contains(*first)) {
         value.prepend(QLatin1Char('\''));
     }
-    if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char(',')) ||
+    if (value.contains(QLatin1Char('"')) || value.contains(separator) ||
         value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
         value.replace(QLatin1String("\""), QLatin1String("\"\""));
         value = QLatin1Char('"') + value + QLatin1Char('"');
@@ -52,12 +55,12 @@ QString csvCell(QString value) {
     return value;
 }
 
-QString csvLine(const QStringList& values) {
+QString csvLine(const QStringList& values, QChar separator) {
     QStringList line;
     for (const QString& value : values) {
-        line.append(csvCell(value));
+        line.append(csvCell(value, separator));
     }
-    return line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    return line.join(separator) + QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -92,10 +95,11 @@ QString auditTable(const QList<AuditRecord>& records) {
     return text;
 }
 
-QString auditCsv(const QList<AuditRecord>& records) {
-    QString text = csvLine(headers);
+QString auditCsv(const QList<AuditRecord>& records, const CsvLayout& layout) {
+    QString text = layout.byteOrderMark ? QString(QChar(0xFEFF)) : QString();
+    text += csvLine(headers, layout.separator);
     for (const AuditRecord& record : records) {
-        text += csvLine(cells(record));
+        text += csvLine(cells(record), layout.separator);
     }
     return text;
 }

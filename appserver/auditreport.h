@@ -7,7 +7,17 @@
 
 namespace appserver {
 
+// The CSV's layout. RFC 4180 by default; Brazil's spreadsheet programs, whose decimal
+// separator is the comma, split a line on ';' and read a file as UTF-8 only when it starts
+// with the byte-order mark.
+struct CsvLayout {
+    QChar separator = u',';
+    bool byteOrderMark = false;
+};
+
 QString auditTable(const QList<AuditRecord>& records);
-QString auditCsv(const QList<AuditRecord>& records);
+// A cell that a spreadsheet would run as a formula (=, +, - or @ first, blanks before it
+// counting for nothing) gets an apostrophe in front.
+QString auditCsv(const QList<AuditRecord>& records, const CsvLayout& layout = {});
 
 } // namespace appserver

@@ -44,7 +44,8 @@ void prepare(QSqlDatabase& db, const ServerSettings& settings) {
     }
     if (settings.audit) {
         const QList<AuditRecord> records = readAuditTrail(db, *settings.audit);
-        QTextStream(stdout) << (settings.auditCsv ? auditCsv(records) : auditTable(records));
+        QTextStream(stdout) << (settings.auditCsv ? auditCsv(records, *settings.auditCsv)
+                                                  : auditTable(records));
     }
 }
 

@@ -36,6 +36,7 @@ const char* const auditOption = "audit";
 const char* const sinceOption = "since";
 const char* const programmeOption = "programme";
 const char* const csvOption = "csv";
+const char* const csvBrOption = "csv-br";
 
 const char* const listenVariable = "MAC_APPSERVER_LISTEN";
 const char* const dbVariable = "MAC_APPSERVER_DB";
@@ -269,8 +270,10 @@ QString parseProgramme(const QString& text) {
 
 void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
     if (!parser.isSet(auditOption)) {
-        if (parser.isSet(sinceOption) || parser.isSet(programmeOption) || parser.isSet(csvOption)) {
-            throw OperatorError(QStringLiteral("--since, --programme e --csv exigem --audit"));
+        if (parser.isSet(sinceOption) || parser.isSet(programmeOption) || parser.isSet(csvOption) ||
+            parser.isSet(csvBrOption)) {
+            throw OperatorError(
+                QStringLiteral("--since, --programme, --csv e --csv-br exigem --audit"));
         }
         return;
     }
@@ -282,7 +285,11 @@ void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
         filter.programme = parseProgramme(parser.value(programmeOption));
     }
     settings.audit = filter;
-    settings.auditCsv = parser.isSet(csvOption);
+    if (parser.isSet(csvBrOption)) {
+        settings.auditCsv = CsvLayout{u';', true};
+    } else if (parser.isSet(csvOption)) {
+        settings.auditCsv = CsvLayout{};
+    }
 }
 
 void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
@@ -365,7 +372,11 @@ QList<QCommandLineOption> serverOptions() {
         {programmeOption,
          QStringLiteral("Com --audit: só os registros desta programação (padrão: todas)."),
          QStringLiteral("N")},
-        {csvOption, QStringLiteral("Com --audit: em CSV (padrão: tabela).")},
+        {csvOption, QStringLiteral("Com --audit: em CSV, separado por vírgulas (padrão: tabela).")},
+        {csvBrOption,
+         QStringLiteral("Com --audit: em CSV como as planilhas em português do Brasil o abrem, "
+                        "separado por ponto e vírgula e com a marca BOM do UTF-8 no início "
+                        "(padrão: tabela).")},
     };
     return options;
 }
@@ -388,9 +399,13 @@ QList<portuguese::EnvironmentVariable> serverEnvironment() {
 
 QStringList withSeedDefault(QStringList arguments) {
     const QString bare = QStringLiteral("--%1").arg(QLatin1String(seedOption));
-    for (QString& argument : arguments) {
-        if (argument == bare) {
-            argument += QLatin1Char('=') + QString::number(defaultDemoFlights);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        // The next argument is the value unless it is another option; the program takes no
+        // other argument, so anything else is meant as the number of flights.
+        const bool valueFollows =
+            i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
+        if (arguments.at(i) == bare && !valueFollows) {
+            arguments[i] += QLatin1Char('=') + QString::number(defaultDemoFlights);
         }
     }
     return arguments;

@@ -6,6 +6,7 @@
 // does a PostgreSQL password: MAC_APPSERVER_DB's URL may carry one (common/databaseurl.h),
 // else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
+#include "auditreport.h"
 #include "audittrail.h"
 #include "databaseurl.h"
 #include "sessionlimits.h"
@@ -34,16 +35,17 @@ struct ServerSettings {
     int maxAwaitingHello = 256;
     // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
     std::optional<std::pair<QHostAddress, quint16>> metricsListen;
-    // Print the audit trail (as CSV when auditCsv) instead of serving.
+    // Print the audit trail (as CSV in this layout when auditCsv) instead of serving.
     std::optional<AuditFilter> audit;
-    bool auditCsv = false;
+    std::optional<CsvLayout> auditCsv;
 };
 
 QString serverDescription();
 QList<QCommandLineOption> serverOptions();
 QList<portuguese::EnvironmentVariable> serverEnvironment();
 
-// QCommandLineParser has no optional values: a bare --seed-demo becomes --seed-demo=12.
+// QCommandLineParser has no optional values: --seed-demo with no value after it becomes
+// --seed-demo=12; "--seed-demo 200" and "--seed-demo=200" stay as they are.
 QStringList withSeedDefault(QStringList arguments);
 
 // Workers when --workers is not given: 4 on SQLite, twice the processors (4 to 16) on

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <sys/prctl.h>
@@ -115,7 +116,8 @@ int runServerCommand(const QStringList& arguments, QString* output,
         return -1;
     }
     if (output) {
-        *output = QString::fromUtf8(process.readAll());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        *output = utf8(process.readAll());
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

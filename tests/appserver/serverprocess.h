@@ -50,7 +50,7 @@ private:
 void endWithThisProcess(QProcess& process);
 
 // Runs the binary to completion with these arguments and environment; its exit code, or
-// -1. output receives stdout and stderr.
+// -1. output receives stdout and stderr, a byte-order mark at their start kept.
 int runServerCommand(
     const QStringList& arguments, QString* output = nullptr,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

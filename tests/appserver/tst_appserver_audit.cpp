@@ -179,6 +179,12 @@ private Q_SLOTS:
                 .match(lines.at(1))
                 .hasMatch());
 
+        QCOMPARE(audit({"--programme", "2", "--csv-br"}, &csv), 0);
+        QVERIFY2(csv.startsWith(QChar(0xFEFF) + QStringLiteral("Data/hora;Ação;Filial;")),
+                 qPrintable(csv));
+        QVERIFY2(csv.contains(QStringLiteral(";cancelamento;GRU;0101;0000000002;;;;")),
+                 qPrintable(csv));
+
         const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         QCOMPARE(audit({"--since", tomorrow, "--csv"}, &csv), 0);
         QCOMPARE(csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1);
@@ -193,6 +199,7 @@ private Q_SLOTS:
         QTest::newRow("programme") << QStringList{"--audit", "--programme", "12a"};
         QTest::newRow("long programme") << QStringList{"--audit", "--programme", "12345678901"};
         QTest::newRow("filter without --audit") << QStringList{"--csv"};
+        QTest::newRow("Brazilian CSV without --audit") << QStringList{"--csv-br"};
     }
     void commandLineRefusesBadFilters() {
         QFETCH(QStringList, arguments);

@@ -88,11 +88,29 @@ private Q_SLOTS:
                  0);
     }
 
-    void bareSeedDemoTakesTheDefault() {
-        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--seed-demo", "--seed-only"}), 0);
-        const int most = scalar(database_->db(), "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM"
-                                                 " VOOPROGSERV GROUP BY CDFILIAL, NRPROGSERV) X");
-        QVERIFY2(most > 6 && most <= 12, qPrintable(QString::number(most)));
+    // --help shows "--seed-demo <VOOS>"; the value may follow with a blank or with "=", and
+    // a bare --seed-demo takes the default of 12.
+    void seedDemoSizeInEveryForm_data() {
+        QTest::addColumn<QStringList>("seeding");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("bare, last") << QStringList{"--seed-only", "--seed-demo"} << 7 << 12;
+        QTest::newRow("bare, an option after")
+            << QStringList{"--seed-demo", "--seed-only"} << 7 << 12;
+        QTest::newRow("value after a blank")
+            << QStringList{"--seed-demo", "3", "--seed-only"} << 3 << 3;
+        QTest::newRow("value after =") << QStringList{"--seed-demo=3", "--seed-only"} << 3 << 3;
+    }
+    void seedDemoSizeInEveryForm() {
+        QFETCH(QStringList, seeding);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        QString output;
+        QCOMPARE(runServerCommand(QStringList{"--db", database_->urlText()} + seeding, &output), 0);
+        const int largest =
+            scalar(database_->db(), "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM"
+                                    " VOOPROGSERV GROUP BY CDFILIAL, NRPROGSERV) X");
+        QVERIFY2(largest >= least && largest <= most, qPrintable(QString::number(largest)));
     }
 
     void environmentNamesTheDatabase() {
@@ -158,6 +176,7 @@ private Q_SLOTS:
         QTest::newRow("listen on a host name") << QStringList{"--listen", "example.com:7000"};
         QTest::newRow("unknown database engine") << QStringList{"--db", "mysql://a@b/c"};
         QTest::newRow("negative demo size") << QStringList{"--seed-demo=-1"};
+        QTest::newRow("demo size not a number") << QStringList{"--seed-demo", "many"};
         QTest::newRow("seed-only without seeding") << QStringList{"--seed-only"};
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
         QTest::newRow("negative poll budget") << QStringList{"--poll-spin-us", "-1"};
