@@ -1,6 +1,7 @@
 #include "host/settings.h"
 
 #include "host/databaseurl.h"
+#include "host/deskenvironment.h"
 #include "host/error.h"
 #include "host/serveraddress.h"
 
@@ -142,7 +143,7 @@ QList<portuguese::EnvironmentVariable> hostEnvironment() {
         return portuguese::EnvironmentVariable{QString::fromLatin1(name),
                                                QString::fromUtf8(meaning)};
     };
-    return {
+    QList<portuguese::EnvironmentVariable> variables{
         variable(branchSource.environmentVariable, "Como --branch."),
         variable(serverSource.environmentVariable, "Como --server."),
         variable(localDbSource.environmentVariable, "Como --local-db."),
@@ -151,15 +152,11 @@ QList<portuguese::EnvironmentVariable> hostEnvironment() {
         variable("MAC_TLS_CA",
                  "Arquivo PEM das autoridades em que confiar para falar TLS com o servidor "
                  "(ou INI tlsCa; padrão: nenhum, TCP sem TLS)."),
-        variable("MAC_CONNECT_TIMEOUT_MS",
-                 "Tempo para conectar e ser recebido pelo servidor, em milissegundos (padrão: "
-                 "5000)."),
-        variable("MAC_CALL_TIMEOUT_MS",
-                 "Tempo de espera de cada resposta, em milissegundos (padrão: 30000)."),
+    };
+    variables += deskEnvironment();
+    variables += {
         variable("MAC_SHORT_DATE", "Formato de data curta (padrão: o do idioma do sistema)."),
         variable("MAC_LONG_TIME", "Formato de hora longa (padrão: o do idioma do sistema)."),
-        variable("MAC_DECIMAL_SEPARATOR",
-                 "Separador decimal, um caractere (padrão: o do idioma do sistema)."),
         variable("PGPASSWORD, PGPASSFILE",
                  "A senha de um banco local PostgreSQL, ou o arquivo de senhas (padrão: "
                  "~/.pgpass)."),
@@ -170,6 +167,7 @@ QList<portuguese::EnvironmentVariable> hostEnvironment() {
         variable("QT_QPA_PLATFORM",
                  "A plataforma de janelas, por exemplo offscreen para --screenshot sem tela."),
     };
+    return variables;
 }
 
 bool needsWindow(const QStringList& arguments) {
@@ -191,6 +189,7 @@ HostSettings resolveSettings(const QCommandLineParser& parser,
     if (ini.status() != QSettings::NoError) {
         throw Error(QStringLiteral("Arquivo de configuração ilegível: %1").arg(ini.fileName()));
     }
+    checkDeskEnvironment(environment);
     const ServerAddress server =
         parseServerAddress(resolve(serverSource, ini, environment, parser, defaults.server));
 

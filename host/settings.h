@@ -66,8 +66,9 @@ bool needsWindow(const QStringList& arguments);
 // message.
 bool windowSystemNamed(const QStringList& arguments, const QProcessEnvironment& environment);
 
-// Raises host::Error for a config file given but absent or unreadable, or a malformed
-// server address or local database URL. The screen code is checked against the module
+// Raises host::Error for a config file given but absent or unreadable, a malformed server
+// address or local database URL, or a bad value of a variable the desk's libraries read
+// (deskenvironment.h). The screen code is checked against the module
 // folder (findScreens).
 HostSettings resolveSettings(const QCommandLineParser& parser,
                              const QProcessEnvironment& environment,

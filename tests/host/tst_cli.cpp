@@ -24,8 +24,12 @@ class tst_host_cli : public QObject {
 
     // Without any window system unless `platform` names one, and with the user's folders in
     // a scratch place.
-    Run run(const QStringList& arguments, const QString& platform = {}) const {
+    Run run(const QStringList& arguments, const QString& platform = {},
+            const QStringList& variables = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables) {
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        }
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "MAC_BRANCH",
                                  "MAC_SERVER", "MAC_LOCAL_DB"}) {
             environment.remove(name);
@@ -62,9 +66,10 @@ private Q_SLOTS:
         QVERIFY(result.out.contains("127.0.0.1:47300"));
         QVERIFY(result.out.contains(home_.filePath("config/MAC/mac-host.ini")));
         QVERIFY2(result.out.startsWith("Uso: mac-host [opções]"), qPrintable(result.out));
-        for (const char* variable : {"MAC_BRANCH", "MAC_SERVER", "MAC_LOCAL_DB", "MAC_TOKEN",
-                                     "MAC_TLS_CA", "MAC_CONNECT_TIMEOUT_MS", "MAC_CALL_TIMEOUT_MS",
-                                     "MAC_SHORT_DATE", "MAC_LONG_TIME", "MAC_DECIMAL_SEPARATOR"}) {
+        for (const char* variable :
+             {"MAC_BRANCH", "MAC_SERVER", "MAC_LOCAL_DB", "MAC_TOKEN", "MAC_TLS_CA",
+              "MAC_CONNECT_TIMEOUT_MS", "MAC_CALL_TIMEOUT_MS", "MAC_CALL_SPIN_US",
+              "MAC_DESK_FAST_PATH", "MAC_SHORT_DATE", "MAC_LONG_TIME", "MAC_DECIMAL_SEPARATOR"}) {
             QVERIFY2(result.out.contains(variable), variable);
         }
         for (const QCommandLineOption& option : host::hostOptions(host::SettingsDefaults{})) {
@@ -126,23 +131,29 @@ private Q_SLOTS:
 
     void badSettingsStopWithAMessage_data() {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("variables");
         QTest::addColumn<QString>("message");
         QTest::newRow("server without port")
-            << QStringList{"--init-local-db", "--server", "servidor"}
+            << QStringList{"--init-local-db", "--server", "servidor"} << QStringList{}
             << "Endereço do servidor de aplicação inválido";
-        QTest::newRow("unknown option")
-            << QStringList{"--porta", "1"} << "mac-host: Opção desconhecida: porta.";
+        QTest::newRow("unknown option") << QStringList{"--porta", "1"} << QStringList{}
+                                        << "mac-host: Opção desconhecida: porta.";
         QTest::newRow("unusable database")
-            << QStringList{"--init-local-db", "--local-db", "oracle://x/y"}
+            << QStringList{"--init-local-db", "--local-db", "oracle://x/y"} << QStringList{}
             << "Endereço de banco de dados local inválido";
         QTest::newRow("missing value")
-            << QStringList{"--server"} << "Falta o valor depois de --server";
-        QTest::newRow("stray argument") << QStringList{"tela"} << "argumento inesperado: tela";
+            << QStringList{"--server"} << QStringList{} << "Falta o valor depois de --server";
+        QTest::newRow("stray argument")
+            << QStringList{"tela"} << QStringList{} << "argumento inesperado: tela";
+        QTest::newRow("call timeout not a number")
+            << QStringList{"--init-local-db"} << QStringList{"MAC_CALL_TIMEOUT_MS=abc"}
+            << "mac-host: valor inválido em MAC_CALL_TIMEOUT_MS: abc (aceita de 1 a 86400000)";
     }
     void badSettingsStopWithAMessage() {
         QFETCH(QStringList, arguments);
+        QFETCH(QStringList, variables);
         QFETCH(QString, message);
-        const Run result = run(arguments);
+        const Run result = run(arguments, {}, variables);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
     }

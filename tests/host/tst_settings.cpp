@@ -281,6 +281,53 @@ private Q_SLOTS:
         expectError([&] { resolve({}, env); },
                     "Endereço do servidor de aplicação inválido: \"servidor-sem-porta\"");
     }
+
+    // The desk's libraries read these by themselves and would take their default for a bad
+    // value; the host refuses it at start. An empty value is not given.
+    void deskVariables_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("timeout, letters") << "MAC_CALL_TIMEOUT_MS"
+                                          << "abc" << false;
+        QTest::newRow("timeout, zero") << "MAC_CALL_TIMEOUT_MS"
+                                       << "0" << false;
+        QTest::newRow("timeout, a unit after") << "MAC_CONNECT_TIMEOUT_MS"
+                                               << "5s" << false;
+        QTest::newRow("timeout, a day") << "MAC_CONNECT_TIMEOUT_MS"
+                                        << "86400000" << true;
+        QTest::newRow("timeout, past a day") << "MAC_CONNECT_TIMEOUT_MS"
+                                             << "86400001" << false;
+        QTest::newRow("timeout, empty") << "MAC_CALL_TIMEOUT_MS"
+                                        << "" << true;
+        QTest::newRow("spin, off") << "MAC_CALL_SPIN_US"
+                                   << "0" << true;
+        QTest::newRow("spin, negative") << "MAC_CALL_SPIN_US"
+                                        << "-1" << false;
+        QTest::newRow("fast path, off") << "MAC_DESK_FAST_PATH"
+                                        << "0" << true;
+        QTest::newRow("fast path, a word") << "MAC_DESK_FAST_PATH"
+                                           << "no" << false;
+        QTest::newRow("fast path, two") << "MAC_DESK_FAST_PATH"
+                                        << "2" << false;
+        QTest::newRow("separator, a comma") << "MAC_DECIMAL_SEPARATOR"
+                                            << "," << true;
+        QTest::newRow("separator, two characters") << "MAC_DECIMAL_SEPARATOR"
+                                                   << ",," << false;
+    }
+    void deskVariables() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        QProcessEnvironment env;
+        env.insert(variable, value);
+        if (accepted) {
+            resolve({}, env);
+        } else {
+            expectError([&] { resolve({}, env); },
+                        QStringLiteral("valor inválido em %1: %2").arg(variable, value));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_host_settings)
