@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     }
     try {
         return serve(application, settings);
+    } catch (const portuguese::OperatorError& bad) {
+        // A database this server must not touch (a newer schema): restarting cannot help.
+        return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     } catch (const std::exception& failure) {
         QTextStream(stderr) << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;

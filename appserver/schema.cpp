@@ -1,13 +1,14 @@
 #include "schema.h"
 
-#include "boundquery.h"
-#include "transaction.h"
+#include "schemaversion.h"
 
 namespace appserver {
 
 namespace {
 
-const char* const statements[] = {
+// Version 1: the tables as they stood when versions began to be recorded, so a database
+// of version 0 that holds them is at version 1 once they are checked.
+const char* const version1[] = {
     "CREATE TABLE IF NOT EXISTS FILIAL ("
     " CDFILIAL VARCHAR(4) NOT NULL PRIMARY KEY,"
     " NMFILIAL VARCHAR(30) NOT NULL)",
@@ -92,19 +93,19 @@ const char* const statements[] = {
 
 } // namespace
 
+const std::vector<SchemaStep>& schemaSteps() {
+    static const std::vector<SchemaStep> steps{
+        {1, std::vector<QString>(std::cbegin(version1), std::cend(version1))},
+    };
+    return steps;
+}
+
+int schemaVersion() {
+    return schemaSteps().back().version;
+}
+
 void createSchema(QSqlDatabase& db) {
-    // Servers started together on an empty database would race to create the same tables.
-    // In one transaction (serialized by an advisory lock on PostgreSQL, by the write lock on
-    // SQLite) the later server waits and then finds them made.
-    Transaction transaction(db);
-    if (db.driverName() == u"QPSQL") {
-        runPlain(db, QStringLiteral("criar o esquema"),
-                 QStringLiteral("SELECT pg_advisory_xact_lock(70007000)"));
-    }
-    for (const char* statement : statements) {
-        runPlain(db, QStringLiteral("criar o esquema"), QString::fromLatin1(statement));
-    }
-    transaction.commit();
+    upgradeSchema(db, schemaSteps());
 }
 
 } // namespace appserver

@@ -1,7 +1,7 @@
 #pragma once
-// The server's tables, created when missing. The same statements run on SQLite and on
-// PostgreSQL. Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (see storeddatetime.h)
-// so both engines compare and order them alike.
+// The server's tables, created when missing and upgraded when older. The same statements
+// run on SQLite and on PostgreSQL. Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (see
+// storeddatetime.h) so both engines compare and order them alike.
 //
 //   FILIAL       branches
 //   COMPANHIA    airline companies: code, acronym, name
@@ -12,11 +12,22 @@
 //   VOOPROGSERV  flights of a programme: flight, leg, take-off, bases, occupancy, days
 //   SIGLACOMP    passengers of a flight by class
 //   AUDITPROGSERV  who cancelled a programme or deleted a flight, when and from where
+//
+// Each change to them is a new step at the end of schemaSteps(), never an edit of an
+// earlier one: a database is brought up step by step from the version it records
+// (schemaversion.h).
+#include "schemaversion.h"
+
 #include <QSqlDatabase>
 
 namespace appserver {
 
-// Throws StorageError when a statement fails.
+const std::vector<SchemaStep>& schemaSteps();
+// The version this server brings a database to: the last step's.
+int schemaVersion();
+
+// Creates the tables, or brings an older database up to schemaVersion(). Throws
+// StorageError when a statement fails, portuguese::OperatorError for a newer database.
 void createSchema(QSqlDatabase& db);
 
 } // namespace appserver

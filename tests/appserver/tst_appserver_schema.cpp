@@ -1,0 +1,129 @@
+// Schema versions on both engines: a database of the version before versions were
+// recorded is brought up at start with its data kept, a newer one is refused unchanged
+// with a clear text, and the steps run in order from the recorded version, each in a
+// transaction of its own.
+#include "backends.h"
+#include "boundquery.h"
+#include "schema.h"
+#include "storageerror.h"
+
+#include <QTest>
+
+namespace {
+
+using appserver::runPlain;
+
+bool onPostgresql(const QSqlDatabase& db) {
+    return db.driverName() == u"QPSQL";
+}
+
+// Writes the version marker as an older or a newer server would have left it; 0 as a
+// database from before versions were recorded, which has no marker at all on PostgreSQL.
+void markVersion(QSqlDatabase& db, int version) {
+    const QString step = QStringLiteral("mark the version");
+    if (!onPostgresql(db)) {
+        runPlain(db, step, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    } else if (version == 0) {
+        runPlain(db, step, QStringLiteral("DROP TABLE IF EXISTS VERSAOESQUEMA"));
+    } else {
+        runPlain(db, step, QStringLiteral("DELETE FROM VERSAOESQUEMA"));
+        runPlain(db, step, QStringLiteral("INSERT INTO VERSAOESQUEMA VALUES (%1)").arg(version));
+    }
+}
+
+bool hasTable(QSqlDatabase& db, const QString& name) {
+    return db.tables().contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+class tst_appserver_schema : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { Backends::addRows(); }
+    void init() {
+        Backends::Backend* backend = nullptr;
+        MAC_USE_BACKEND(backends_, backend);
+        database_ = backend->database.get();
+    }
+    void cleanup() {
+        if (database_) {
+            for (const char* table : {"ESQUEMATESTE", "ESQUEMATESTE3"}) {
+                runPlain(db(), QStringLiteral("drop"),
+                         QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+            }
+            markVersion(db(), appserver::schemaVersion());
+        }
+        database_ = nullptr;
+    }
+    void cleanupTestCase() { backends_.clear(); }
+
+    void newDatabaseRecordsTheVersion() {
+        QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
+    }
+
+    void previousVersionIsUpgradedAtStartWithItsData() {
+        markVersion(db(), 0);
+        QCOMPARE(appserver::recordedSchemaVersion(db()), 0);
+        const QString before = database_->snapshot();
+        QString output;
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--audit"}, &output), 0);
+        QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
+        QCOMPARE(database_->snapshot(), before);
+        QVERIFY2(output.contains(QStringLiteral("esquema do banco de dados na versão %1 (era a 0)")
+                                     .arg(appserver::schemaVersion())),
+                 qPrintable(output));
+    }
+
+    void newerVersionIsRefusedUnchanged() {
+        const int newer = appserver::schemaVersion() + 1;
+        markVersion(db(), newer);
+        const QString before = database_->snapshot();
+        QString output;
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--audit"}, &output), 2);
+        const QString refusal = QStringLiteral("está na versão %1, mais nova que a %2 que este "
+                                               "mac-appserver conhece")
+                                    .arg(newer)
+                                    .arg(appserver::schemaVersion());
+        QVERIFY2(output.contains(refusal) &&
+                     output.contains(QStringLiteral("o banco não foi alterado")),
+                 qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("registro(s)")), qPrintable(output));
+        QCOMPARE(appserver::recordedSchemaVersion(db()), newer);
+        QCOMPARE(database_->snapshot(), before);
+    }
+
+    // A step that fails leaves the database at the version before it, with nothing of its
+    // own; the next start runs only the steps past the recorded version (the first one here
+    // would fail if it ran again).
+    void stepsRunInOrderEachInATransaction() {
+        markVersion(db(), 0);
+        std::vector<appserver::SchemaStep> steps{
+            {1, {QStringLiteral("CREATE TABLE ESQUEMATESTE (A INTEGER)")}},
+            {2, {QStringLiteral("ALTER TABLE ESQUEMATESTE ADD COLUMN B INTEGER")}},
+            {3,
+             {QStringLiteral("CREATE TABLE ESQUEMATESTE3 (A INTEGER)"),
+              QStringLiteral("INSERT INTO TABELAQUENAOEXISTE VALUES (1)")}},
+        };
+        QVERIFY_THROWS_EXCEPTION(appserver::StorageError, appserver::upgradeSchema(db(), steps));
+        QCOMPARE(appserver::recordedSchemaVersion(db()), 2);
+        QVERIFY(hasTable(db(), QStringLiteral("ESQUEMATESTE")));
+        QVERIFY(!hasTable(db(), QStringLiteral("ESQUEMATESTE3")));
+        runPlain(db(), QStringLiteral("read"), QStringLiteral("SELECT A, B FROM ESQUEMATESTE"));
+
+        steps.back().statements.pop_back();
+        appserver::upgradeSchema(db(), steps);
+        QCOMPARE(appserver::recordedSchemaVersion(db()), 3);
+        QVERIFY(hasTable(db(), QStringLiteral("ESQUEMATESTE3")));
+    }
+
+private:
+    QSqlDatabase& db() { return database_->db(); }
+
+    Backends backends_{QStringLiteral("schema"), std::nullopt};
+    TestDatabase* database_ = nullptr;
+};
+
+QTEST_GUILESS_MAIN(tst_appserver_schema)
+#include "tst_appserver_schema.moc"
