@@ -182,16 +182,9 @@ void resolveNumbers(ServerSettings& settings, const QCommandLineParser& parser) 
         if (!parser.isSet(option.name)) {
             continue;
         }
-        const QString text = parser.value(option.name);
-        bool ok = false;
-        const qint64 value = text.toLongLong(&ok);
-        if (!ok || value < option.least || value > option.most) {
-            throw OperatorError(QStringLiteral("valor inválido em --%1: %2 (aceita de %3 a %4)")
-                                    .arg(QLatin1String(option.name), text)
-                                    .arg(option.least)
-                                    .arg(option.most));
-        }
-        option.set(settings, value);
+        option.set(settings, portuguese::wholeNumberIn(
+                                 parser.value(option.name), option.least, option.most,
+                                 QStringLiteral("--%1").arg(QLatin1String(option.name))));
     }
 }
 

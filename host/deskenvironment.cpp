@@ -56,14 +56,8 @@ void checkDeskEnvironment(const QProcessEnvironment& environment) {
         if (text.isEmpty()) {
             continue;
         }
-        bool ok = false;
-        const qint64 value = text.toLongLong(&ok);
-        if (!ok || value < variable.least || value > variable.most) {
-            throw Error(QStringLiteral("valor inválido em %1: %2 (aceita de %3 a %4)")
-                            .arg(QLatin1String(variable.name), text)
-                            .arg(variable.least)
-                            .arg(variable.most));
-        }
+        portuguese::wholeNumberIn(text, variable.least, variable.most,
+                                  QString::fromLatin1(variable.name));
     }
     const QString separator = environment.value(QString::fromLatin1(separatorVariable));
     if (separator.size() > 1) {

@@ -1,5 +1,7 @@
 #include "portuguese/commandline.h"
 
+#include "portuguese/operatorerror.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -127,6 +129,18 @@ QString CommandLine::helpText() const {
 int reportBadUsage(const QString& message) {
     print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), message));
     return kBadUsage;
+}
+
+qint64 wholeNumberIn(const QString& text, qint64 least, qint64 most, const QString& origin) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < least || value > most) {
+        throw OperatorError(QStringLiteral("valor inválido em %1: %2 (aceita de %3 a %4)")
+                                .arg(origin, text)
+                                .arg(least)
+                                .arg(most));
+    }
+    return value;
 }
 
 } // namespace portuguese

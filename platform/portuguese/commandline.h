@@ -44,4 +44,8 @@ private:
 // Prints "program: message" on stderr and returns kBadUsage.
 int reportBadUsage(const QString& message);
 
+// The whole number the text of a setting writes, from least to most; raises OperatorError
+// naming where the text came from (an option, a variable) otherwise.
+qint64 wholeNumberIn(const QString& text, qint64 least, qint64 most, const QString& origin);
+
 } // namespace portuguese
