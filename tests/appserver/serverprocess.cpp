@@ -34,6 +34,14 @@ bool allThreadsStopped(pid_t pid) {
                return threadState(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat")) == 'T';
            });
 }
+// The server's binary, run through the wrapper that MAC_TEST_SERVER_WRAPPER names, if any
+// (a command line whose last argument is followed by the server and its arguments).
+void setServerCommand(QProcess& process, const QStringList& arguments) {
+    QStringList command = QProcess::splitCommand(qEnvironmentVariable("MAC_TEST_SERVER_WRAPPER"));
+    command << QStringLiteral(MAC_APPSERVER_BIN) << arguments;
+    process.setProgram(command.takeFirst());
+    process.setArguments(command);
+}
 } // namespace
 
 ServerProcess::~ServerProcess() {
@@ -42,10 +50,10 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
-    process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
-    endWithThisProcess(process_);
-    process_.setArguments(
+    setServerCommand(
+        process_,
         QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
+    endWithThisProcess(process_);
     process_.start();
     static const QRegularExpression line(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QByteArray out;
@@ -109,7 +117,8 @@ int runServerCommand(const QStringList& arguments, QString* output,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(MAC_APPSERVER_BIN), arguments);
+    setServerCommand(process, arguments);
+    process.start();
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();

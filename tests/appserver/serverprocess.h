@@ -1,6 +1,7 @@
 #pragma once
 // The real mac-appserver binary, started on 127.0.0.1 with a free port and stopped with
-// SIGTERM when the object goes away.
+// SIGTERM when the object goes away. With MAC_TEST_SERVER_WRAPPER set, through that
+// command (tests/install runs server tests confined as the systemd unit confines it).
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
