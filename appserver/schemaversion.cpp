@@ -45,9 +45,9 @@ void recordVersion(QSqlDatabase& db, int version) {
              {version});
 }
 
-// Servers started together would race to run the same step. In the step's transaction (an
-// advisory lock on PostgreSQL, SQLite's write lock) a later server waits, then reads the
-// version the first one left.
+// Servers started together on one PostgreSQL database would race to run the same step:
+// under an advisory lock, held to the end of the step's transaction, a later server waits,
+// then reads the version the first one left. (A SQLite file has one server.)
 void lockSchema(QSqlDatabase& db) {
     if (isPostgresql(db)) {
         runPlain(db, QStringLiteral("atualizar o esquema"),
