@@ -4,8 +4,9 @@
 // Listed names that are no field of the data set are left out.
 //
 // The grid and the data set's cursor follow each other: when the operator moves the
-// current row (keys, clicks, page keys, the vertical scroll bar: its arrows move one row,
-// its trough one page, its thumb, once let go, to the row at its place) the data set moves
+// current row (keys, clicks, page keys, the mouse wheel: one row per notch, the vertical
+// scroll bar: its arrows move one row, its trough one page, its thumb, once let go, to the
+// row at its place) the data set moves
 // there (its after-scroll runs
 // inside the event boundary, and the grid stays on the new row even if it raises); when
 // code moves the cursor, the grid follows without moving the data set again.
