@@ -23,6 +23,16 @@ QList<fixture::Flight> threeFlights() {
              QDateTime(QDate(2026, 3, 5), QTime(0, 0))}};
 }
 
+// More flights than the grid shows at once, numbered from 1001.
+QList<fixture::Flight> manyFlights() {
+    QList<fixture::Flight> flights;
+    for (int i = 0; i < 30; ++i) {
+        flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
+                        takeoff.addDays(i)});
+    }
+    return flights;
+}
+
 QStringList flightNumbersAsked(const support::ScriptedServer& server) {
     QStringList numbers;
     for (const auto& call : server.callsTo(QStringLiteral("GetSiglaComp"))) {
@@ -98,12 +108,7 @@ private Q_SLOTS:
     void theScrollBarSelectsAnotherFlight() {
         ScreenFixture f;
         TfrmCanProgServ* form = f.open();
-        QList<fixture::Flight> flights;
-        for (int i = 0; i < 30; ++i) {
-            flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
-                            takeoff.addDays(i)});
-        }
-        f.scriptProgramme(QStringLiteral("0000000007"), flights);
+        f.scriptProgramme(QStringLiteral("0000000007"), manyFlights());
         f.enterFilter(QStringLiteral("7"));
         QScrollBar* bar = form->dbgVooProgServ->View()->verticalScrollBar();
         QVERIFY(bar->isVisible());
@@ -145,12 +150,7 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         ScreenFixture f;
         TfrmCanProgServ* form = f.open();
-        QList<fixture::Flight> flights;
-        for (int i = 0; i < 30; ++i) {
-            flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
-                            takeoff.addDays(i)});
-        }
-        f.scriptProgramme(QStringLiteral("0000000007"), flights);
+        f.scriptProgramme(QStringLiteral("0000000007"), manyFlights());
         f.server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
             QList<std::tuple<QString, double, double>> rows;
             for (int i = 0; i < 12; ++i) {
