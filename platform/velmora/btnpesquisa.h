@@ -5,8 +5,8 @@
 // shows; clearing Continue ends it quietly), then, when the data set behind DataSource holds
 // rows, the modal search list titled Title; an empty set reports EmptyError instead. After a
 // pick the data set stands on the picked row and OnAfterPesq runs; the focus is still where
-// the click found it. The button does not write its Associate: the handlers do what a pick
-// means for their screen.
+// the click found it. Associate names the input the button searches for; the button
+// neither writes nor focuses it: the handlers do what a pick means for their screen.
 #include "vcl/speedbutton.h"
 
 namespace ds {
