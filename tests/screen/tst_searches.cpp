@@ -151,6 +151,29 @@ private Q_SLOTS:
         QVERIFY(f.server.calls().isEmpty());
     }
 
+    // A pick of what the filter already holds changes nothing: the flights stay listed, and
+    // confirming cancels the very programme the filter shows.
+    void pickingWhatTheFilterHoldsKeepsItsFlights() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptEveryProgramme();
+        f.dialogs.setDefaultAnswer(vcl::mrYes);
+        reach(f, form, QStringLiteral("flights listed"));
+        const std::pair<velmora::TBtnPesquisa*, const char*> picks[] = {
+            {form->btpFilial, "guaru"}, {form->btpCia, "aerovia"}, {form->btpProg, "0000000007"}};
+        for (const auto& [search, filter] : picks) {
+            f.dialogs.setModalHandler(PickByTyping{QString::fromLatin1(filter)});
+            QTest::mouseClick(w(search), Qt::LeftButton);
+        }
+        QCOMPARE(form->cdsVooProgServ->RecordCount(), 2);
+        QVERIFY(form->sbtConfirma->Enabled());
+        f.server.clearRecords();
+        QTest::mouseClick(w(form->sbtConfirma), Qt::LeftButton);
+        const auto sent = f.server.callsTo(QStringLiteral("SetVooProgServ"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].args, QList<ds::Variant>({"0001", "C001", "0000000007"}));
+    }
+
     // After a pick the focus stays where it was; the operator's next move validates what the
     // filter then holds, as any move does.
     void thePickedProgrammeIsValidatedWhenTheOperatorMovesOn() {
