@@ -9,6 +9,7 @@
 #include "vcl/form.h"
 #include "velmora/btnpesquisa.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -77,6 +78,23 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.modalTitles(), QStringList{QStringLiteral("Companhia")});
         QCOMPARE(titles, QStringList({"Sigla", "Nome"}));
         QVERIFY(f.picked.isEmpty());
+    }
+
+    // A screen reader reads the list as shown: the hidden code is no column of it.
+    void readersFindTheShownColumnsOnly() {
+        Fixture f;
+        QStringList heard;
+        f.script([&](QDialog& dialog, QLineEdit*, QTableView* view) {
+            QAccessibleTableInterface* table =
+                QAccessible::queryAccessibleInterface(view)->tableInterface();
+            for (int c = 0; c < table->columnCount(); ++c) {
+                heard << table->columnDescription(c) + "=" +
+                             table->cellAt(1, c)->text(QAccessible::Name);
+            }
+            dialog.reject();
+        });
+        f.button->Pesquisa();
+        QCOMPARE(heard, QStringList({"Sigla=TNB", "Nome=Transnorte Brasil"}));
     }
 
     void typingFiltersAndArrowsMoveBeforeEnterPicks() {
