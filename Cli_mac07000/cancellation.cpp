@@ -26,13 +26,13 @@ void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
         reportKey("NCancelado");
     }
     // The server has cancelled the programme, so nothing from here on is reported as a
-    // failed cancellation. Emptying the programme discards the lists, so the screen is as
-    // entering the filter leaves it even when the move there is refused.
+    // failed cancellation, and the screen ends as entering the filter leaves it even when
+    // the move there is refused.
     medProg->SetText(QString());
     edtProg->SetText(QString());
     lblVooTrecho->SetCaption(QString());
     MessageDlg(msgPadrao->Msg(QStringLiteral("Cancelado")), TMsgDlgType::mtInformation,
                TMsgDlgBtn::mbOK, 0);
     medProg->SetFocus();
-    sbtConfirma->SetEnabled(false);
+    discardLists();
 }
