@@ -29,6 +29,8 @@ private:
     void scheduleTurn();
     void readTurn();
     void write(const QByteArray& bytes);
+    // Answers written and not yet on the network.
+    qint64 pendingOutput() const;
     void closeIfClosing();
     void finish();
 

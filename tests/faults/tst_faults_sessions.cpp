@@ -2,6 +2,7 @@
 // a desk gone silent (as one whose machine vanished), the cap on open connections, past
 // which a new desk is told why it is refused while the others go on being served, and a
 // flood of connections that never say hello, which locks no desk out.
+#include "demoflights.h"
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "helloflood.h"
@@ -14,8 +15,6 @@
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,28 +65,6 @@ std::optional<ds::Message> refusalOf(quint16 port) {
         return answer;
     }
     return client.waitClosed() ? answer : std::nullopt;
-}
-
-// The pending programme with the most flights in a demo database: its flight list is the
-// largest answer there is.
-QList<ds::Variant> largestFlightList(const QString& file) {
-    QList<ds::Variant> arguments;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "demo");
-        db.setDatabaseName(file);
-        QSqlQuery query(db);
-        if (db.open() &&
-            query.exec("SELECT P.CDFILIAL, P.CDCIA, P.NRPROGSERV FROM PROGSERV P"
-                       " JOIN VOOPROGSERV V ON V.CDFILIAL = P.CDFILIAL AND V.NRPROGSERV = "
-                       "P.NRPROGSERV WHERE P.IDSITUACAO = 'P' GROUP BY 1, 2, 3"
-                       " ORDER BY COUNT(*) DESC LIMIT 1") &&
-            query.next()) {
-            arguments = {query.value(0).toString(), query.value(1).toString(),
-                         query.value(2).toString()};
-        }
-    }
-    QSqlDatabase::removeDatabase("demo");
-    return arguments;
 }
 
 } // namespace
@@ -178,6 +155,45 @@ private Q_SLOTS:
                      qPrintable(QString::number(id)));
             QCOMPARE(std::get<ds::CallResult>(*answer).id, id);
         }
+    }
+
+    // The first bytes of the next call, come in the same read as a whole call, begin a
+    // message: the answer to the whole one must not put the connection back to waiting
+    // idle (half an hour), or a frame left half sent would hold its session that long.
+    void aFrameBegunWithACallIsHeldToTheMessageTimeout_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain TCP") << false;
+        QTest::newRow("TLS") << true;
+    }
+    void aFrameBegunWithACallIsHeldToTheMessageTimeout() {
+        QFETCH(bool, tls);
+        QStringList options{"--message-timeout-ms", "1000"};
+        if (tls) {
+            if (!QSslSocket::supportsSsl()) {
+                QSKIP("Qt has no TLS backend here");
+            }
+            QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
+            options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
+                        certificates_.serverKey()};
+        }
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(tls ? desk.connectEncryptedTo(server.port(), certificates_.authority())
+                    : desk.connectTo(server.port()));
+        QVERIFY(desk.hello());
+        const QByteArray call = ds::EncodeMessageFrame(
+            ds::CallRequest{1,
+                            "GetSiglaComp",
+                            {"0001", "C001", "0000000001", "1001", "01", "02/03/2026 06:15"},
+                            {}});
+        desk.sendRaw(call + call.first(3));
+        const auto answer = desk.receive();
+        QVERIFY(answer && std::holds_alternative<ds::CallResult>(*answer));
+        const auto notice = desk.receive(settleMs);
+        QCOMPARE(errorClassOf(notice), QStringLiteral("EProtocol"));
+        QVERIFY(std::get<ds::CallError>(*notice).message.contains(QStringLiteral("mensagem")));
+        QVERIFY(desk.waitClosed());
     }
 
     void pastTheCapANewDeskIsRefusedAndTheOthersGoOn() {
