@@ -1,10 +1,15 @@
 #include "demoflights.h"
 
+#include "serverprocess.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-QList<ds::Variant> largestFlightList(const QString& file) {
+QList<ds::Variant> seededLargestFlightList(const QString& file) {
     QList<ds::Variant> arguments;
+    if (runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}) != 0) {
+        return arguments;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "demo");
         db.setDatabaseName(file);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
-// The arguments of GetVooProgServ for the pending programme with the most flights in the
-// SQLite file: its flight list is the largest answer there is. Empty when none is found.
-QList<ds::Variant> largestFlightList(const QString& file);
+// Seeds the SQLite file with the demo data (13 flights per programme at most) and returns
+// the arguments of GetVooProgServ for the pending programme with the most flights: its
+// flight list is the largest answer there is. Empty when seeding or finding fails.
+QList<ds::Variant> seededLargestFlightList(const QString& file);

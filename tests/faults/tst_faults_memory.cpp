@@ -125,8 +125,7 @@ private Q_SLOTS:
         QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
         QTemporaryDir dir;
         const QString file = dir.filePath("demo.db");
-        QCOMPARE(runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}), 0);
-        const QList<ds::Variant> flights = largestFlightList(file);
+        const QList<ds::Variant> flights = seededLargestFlightList(file);
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file,

@@ -75,6 +75,23 @@ class tst_faults_sessions : public QObject {
     DeskDatabase db_;
     TestCertificates certificates_;
 
+    // Rows for a test run over each transport (each has its own worker).
+    static void transports() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain TCP") << false;
+        QTest::newRow("TLS") << true;
+    }
+
+    // The server's TLS options, with certificates made; false when they cannot be.
+    bool withTls(QStringList& options) {
+        if (!certificates_.make()) {
+            return false;
+        }
+        options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
+                    certificates_.serverKey()};
+        return true;
+    }
+
 private Q_SLOTS:
     void aKilledDeskFreesItsSession() {
         ServerProcess server;
@@ -118,8 +135,7 @@ private Q_SLOTS:
     void aDeskThatDoesNotReadIsHeldBackWhileTheOthersGoOn() {
         QTemporaryDir dir;
         const QString file = dir.filePath("demo.db");
-        QCOMPARE(runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}), 0);
-        const QList<ds::Variant> flights = largestFlightList(file);
+        const QList<ds::Variant> flights = seededLargestFlightList(file);
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file, {"--workers", "1"}), qPrintable(server.failure()));
@@ -160,11 +176,7 @@ private Q_SLOTS:
     // The first bytes of the next call, come in the same read as a whole call, begin a
     // message: the answer to the whole one must not put the connection back to waiting
     // idle (half an hour), or a frame left half sent would hold its session that long.
-    void aFrameBegunWithACallIsHeldToTheMessageTimeout_data() {
-        QTest::addColumn<bool>("tls");
-        QTest::newRow("plain TCP") << false;
-        QTest::newRow("TLS") << true;
-    }
+    void aFrameBegunWithACallIsHeldToTheMessageTimeout_data() { transports(); }
     void aFrameBegunWithACallIsHeldToTheMessageTimeout() {
         QFETCH(bool, tls);
         QStringList options{"--message-timeout-ms", "1000"};
@@ -172,9 +184,7 @@ private Q_SLOTS:
             if (!QSslSocket::supportsSsl()) {
                 QSKIP("Qt has no TLS backend here");
             }
-            QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
-            options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
-                        certificates_.serverKey()};
+            QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
         }
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
@@ -227,11 +237,7 @@ private Q_SLOTS:
     // hello have a cap of their own, the oldest giving way, so a connected desk goes on and
     // a new one gets in within the hello deadline (the real client's connect time limit),
     // on either transport (each has its own worker).
-    void aFloodOfSilentConnectionsLocksNoDeskOut_data() {
-        QTest::addColumn<bool>("tls");
-        QTest::newRow("plain TCP") << false;
-        QTest::newRow("TLS") << true;
-    }
+    void aFloodOfSilentConnectionsLocksNoDeskOut_data() { transports(); }
     void aFloodOfSilentConnectionsLocksNoDeskOut() {
         QFETCH(bool, tls);
         constexpr int maxConnections = 20;
@@ -243,9 +249,7 @@ private Q_SLOTS:
             if (!QSslSocket::supportsSsl()) {
                 QSKIP("Qt has no TLS backend here");
             }
-            QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
-            options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
-                        certificates_.serverKey()};
+            QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
             ds::SetTlsCaFile(certificates_.authority());
         }
         const auto plainAgain = qScopeGuard([] { ds::SetTlsCaFile({}); });
