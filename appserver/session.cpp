@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "wire/heapretention.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -52,7 +54,15 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     scheduleTurn();
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (heldBack_) {
+        // What piled up lay in the socket's many small buffers, scattered over the heap:
+        // without this their pages would stay with the process once the socket is gone.
+        socket_->disconnect(this);
+        delete socket_;
+        ds::GiveBackFreedHeap();
+    }
+}
 
 void Session::scheduleTurn() {
     if (turnScheduled_ || closed_) {
@@ -69,7 +79,7 @@ void Session::readTurn() {
         return;
     }
     if (pendingOutput() > limits.maxPendingOutputBytes) {
-        outputBlocked_ = true; // encryptedBytesWritten resumes
+        outputBlocked_ = heldBack_ = true; // encryptedBytesWritten resumes
         return;
     }
     // Only what is there: asking for a whole chunk would allocate one on every call.
@@ -87,7 +97,7 @@ void Session::readTurn() {
             Q_EMIT welcomed();
         }
         if (pendingOutput() > limits.maxPendingOutputBytes) {
-            outputBlocked_ = true; // encryptedBytesWritten resumes
+            outputBlocked_ = heldBack_ = true; // encryptedBytesWritten resumes
             return;
         }
     }

@@ -39,6 +39,7 @@ private:
     Watchdog watchdog_;
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
+    bool heldBack_ = false;      // ever blocked so: its buffers were many
     bool awaitingHello_ = true;
     bool closed_ = false;
     bool finished_ = false;

@@ -140,7 +140,7 @@ private Q_SLOTS:
         const auto sample = other.call("GetVooProgServ", flights);
         QVERIFY(answerOf(sample).succeeded());
         const qint64 answerBytes = ds::EncodeMessageFrame(*sample).size();
-        constexpr int desks = 4;
+        constexpr int desks = 10;
         constexpr int calls = 20000;
         const qint64 unboundedKb = desks * calls * answerBytes / 1024;
 
