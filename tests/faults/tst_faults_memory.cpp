@@ -117,7 +117,8 @@ private Q_SLOTS:
     }
 
     // TLS desks that send call after call and read nothing: each is held back once its
-    // answers waiting to go out, encrypted or not, pass the bound, as on plain TCP.
+    // answers waiting to go out, encrypted or not, pass the bound, as on plain TCP, and
+    // goes on once it reads.
     void tlsAnswersADeskDoesNotReadAreBounded() {
         if (!QSslSocket::supportsSsl()) {
             QSKIP("Qt has no TLS backend here");
@@ -163,6 +164,13 @@ private Q_SLOTS:
         QVERIFY(waitUntilIdle(pid, 500, 120000));
         const qint64 grown = residentKb(pid) - before;
         const qint64 bound = desks * (kHeldBackKb + kSlackPerDeskKb);
+        // Held back, not given up: a desk that reads gets every answer, in order.
+        for (qint64 id = 1; id <= calls; ++id) {
+            const auto answer = greedy.front()->receive();
+            QVERIFY2(answer && std::holds_alternative<ds::CallResult>(*answer),
+                     qPrintable(QString::number(id)));
+            QCOMPARE(std::get<ds::CallResult>(*answer).id, id);
+        }
         greedy.clear();
         QVERIFY(waitUntilIdle(pid, 500, 30000));
         const qint64 kept = residentKb(pid) - before;
