@@ -69,6 +69,11 @@ private Q_SLOTS:
     // holds): desks beyond them wait in the backlog, the server stays all but idle, and
     // once descriptors are back every waiting desk is welcomed and /health answers.
     void outOfDescriptorsTheServerWaitsAndThenServes() {
+#ifdef __SANITIZE_ADDRESS__
+        // The undefined-behaviour checks probe memory through a pipe: a process with no
+        // descriptor left fails them on every virtual call.
+        QSKIP("the sanitizers need descriptors of their own, which the server has none of here");
+#endif
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), {"--metrics-listen", "0", "--workers", "1"}),
                  qPrintable(server.failure()));
@@ -88,8 +93,8 @@ private Q_SLOTS:
             waiting.back()->send(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("sem descritores de arquivo livres"),
-                                 settleMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(server.log().contains("sem descritores de arquivo livres"),
+                                  qPrintable(server.log()), settleMs);
         // At the limit for a while: a busy loop would take all of a processor.
         const qint64 ticksPerSecond = ::sysconf(_SC_CLK_TCK);
         const qint64 ticksBefore = cpuTicks(pid);
