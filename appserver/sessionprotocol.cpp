@@ -7,7 +7,10 @@
 
 #include "wire/wire_error.h"
 
+#include "worker.h"
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -103,7 +106,8 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
     const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
                           environment_.peerAddress};
-    module_ = environment_.registry->create(hello.module, {environment_.database, formats, desk});
+    module_ = environment_.registry->create(
+        hello.module, {environment_.database, formats, desk, environment_.deskGone});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
@@ -115,6 +119,15 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
 void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
+    QAtomicInteger<qint64>* const inCall = environment_.inCallSince;
+    if (inCall) {
+        inCall->storeRelaxed(steadyMs());
+    }
+    const auto callEnded = qScopeGuard([inCall] {
+        if (inCall) {
+            inCall->storeRelaxed(0);
+        }
+    });
     reviveBeforeCall(environment_.database, databaseChecked_);
     ReadTurn* const turn = environment_.readTurn;
     if (turn) {

@@ -13,7 +13,10 @@
 #include "wire/frame.h"
 #include "wire/message.h"
 
+#include <QAtomicInteger>
 #include <QByteArray>
+
+#include <functional>
 
 #include <memory>
 
@@ -30,6 +33,11 @@ struct SessionEnvironment {
     // The worker's shared read transaction (readturn.h); nullptr where calls run each in
     // its own.
     ReadTurn* readTurn = nullptr;
+    // Whether the desk has gone (closed, cut by a balancer, given up waiting): a change
+    // is not committed for a desk that will never read its answer. Null: never asked.
+    std::function<bool()> deskGone{};
+    // Where the worker shows since when it is in a call (worker.h); null: nowhere.
+    QAtomicInteger<qint64>* inCallSince = nullptr;
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;
