@@ -6,11 +6,11 @@
 // SQLite the whole database).
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "programmelock.h"
 #include "servertestcase.h"
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
-#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -24,45 +24,6 @@ const QList<ds::Variant> cancelFirst{"GRU", "0101", "0000000001"};
 
 bool isSqlite(QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QSQLITE");
-}
-
-bool run(QSqlDatabase& db, const QString& statement) {
-    QSqlQuery query(db);
-    return query.exec(statement);
-}
-
-// The programme's row held by a transaction of the test's own connection until release().
-class ProgrammeLock {
-public:
-    explicit ProgrammeLock(QSqlDatabase& db) : db_(db) {
-        if (isSqlite(db_)) {
-            held_ = run(db_, QStringLiteral("BEGIN IMMEDIATE"));
-            return;
-        }
-        held_ = run(db_, QStringLiteral("BEGIN")) &&
-                run(db_, QStringLiteral("SELECT 1 FROM PROGSERV WHERE CDFILIAL = 'GRU' AND "
-                                        "NRPROGSERV = '0000000001' FOR UPDATE"));
-    }
-    ~ProgrammeLock() { release(); }
-    bool held() const { return held_; }
-    void release() {
-        if (std::exchange(held_, false)) {
-            run(db_, QStringLiteral("ROLLBACK"));
-        }
-    }
-
-private:
-    QSqlDatabase& db_;
-    bool held_ = false;
-};
-
-// How many of the server's sessions on the test's PostgreSQL database are in that state.
-int serverSessions(QSqlDatabase& db, const QString& condition) {
-    QSqlQuery query(db);
-    query.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                              "current_database() AND pid <> pg_backend_pid() AND ") +
-               condition);
-    return query.next() ? query.value(0).toInt() : -1;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
@@ -99,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QList<ds::Variant>, arguments);
         QSqlDatabase& db = backend_->database->db();
         const QString before = backend_->database->snapshot();
-        ProgrammeLock lock(db);
+        ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
         const std::optional<ds::Message> answer = client_.call("SetVooProgServ", arguments);
         QCOMPARE(errorClassOf(answer), QStringLiteral("EDatabase"));
@@ -123,10 +84,10 @@ private Q_SLOTS:
         WireClient other; // the second worker's desk: both now hold one
         QVERIFY(other.connectTo(backend_->server->port()));
         QVERIFY(other.hello());
-        ProgrammeLock lock(db);
+        ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
         client_.sendCall("SetVooProgServ", cancelFirst);
-        QVERIFY(waitFor([&] { return serverSessions(db, "wait_event_type = 'Lock'") == 1; }));
+        QVERIFY(waitFor([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }));
         QThread::msleep(heldUpMs);
 
         WireClient newcomer;
@@ -134,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(newcomer.hello());
         QVERIFY(answerOf(newcomer.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded());
         // All while the first desk still waits.
-        QCOMPARE(serverSessions(db, "wait_event_type = 'Lock'"), 1);
+        QCOMPARE(otherSessions(db, "wait_event_type = 'Lock'"), 1);
         lock.release();
         QVERIFY(answerOf(client_.receive()).succeeded());
     }
@@ -150,17 +111,17 @@ private Q_SLOTS:
         WireClient desk;
         QVERIFY(desk.connectTo(backend_->server->port()));
         QVERIFY(desk.hello());
-        ProgrammeLock lock(db);
+        ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
         desk.sendCall("SetVooProgServ", cancelFirst);
-        QVERIFY(waitFor([&] { return serverSessions(db, "wait_event_type = 'Lock'") == 1; }));
+        QVERIFY(waitFor([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }));
         QVERIFY(backend_->server->suspend());
         desk.close();
         lock.release();
         // The server's statement has its row now, in a transaction it cannot go on with.
-        QVERIFY(waitFor([&] { return serverSessions(db, "state = 'idle in transaction'") == 1; }));
+        QVERIFY(waitFor([&] { return otherSessions(db, "state = 'idle in transaction'") == 1; }));
         QVERIFY(backend_->server->resume());
-        QVERIFY(waitFor([&] { return serverSessions(db, "state <> 'idle'") == 0; }));
+        QVERIFY(waitFor([&] { return otherSessions(db, "state <> 'idle'") == 0; }));
         QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("P"));
         QCOMPARE(backend_->database->count("AUDITPROGSERV"), 0);
         // The server goes on serving.

@@ -244,6 +244,7 @@ RoundFigures FailoverDesks::figures() const {
             if (waitingSince < 0) {
                 waitingSince = std::max(killedAt, record.startMs);
             }
+            figures.longestCallMs = std::max(figures.longestCallMs, record.endMs - record.startMs);
             if (record.outcome == CallRecord::Outcome::Failed) {
                 ++failures;
                 if (figures.firstFailure.isEmpty()) {
