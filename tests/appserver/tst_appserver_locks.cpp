@@ -8,9 +8,9 @@
 #include "methodanswer.h"
 #include "programmelock.h"
 #include "servertestcase.h"
+#include "waituntil.h"
 #include "wireclient.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
@@ -24,17 +24,6 @@ const QList<ds::Variant> cancelFirst{"GRU", "0101", "0000000001"};
 
 bool isSqlite(QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QSQLITE");
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 } // namespace
@@ -87,7 +76,8 @@ private Q_SLOTS:
         ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
         client_.sendCall("SetVooProgServ", cancelFirst);
-        QVERIFY(waitFor([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }));
+        QVERIFY(
+            waitUntil([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }, 10000));
         QThread::msleep(heldUpMs);
 
         WireClient newcomer;
@@ -114,14 +104,16 @@ private Q_SLOTS:
         ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
         desk.sendCall("SetVooProgServ", cancelFirst);
-        QVERIFY(waitFor([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }));
+        QVERIFY(
+            waitUntil([&] { return otherSessions(db, "wait_event_type = 'Lock'") == 1; }, 10000));
         QVERIFY(backend_->server->suspend());
         desk.close();
         lock.release();
         // The server's statement has its row now, in a transaction it cannot go on with.
-        QVERIFY(waitFor([&] { return otherSessions(db, "state = 'idle in transaction'") == 1; }));
+        QVERIFY(waitUntil([&] { return otherSessions(db, "state = 'idle in transaction'") == 1; },
+                          10000));
         QVERIFY(backend_->server->resume());
-        QVERIFY(waitFor([&] { return otherSessions(db, "state <> 'idle'") == 0; }));
+        QVERIFY(waitUntil([&] { return otherSessions(db, "state <> 'idle'") == 0; }, 10000));
         QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("P"));
         QCOMPARE(backend_->database->count("AUDITPROGSERV"), 0);
         // The server goes on serving.

@@ -11,10 +11,10 @@
 #include "lonedesk.h"
 #include "programmelock.h"
 #include "storeconsistency.h"
+#include "waituntil.h"
 
 #include "datasnap/formats.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -43,17 +43,6 @@ constexpr int frozenRounds = 2;
 constexpr int frozenDeskTimeoutMs = 8000;
 // PostgreSQL ends the frozen server's transaction within this (the server's 5 s default).
 constexpr int frozenTransactionEndsWithinMs = 15000;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 enum class Fault { Killed, Frozen };
 
