@@ -53,7 +53,7 @@ bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint1
     setServerCommand(
         process_,
         QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
-    endWithThisProcess(process_);
+    endWithThisProcess(process_, descriptorLimit_);
     process_.start();
     static const QRegularExpression line(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QByteArray out;
@@ -108,8 +108,13 @@ QString ServerProcess::log() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void endWithThisProcess(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+void endWithThisProcess(QProcess& process, rlimit descriptorLimit) {
+    process.setChildProcessModifier([descriptorLimit] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (descriptorLimit.rlim_max != 0) {
+            ::setrlimit(RLIMIT_NOFILE, &descriptorLimit);
+        }
+    });
 }
 
 int runServerCommand(const QStringList& arguments, QString* output,
