@@ -23,7 +23,15 @@ constexpr qint64 heldUpAfterMs = 500;
 
 Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
                    ServerMetrics* metrics, QObject* parent)
-    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
+    : SteadyTcpServer(
+          QStringLiteral("estações"),
+          [metrics] {
+              if (metrics) {
+                  metrics->countAcceptFailure();
+              }
+          },
+          parent),
+      workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
     // Connections still awaiting their hello have a cap of their own (the workers'):

@@ -271,7 +271,7 @@ void PollWorker::answerReceived() {
 
 void PollWorker::answer(Connection& connection) {
     while (connection.protocol.answerNext(connection.out)) {
-        arm(connection, SessionProtocol::Wait::Idle);
+        arm(connection, connection.protocol.wait());
         if (connection.protocol.welcomed()) {
             leaveHelloQueue(connection);
         }

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace appserver {
@@ -28,7 +30,8 @@ QString protocolClass() {
 } // namespace
 
 SessionProtocol::SessionProtocol(const SessionEnvironment& environment)
-    : environment_(environment), reader_(environment.limits.maxFrameBytes) {}
+    : environment_(environment),
+      reader_(std::min(environment.limits.maxFrameBytes, ds::kMaxHelloFrameBytes)) {}
 
 SessionProtocol::~SessionProtocol() = default;
 
@@ -49,7 +52,7 @@ bool SessionProtocol::answerNext(QByteArray& out) {
         if (!payload) {
             return false;
         }
-        awaitingMessage_ = false;
+        awaitingMessage_ = reader_.holdsPartialFrame();
         handle(*payload, out);
     } catch (const ds::WireError& fault) {
         fail(fault.errorClass(), QString::fromUtf8(fault.what()), out);
@@ -60,6 +63,13 @@ bool SessionProtocol::answerNext(QByteArray& out) {
              QStringLiteral("Falha interna do servidor de aplicação."), out);
     }
     return !closing_;
+}
+
+SessionProtocol::Wait SessionProtocol::wait() const {
+    if (!welcomed()) {
+        return Wait::Hello;
+    }
+    return awaitingMessage_ ? Wait::Message : Wait::Idle;
 }
 
 void SessionProtocol::expire(Wait wait, QByteArray& out) {
@@ -113,6 +123,7 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
         return;
     }
+    reader_.setMaxFrameBytes(environment_.limits.maxFrameBytes);
     send(ds::Welcome{}, out);
 }
 

@@ -55,11 +55,16 @@ public:
     const SessionLimits& limits() const { return environment_.limits; }
 
     // Takes bytes as they arrive; true when they begin the wait for a message. Before the
-    // hello is answered they never do: the hello's deadline runs from the start.
+    // hello is answered they never do: the hello's deadline runs from the start. Until
+    // then no frame past ds::kMaxHelloFrameBytes is taken, so a peer not yet welcomed holds
+    // little of the server's memory.
     bool received(QByteArrayView bytes);
     // Answers the next complete message into `out`; false when none is complete or the
-    // connection is closing. After a true the connection waits idle.
+    // connection is closing. After a true the connection waits as wait() says.
     bool answerNext(QByteArray& out);
+    // What the connection waits for now: its hello, the rest of a message begun (also when
+    // it came in the read that brought the message just answered), or the next call.
+    Wait wait() const;
     // Ends the connection because `wait` lasted too long; the error goes to `out`.
     void expire(Wait wait, QByteArray& out);
     bool closing() const { return closing_; }
