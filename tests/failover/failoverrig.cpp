@@ -111,6 +111,22 @@ QString FailoverRig::start() {
     return {};
 }
 
+QString FailoverRig::bringBack() {
+    for (int i = 0; i < 2; ++i) {
+        ServerProcess& process = servers_[std::size_t(i)];
+        const QString failure =
+            process.running() ? (thaw(i) ? QString() : QStringLiteral("no SIGCONT")) : restart(i);
+        if (!failure.isEmpty()) {
+            return name(i) + QStringLiteral(": ") + failure;
+        }
+        if (!balancer_.waitForStatus(backend, name(i), QStringLiteral("UP"), 10000)) {
+            return QStringLiteral("the balancer does not see %1 up:\n").arg(name(i)) +
+                   balancer_.log();
+        }
+    }
+    return {};
+}
+
 bool FailoverRig::kill(int server) {
     return servers_[std::size_t(server)].stop(SIGKILL) == -1;
 }

@@ -94,6 +94,12 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // A round that failed may have left a server killed or frozen: the next starts whole.
+    void init() {
+        const QString failure = rig_->bringBack();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void killedServerLosesNothingAndDesksMoveOver() {
         const int rounds = settingOf("MAC_FAILOVER_ROUNDS", defaultRounds);
         const quint32 seed = quint32(
