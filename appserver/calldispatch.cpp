@@ -47,6 +47,23 @@ void refuseNulTexts(const ds::CallRequest& call) {
     }
 }
 
+// What the desk is told: never that nothing changed when the change may stand.
+QString deskTextOf(StorageError::Outcome outcome) {
+    switch (outcome) {
+    case StorageError::Outcome::ReadOnly:
+        return QStringLiteral("O banco de dados do servidor de aplicação só aceita leituras "
+                              "agora (um servidor em espera, ou uma promoção em andamento); "
+                              "nada foi alterado.");
+    case StorageError::Outcome::Unknown:
+        return QStringLiteral("Não foi possível confirmar se a alteração foi gravada: a conexão "
+                              "com o banco de dados caiu durante a confirmação; confira a "
+                              "programação, a próxima consulta mostra como ela ficou.");
+    case StorageError::Outcome::NotApplied:
+        break;
+    }
+    return QStringLiteral("O banco de dados do servidor de aplicação falhou; nada foi alterado.");
+}
+
 } // namespace
 
 ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) {
@@ -64,9 +81,7 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) 
         return ds::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
-        return errorFor(call, ds::ErrorClass::Database,
-                        QStringLiteral("O banco de dados do servidor de aplicação falhou; "
-                                       "nada foi alterado."));
+        return errorFor(call, ds::ErrorClass::Database, deskTextOf(failure.outcome()));
     } catch (const ds::Error& failure) {
         return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {

@@ -2,12 +2,22 @@
 
 namespace appserver {
 
-StorageError::StorageError(const QString& text) : std::runtime_error(text.toStdString()) {}
+namespace {
+
+// PostgreSQL's read_only_sql_transaction: a write on a standby, or in a read-only session.
+const QString readOnlyState = QStringLiteral("25006");
+
+} // namespace
+
+StorageError::StorageError(const QString& text, Outcome outcome)
+    : std::runtime_error(text.toStdString()), outcome_(outcome) {}
 
 StorageError::StorageError(const QString& step, const QSqlError& error)
     : StorageError(QStringLiteral("%1: erro do banco de dados (tipo %2, código %3)")
                        .arg(step)
                        .arg(int(error.type()))
-                       .arg(error.nativeErrorCode())) {}
+                       .arg(error.nativeErrorCode()),
+                   error.nativeErrorCode() == readOnlyState ? Outcome::ReadOnly
+                                                            : Outcome::NotApplied) {}
 
 } // namespace appserver
