@@ -1,0 +1,288 @@
+// The database machine lost: the primary PostgreSQL cluster killed (SIGKILL of its
+// postmaster) while desks read, cancel and delete flights through two application servers
+// behind HAProxy, and its standby promoted (pg_ctl promote). The servers name both hosts
+// in their URL and must follow the promotion. With synchronous replication no change a
+// desk was told had succeeded may be missing from the promoted database, none it was told
+// had not been made may be there, and every desk must be served again; with asynchronous
+// replication the same is measured and only reported. First, a COMMIT cut while the
+// primary waits for its standby: the change stands, so the desk must not hear that
+// nothing changed.
+#include "failoverdesks.h"
+#include "promotionsite.h"
+#include "storeconsistency.h"
+#include "wireclient.h"
+
+#include "datasnap/formats.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int defaultSynchronousRounds = 2;
+constexpr int defaultAsynchronousRounds = 1;
+constexpr int idleDesks = 32;
+constexpr int callingDesks = 16;
+constexpr int readOnlyProgrammes = 4;
+constexpr int changedPerRound = 16;
+constexpr int beforeKillMs = 1000;
+// The writes fall before, around and after the kill.
+constexpr int writesOverMs = 2500;
+constexpr int idleSpreadMs = 1500;
+constexpr int afterServedMs = 500;
+// Not a bound on the figures, which are reported: a desk never served again is a fault.
+constexpr int servedDeadlineMs = 60000;
+
+const QString unknownOutcome = QStringLiteral("Não foi possível confirmar");
+const QString notApplied = QStringLiteral("nada foi alterado");
+
+int settingOf(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+// What the desks were told about their changes, against what the promoted database holds.
+struct Tally {
+    int acknowledged = 0, lost = 0;
+    int reportedNotDone = 0, doneThough = 0;  // "nada foi alterado"
+    int unknown = 0, unknownDone = 0;         // "não foi possível confirmar"
+    int interrupted = 0, interruptedDone = 0; // the desk's own connection broke
+
+    void add(const Job& job, bool done) {
+        const int applied = done ? 1 : 0;
+        if (job.answer == Job::Answer::Succeeded) {
+            ++acknowledged;
+            lost += 1 - applied;
+        } else if (job.answer != Job::Answer::None) {
+            return; // refused: consistencyFaults checks it changed nothing
+        } else if (job.failure.contains(unknownOutcome)) {
+            ++unknown;
+            unknownDone += applied;
+        } else if (job.failure.contains(notApplied)) {
+            ++reportedNotDone;
+            doneThough += applied;
+        } else {
+            ++interrupted;
+            interruptedDone += applied;
+        }
+    }
+
+    Tally& operator+=(const Tally& other) {
+        acknowledged += other.acknowledged;
+        lost += other.lost;
+        reportedNotDone += other.reportedNotDone;
+        doneThough += other.doneThough;
+        unknown += other.unknown;
+        unknownDone += other.unknownDone;
+        interrupted += other.interrupted;
+        interruptedDone += other.interruptedDone;
+        return *this;
+    }
+};
+
+struct Totals {
+    int rounds = 0;
+    qint64 calls = 0;
+    int failedInGap = 0;
+    qint64 longestWaitMs = 0;
+    qint64 slowestPromotionMs = 0;
+    QList<qint64> waits;
+    Tally tally;
+};
+
+QString errorTextOf(const std::optional<ds::Message>& message) {
+    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
+    return error ? error->message : QStringLiteral("(no error)");
+}
+
+// Ends the session whose COMMIT waits for a synchronous standby; false when none waits yet.
+bool endCommitWaitingForStandby(QSqlDatabase& db) {
+    QSqlQuery waiting(db);
+    return waiting.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                       " WHERE wait_event = 'SyncRep'")) &&
+           waiting.next();
+}
+
+} // namespace
+
+class tst_promotion : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (const QString missing = PromotionSite::missing(); !missing.isEmpty()) {
+            QSKIP(qPrintable(missing));
+        }
+        qputenv("QT_LOGGING_RULES", "mac.appserver.calls=false");
+        ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
+                                         QLatin1Char(',')};
+        const quint32 seed = quint32(
+            settingOf("MAC_PROMOTION_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        qInfo("MAC_PROMOTION_SEED=%u", seed);
+        random_.seed(seed);
+    }
+
+    // The primary waits for a standby that does not answer; the desk's cancellation is
+    // written and its COMMIT waits. Its session is then ended, as a restart of the
+    // primary would: PostgreSQL keeps the commit, so "nothing changed" would be false.
+    void commitCutWhileWaitingForTheStandbyIsNotReportedAsUndone() {
+        PromotionSite site(ReplicationPair::Commit::Synchronous);
+        const QString started = site.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        QSqlDatabase& db = site.pair().primaryDb();
+        const QList<Programme> pending = pendingProgrammes(db);
+        QVERIFY(!pending.isEmpty());
+        const Job job{Job::Kind::Cancel, pending.first()};
+        const QString absent = site.pair().waitForAbsentStandby(true);
+        QVERIFY2(absent.isEmpty(), qPrintable(absent));
+
+        WireClient desk;
+        QVERIFY(desk.connectTo(site.server(0).port()));
+        QVERIFY(desk.hello());
+        desk.sendCall("SetVooProgServ",
+                      {job.programme.branch, job.programme.company, job.programme.number});
+        // QTRY evaluates once more after success: the session is ended once only.
+        bool ended = false;
+        QTRY_VERIFY(ended || (ended = endCommitWaitingForStandby(db)));
+        const QString told = errorTextOf(desk.receive());
+        const QString restored = site.pair().waitForAbsentStandby(false);
+        QVERIFY2(restored.isEmpty(), qPrintable(restored));
+
+        QVERIFY2(told.contains(unknownOutcome) && told.contains("confira a programação"),
+                 qPrintable(told));
+        QVERIFY(changeApplied(db, job));
+    }
+
+    void synchronousStandbyLosesNothingAcknowledged() {
+        const Totals totals =
+            runRounds(ReplicationPair::Commit::Synchronous,
+                      settingOf("MAC_PROMOTION_ROUNDS", defaultSynchronousRounds));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        report("synchronous", totals);
+        QCOMPARE(totals.tally.lost, 0);
+        QCOMPARE(totals.tally.doneThough, 0);
+    }
+
+    // What an administrator gives up without synchronous commit: figures only.
+    void asynchronousStandbyIsMeasured() {
+        const Totals totals =
+            runRounds(ReplicationPair::Commit::Asynchronous,
+                      settingOf("MAC_PROMOTION_ASYNC_ROUNDS", defaultAsynchronousRounds));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        report("asynchronous", totals);
+    }
+
+private:
+    Totals runRounds(ReplicationPair::Commit commit, int rounds) {
+        Totals totals;
+        if (rounds == 0) {
+            return totals;
+        }
+        PromotionSite site(commit);
+        const QString started = site.start();
+        if (!started.isEmpty()) {
+            QTest::qFail(qPrintable(started), __FILE__, __LINE__);
+            return totals;
+        }
+        for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
+            runRound(site, round, commit == ReplicationPair::Commit::Synchronous, totals);
+        }
+        return totals;
+    }
+
+    void runRound(PromotionSite& site, int round, bool synchronous, Totals& totals) {
+        const QString which = QStringLiteral("round %1: ").arg(round + 1);
+        if (round > 0) {
+            const QString seeded = site.reseed();
+            QVERIFY2(seeded.isEmpty(), qPrintable(which + seeded));
+        }
+        QList<Programme> programmes = pendingProgrammes(site.pair().primaryDb());
+        programmes.removeIf([](const Programme& p) { return p.flights.isEmpty(); });
+        std::shuffle(programmes.begin(), programmes.end(), random_);
+        QVERIFY(programmes.size() >= readOnlyProgrammes + changedPerRound);
+        const DeskPlan plan{site.front(),
+                            idleDesks,
+                            callingDesks,
+                            programmes.mid(0, readOnlyProgrammes),
+                            programmes.mid(readOnlyProgrammes, changedPerRound),
+                            writesOverMs,
+                            idleSpreadMs};
+        FailoverDesks desks(plan, random_);
+        QVERIFY2(desks.connect(20000), qPrintable(which + QStringLiteral("desks not connected")));
+        QThread::msleep(beforeKillMs);
+
+        desks.markKill();
+        QVERIFY(site.pair().killPrimary());
+        desks.markGone();
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        const QString promoted = site.pair().promoteStandby();
+        const qint64 promotionMs = sinceKill.elapsed();
+        QVERIFY2(promoted.isEmpty(), qPrintable(which + promoted));
+        const bool served = desks.waitServed(servedDeadlineMs);
+        QThread::msleep(afterServedMs);
+        desks.finish();
+
+        const RoundFigures figures = desks.figures();
+        const QList<Job> jobs = desks.jobs();
+        Tally tally;
+        for (const Job& job : jobs) {
+            tally.add(job, changeApplied(site.pair().primaryDb(), job));
+        }
+        qInfo("%spromoted in %lld ms; %lld calls, %d failed after the kill, longest wait %lld ms,"
+              " %d desks not served; %d changes acknowledged, %d lost; %d reported not done"
+              " (%d done though), %d of unknown outcome (%d done), %d interrupted (%d done);"
+              " first failure: %s",
+              qPrintable(which), promotionMs, figures.calls, figures.failedInGap,
+              figures.longestWaitMs, figures.desksNotServed, tally.acknowledged, tally.lost,
+              tally.reportedNotDone, tally.doneThough, tally.unknown, tally.unknownDone,
+              tally.interrupted, tally.interruptedDone, qPrintable(figures.firstFailure));
+        QVERIFY2(served && figures.desksNotServed == 0,
+                 qPrintable(which + QStringLiteral("desks not served again")));
+        if (synchronous) {
+            // Nothing half done and nothing acknowledged missing; a change of unknown
+            // outcome is whole either way.
+            const QStringList faults = consistencyFaults(site.pair().primaryDb(), jobs);
+            QVERIFY2(faults.isEmpty(), qPrintable(which + faults.join(QStringLiteral("; "))));
+        }
+        const QString rebuilt = site.pair().rebuildStandby();
+        QVERIFY2(rebuilt.isEmpty(), qPrintable(which + rebuilt));
+
+        ++totals.rounds;
+        totals.calls += figures.calls;
+        totals.failedInGap += figures.failedInGap;
+        totals.longestWaitMs = std::max(totals.longestWaitMs, figures.longestWaitMs);
+        totals.slowestPromotionMs = std::max(totals.slowestPromotionMs, promotionMs);
+        totals.waits.append(figures.longestWaitMs);
+        totals.tally += tally;
+    }
+
+    static void report(const char* mode, Totals totals) {
+        if (totals.rounds == 0) {
+            return;
+        }
+        std::sort(totals.waits.begin(), totals.waits.end());
+        const Tally& t = totals.tally;
+        qInfo("%s replication, %d promotions, %d desks (%d calling): %lld calls; %d changes "
+              "acknowledged, %d lost; %d reported not done (%d done though); %d of unknown "
+              "outcome (%d done); %d interrupted (%d done); %d calls failed after the kills; "
+              "longest wait %lld ms (median of the rounds' longest %lld ms); slowest promotion "
+              "%lld ms",
+              mode, totals.rounds, idleDesks + callingDesks, callingDesks, totals.calls,
+              t.acknowledged, t.lost, t.reportedNotDone, t.doneThough, t.unknown, t.unknownDone,
+              t.interrupted, t.interruptedDone, totals.failedInGap, totals.longestWaitMs,
+              totals.waits.at(totals.waits.size() / 2), totals.slowestPromotionMs);
+    }
+
+    QRandomGenerator random_;
+};
+
+QTEST_GUILESS_MAIN(tst_promotion)
+#include "tst_promotion.moc"
