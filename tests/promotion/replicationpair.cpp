@@ -285,20 +285,24 @@ bool ReplicationPair::killPrimary() {
 
 QString ReplicationPair::promoteStandby() {
     const int standby = 1 - primary_;
-    if (const QString failure =
-            runTool(QStringLiteral("pg_ctl"),
-                    {QStringLiteral("-D"), nodes_[std::size_t(standby)].data, QStringLiteral("-w"),
-                     QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("promote")});
+    // pg_ctl's own wait looks only every 100 ms: the promotion is watched here instead.
+    if (const QString failure = runTool(QStringLiteral("pg_ctl"),
+                                        {QStringLiteral("-D"), nodes_[std::size_t(standby)].data,
+                                         QStringLiteral("-W"), QStringLiteral("promote")});
         !failure.isEmpty()) {
         return failure;
     }
     primary_ = standby;
-    QSqlQuery recovery(primaryDb());
-    if (!recovery.exec(QStringLiteral("SELECT pg_is_in_recovery()")) || !recovery.next() ||
-        recovery.value(0).toBool()) {
-        return QStringLiteral("the promoted server is still a standby");
+    const QDeadlineTimer deadline(standbyTimeoutMs);
+    while (!deadline.hasExpired()) {
+        QSqlQuery recovery(primaryDb());
+        if (recovery.exec(QStringLiteral("SELECT pg_is_in_recovery()")) && recovery.next() &&
+            !recovery.value(0).toBool()) {
+            return {};
+        }
+        QThread::msleep(1);
     }
-    return {};
+    return QStringLiteral("the promoted server is still a standby");
 }
 
 QString ReplicationPair::rebuildStandby() {

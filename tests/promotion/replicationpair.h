@@ -35,7 +35,7 @@ public:
 
     // SIGKILL of the primary's postmaster, as a lost machine.
     bool killPrimary();
-    // pg_ctl promote on the standby, waiting until it takes writes; "" or the reason.
+    // pg_ctl promote on the standby, then waits until it takes writes; "" or the reason.
     QString promoteStandby();
     // The lost node made again, as a standby of the promoted one; "" or the reason.
     QString rebuildStandby();

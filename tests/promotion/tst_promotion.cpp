@@ -26,10 +26,11 @@ constexpr int defaultAsynchronousRounds = 1;
 constexpr int idleDesks = 32;
 constexpr int callingDesks = 16;
 constexpr int readOnlyProgrammes = 4;
-constexpr int changedPerRound = 16;
-constexpr int beforeKillMs = 1000;
-// The writes fall before, around and after the kill.
-constexpr int writesOverMs = 2500;
+constexpr int changedPerRound = 48;
+// The writes fall before, around and after the kill, which comes in the middle of them:
+// a promotion is over in about a tenth of a second, and only writes that close to the
+// kill meet it.
+constexpr int writesOverMs = 1500;
 constexpr int idleSpreadMs = 1500;
 constexpr int afterServedMs = 500;
 // Not a bound on the figures, which are reported: a desk never served again is a fault.
@@ -215,8 +216,10 @@ private:
                             writesOverMs,
                             idleSpreadMs};
         FailoverDesks desks(plan, random_);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         QVERIFY2(desks.connect(20000), qPrintable(which + QStringLiteral("desks not connected")));
-        QThread::msleep(beforeKillMs);
+        QThread::msleep(ulong(std::max<qint64>(0, writesOverMs / 2 - sinceStart.elapsed())));
 
         desks.markKill();
         QVERIFY(site.pair().killPrimary());
