@@ -19,11 +19,6 @@ const QList<ds::Variant> programme{"GRU", "0101", "0000000001"};
 const QList<ds::Variant> firstFlight{"GRU",  "0101", "0000000001",
                                      "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
 
-QString errorTextOf(const std::optional<ds::Message>& message) {
-    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
-    return error ? error->errorClass + QStringLiteral(": ") + error->message : QString();
-}
-
 } // namespace
 
 class tst_appserver_readonly : public QObject {
@@ -63,9 +58,10 @@ private Q_SLOTS:
         // The first call may find its connection ended by the switch; the next is served.
         QTRY_VERIFY(answerOf(desk.call("GetVooProgServ", programme)).succeeded());
 
-        const QString refused = errorTextOf(desk.call("SetVooProgServ", arguments));
-        QVERIFY2(refused.startsWith("EDatabase: ") && refused.contains("só aceita leituras") &&
-                     refused.contains("nada foi alterado"),
+        const auto answer = desk.call("SetVooProgServ", arguments);
+        const QString refused = errorMessageOf(answer);
+        QCOMPARE(errorClassOf(answer), "EDatabase");
+        QVERIFY2(refused.contains("só aceita leituras") && refused.contains("nada foi alterado"),
                  qPrintable(refused));
         // The probe's first look may find its own connection ended; the next one reads
         // from a session that takes no writes.

@@ -8,6 +8,7 @@
 // primary waits for its standby: the change stands, so the desk must not hear that
 // nothing changed.
 #include "failoverdesks.h"
+#include "methodanswer.h"
 #include "promotionsite.h"
 #include "storeconsistency.h"
 #include "wireclient.h"
@@ -94,11 +95,6 @@ struct Totals {
     Tally tally;
 };
 
-QString errorTextOf(const std::optional<ds::Message>& message) {
-    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
-    return error ? error->message : QStringLiteral("(no error)");
-}
-
 // Ends the session whose COMMIT waits for a synchronous standby; false when none waits yet.
 bool endCommitWaitingForStandby(QSqlDatabase& db) {
     QSqlQuery waiting(db);
@@ -148,7 +144,7 @@ private Q_SLOTS:
         // QTRY evaluates once more after success: the session is ended once only.
         bool ended = false;
         QTRY_VERIFY(ended || (ended = endCommitWaitingForStandby(db)));
-        const QString told = errorTextOf(desk.receive());
+        const QString told = errorMessageOf(desk.receive());
         const QString restored = site.pair().waitForAbsentStandby(false);
         QVERIFY2(restored.isEmpty(), qPrintable(restored));
 
