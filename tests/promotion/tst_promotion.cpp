@@ -95,12 +95,20 @@ struct Totals {
     Tally tally;
 };
 
-// Ends the session whose COMMIT waits for a synchronous standby; false when none waits yet.
-bool endCommitWaitingForStandby(QSqlDatabase& db) {
+// The sessions whose COMMIT waits for a synchronous standby, ended when asked; -1 when the
+// database does not answer.
+int commitsWaitingForStandby(QSqlDatabase& db, bool end) {
     QSqlQuery waiting(db);
-    return waiting.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                                       " WHERE wait_event = 'SyncRep'")) &&
-           waiting.next();
+    const QString what = end ? QStringLiteral("pg_terminate_backend(pid)") : QStringLiteral("pid");
+    if (!waiting.exec(QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE wait_event = 'SyncRep'")
+                          .arg(what))) {
+        return -1;
+    }
+    int sessions = 0;
+    while (waiting.next()) {
+        ++sessions;
+    }
+    return sessions;
 }
 
 } // namespace
@@ -123,14 +131,21 @@ private Q_SLOTS:
     }
 
     // The primary waits for a standby that does not answer; the desk's cancellation is
-    // written and its COMMIT waits. Its session is then ended, as a restart of the
-    // primary would: PostgreSQL keeps the commit, so "nothing changed" would be false.
-    void commitCutWhileWaitingForTheStandbyIsNotReportedAsUndone() {
+    // written and its COMMIT waits. Then its session is ended, as a restart of the primary
+    // would, or the primary is lost and the standby, which has streamed the change all
+    // the same, promoted: either way the COMMIT's answer never comes, and the change may
+    // stand (after an ended session it does), so "nothing changed" would be false.
+    void commitWithoutAnAnswerIsOfUnknownOutcome_data() {
+        QTest::addColumn<bool>("primaryLost");
+        QTest::newRow("session ended") << false;
+        QTest::newRow("primary lost, standby promoted") << true;
+    }
+    void commitWithoutAnAnswerIsOfUnknownOutcome() {
+        QFETCH(bool, primaryLost);
         PromotionSite site(ReplicationPair::Commit::Synchronous);
         const QString started = site.start();
         QVERIFY2(started.isEmpty(), qPrintable(started));
-        QSqlDatabase& db = site.pair().primaryDb();
-        const QList<Programme> pending = pendingProgrammes(db);
+        const QList<Programme> pending = pendingProgrammes(site.pair().primaryDb());
         QVERIFY(!pending.isEmpty());
         const Job job{Job::Kind::Cancel, pending.first()};
         const QString absent = site.pair().waitForAbsentStandby(true);
@@ -141,16 +156,23 @@ private Q_SLOTS:
         QVERIFY(desk.hello());
         desk.sendCall("SetVooProgServ",
                       {job.programme.branch, job.programme.company, job.programme.number});
-        // QTRY evaluates once more after success: the session is ended once only.
-        bool ended = false;
-        QTRY_VERIFY(ended || (ended = endCommitWaitingForStandby(db)));
+        if (primaryLost) {
+            QTRY_VERIFY(commitsWaitingForStandby(site.pair().primaryDb(), false) > 0);
+            QVERIFY(site.pair().killPrimary());
+            const QString promoted = site.pair().promoteStandby();
+            QVERIFY2(promoted.isEmpty(), qPrintable(promoted));
+        } else {
+            // QTRY evaluates once more after success: the session is ended once only.
+            int ended = 0;
+            QTRY_VERIFY(ended > 0 ||
+                        (ended = commitsWaitingForStandby(site.pair().primaryDb(), true)) > 0);
+        }
         const QString told = errorMessageOf(desk.receive());
-        const QString restored = site.pair().waitForAbsentStandby(false);
-        QVERIFY2(restored.isEmpty(), qPrintable(restored));
-
+        const bool applied = changeApplied(site.pair().primaryDb(), job);
+        qInfo("told: %s; the change is%s in the database", qPrintable(told), applied ? "" : " not");
         QVERIFY2(told.contains(unknownOutcome) && told.contains("confira a programação"),
                  qPrintable(told));
-        QVERIFY(changeApplied(db, job));
+        QVERIFY(primaryLost || applied);
     }
 
     void synchronousStandbyLosesNothingAcknowledged() {
