@@ -1,7 +1,8 @@
 // A server whose database takes no writes (a standby, a promotion not yet done, a read-only
 // session): every change is refused with a text that says so and changes nothing, reads
-// go on, and /health answers 503 until the database takes writes again. PostgreSQL only:
-// the sessions are made read-only by the database's default_transaction_read_only.
+// go on, /health answers 503 until the database takes writes again, and a server started
+// on it says why it cannot start. PostgreSQL only: the sessions are made read-only by the
+// database's default_transaction_read_only.
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
@@ -75,6 +76,18 @@ private Q_SLOTS:
         QTRY_VERIFY(answerOf(desk.call("GetVooProgServ", programme)).succeeded());
         QVERIFY(answerOf(desk.call("SetVooProgServ", arguments)).succeeded());
         QVERIFY(database_->snapshot() != before);
+    }
+
+    // A server started on it (a URL naming a standby) cannot create its tables, and says
+    // why.
+    void startingOnItSaysItTakesNoWrites() {
+        setReadOnly(true);
+        QString output;
+        const int exitCode =
+            runServerCommand({"--db", database_->urlText(), "--listen", "127.0.0.1:0"}, &output);
+        setReadOnly(false);
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains("só aceita leituras"), qPrintable(output.right(400)));
     }
 
     void cleanupTestCase() {
