@@ -201,7 +201,7 @@ QString ReplicationPair::start() {
     if (failure = takeStandby(nodes_[1], first); !failure.isEmpty()) {
         return failure;
     }
-    return waitForAbsentStandby(false);
+    return setUsualCommitWait();
 }
 
 QSqlDatabase& ReplicationPair::primaryDb() {
@@ -242,12 +242,11 @@ QString ReplicationPair::waitForStandby(bool synchronous) {
         .arg(synchronous ? QStringLiteral("sync") : QStringLiteral("async"));
 }
 
-QString ReplicationPair::waitForAbsentStandby(bool absent) {
-    const bool synchronous = commit_ == Commit::Synchronous && !absent;
-    // The documented step: once the standby streams, the primary waits for it.
-    const QString names = absent        ? QStringLiteral("ninguem")
-                          : synchronous ? QStringLiteral("*")
-                                        : QString();
+QString ReplicationPair::setCommitWait(CommitWait wait) {
+    // The documented step: once the standby streams, the primary waits for it ("*").
+    const QString names = wait == CommitWait::AbsentStandby ? QStringLiteral("ninguem")
+                          : wait == CommitWait::Standby     ? QStringLiteral("*")
+                                                            : QString();
     if (const QString failure = onPrimary(
             QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(names));
         !failure.isEmpty()) {
@@ -257,7 +256,12 @@ QString ReplicationPair::waitForAbsentStandby(bool absent) {
         !failure.isEmpty()) {
         return failure;
     }
-    return waitForStandby(synchronous);
+    return waitForStandby(wait == CommitWait::Standby);
+}
+
+QString ReplicationPair::setUsualCommitWait() {
+    return setCommitWait(commit_ == Commit::Synchronous ? CommitWait::Standby
+                                                        : CommitWait::Nothing);
 }
 
 bool ReplicationPair::killPrimary() {
@@ -312,5 +316,5 @@ QString ReplicationPair::rebuildStandby() {
         !failure.isEmpty()) {
         return failure;
     }
-    return waitForAbsentStandby(false);
+    return setUsualCommitWait();
 }

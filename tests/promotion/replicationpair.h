@@ -39,9 +39,10 @@ public:
     QString promoteStandby();
     // The lost node made again, as a standby of the promoted one; "" or the reason.
     QString rebuildStandby();
-    // Makes every commit of the primary wait for a standby that never comes (true), or
-    // for its own standby again (false); "" or the reason.
-    QString waitForAbsentStandby(bool absent);
+    // What the primary's commits wait for: nothing, its standby, or a standby that never
+    // comes; returns once the primary shows its standby so. "" or the reason.
+    enum class CommitWait { Nothing, Standby, AbsentStandby };
+    QString setCommitWait(CommitWait wait);
 
 private:
     struct Node {
@@ -55,6 +56,8 @@ private:
     QString takeStandby(Node& node, const Node& from);
     QString onPrimary(const QString& statement);
     QString waitForStandby(bool synchronous);
+    // The standby as the pair was made: waited for when synchronous.
+    QString setUsualCommitWait();
     QString nodeFolder(int index) const;
 
     Commit commit_;

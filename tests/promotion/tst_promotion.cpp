@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr int changedPerRound = 48;
 constexpr int writesOverMs = 1500;
 constexpr int idleSpreadMs = 1500;
 constexpr int afterServedMs = 500;
+constexpr int costRounds = 5;
+constexpr int cancellationsPerCostRound = 12;
 // Not a bound on the figures, which are reported: a desk never served again is a fault.
 constexpr int servedDeadlineMs = 60000;
 
@@ -148,7 +151,8 @@ private Q_SLOTS:
         const QList<Programme> pending = pendingProgrammes(site.pair().primaryDb());
         QVERIFY(!pending.isEmpty());
         const Job job{Job::Kind::Cancel, pending.first()};
-        const QString absent = site.pair().waitForAbsentStandby(true);
+        const QString absent =
+            site.pair().setCommitWait(ReplicationPair::CommitWait::AbsentStandby);
         QVERIFY2(absent.isEmpty(), qPrintable(absent));
 
         WireClient desk;
@@ -196,6 +200,46 @@ private Q_SLOTS:
             return;
         }
         report("asynchronous", totals);
+    }
+
+    // What synchronous replication costs a change: cancellations sent one after another
+    // to one server, timed with the primary waiting for its standby and, in alternating
+    // rounds of the same pass, not waiting. Figures only.
+    void synchronousCommitCostIsMeasured() {
+        PromotionSite site(ReplicationPair::Commit::Synchronous);
+        const QString started = site.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        QList<Programme> pending = pendingProgrammes(site.pair().primaryDb());
+        QVERIFY(pending.size() >= 2 * costRounds * cancellationsPerCostRound);
+        WireClient desk;
+        QVERIFY(desk.connectTo(site.server(0).port()));
+        QVERIFY(desk.hello());
+        std::map<bool, QList<qint64>> times; // by "waits for the standby"
+        for (int round = 0; round < costRounds; ++round) {
+            for (const bool waits : {true, false}) {
+                const QString set =
+                    site.pair().setCommitWait(waits ? ReplicationPair::CommitWait::Standby
+                                                    : ReplicationPair::CommitWait::Nothing);
+                QVERIFY2(set.isEmpty(), qPrintable(set));
+                for (int i = 0; i < cancellationsPerCostRound; ++i) {
+                    const Programme p = pending.takeFirst();
+                    QElapsedTimer clock;
+                    clock.start();
+                    const auto answer =
+                        desk.call("SetVooProgServ", {p.branch, p.company, p.number});
+                    times[waits].append(clock.nsecsElapsed());
+                    QVERIFY(answerOf(answer).succeeded());
+                }
+            }
+        }
+        const auto medianMs = [](QList<qint64> ns) {
+            std::sort(ns.begin(), ns.end());
+            return double(ns.at(ns.size() / 2)) / 1e6;
+        };
+        qInfo("a cancellation took %.3f ms with the standby confirming it and %.3f ms without "
+              "(medians of %d each, %d alternating rounds): ratio %.2f",
+              medianMs(times[true]), medianMs(times[false]), int(times[true].size()), costRounds,
+              medianMs(times[true]) / medianMs(times[false]));
     }
 
 private:
