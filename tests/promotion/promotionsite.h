@@ -24,6 +24,7 @@ public:
     ReplicationPair& pair() { return pair_; }
     ServerProcess& server(int index) { return servers_[std::size_t(index)]; }
     quint16 front() const { return front_; }
+    Balancer& balancer() { return balancer_; }
 
 private:
     ReplicationPair pair_;

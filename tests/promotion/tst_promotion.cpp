@@ -8,6 +8,7 @@
 // primary waits for its standby: the change stands, so the desk must not hear that
 // nothing changed.
 #include "failoverdesks.h"
+#include "failoverrig.h"
 #include "methodanswer.h"
 #include "promotionsite.h"
 #include "storeconsistency.h"
@@ -35,6 +36,8 @@ constexpr int changedPerRound = 48;
 constexpr int writesOverMs = 1500;
 constexpr int idleSpreadMs = 1500;
 constexpr int afterServedMs = 500;
+// Past two of the balancer's checks (1 s apart) and their timeout.
+constexpr int latePromotionMs = 4000;
 constexpr int costRounds = 5;
 constexpr int cancellationsPerCostRound = 12;
 // Not a bound on the figures, which are reported: a desk never served again is a fault.
@@ -186,7 +189,21 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) {
             return;
         }
-        report("synchronous", totals);
+        report("synchronous replication", totals);
+        QCOMPARE(totals.tally.lost, 0);
+        QCOMPARE(totals.tally.doneThough, 0);
+    }
+
+    // A promotion that comes later than the balancer's checks allow: both servers are
+    // taken out and their desks' connections ended; once the standby takes writes the
+    // balancer must put them back and every desk be served again, nothing acknowledged
+    // lost.
+    void latePromotionLosesNothingAndDesksComeBack() {
+        const Totals totals = runRounds(ReplicationPair::Commit::Synchronous, 1, latePromotionMs);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        report("synchronous replication, promoted late", totals);
         QCOMPARE(totals.tally.lost, 0);
         QCOMPARE(totals.tally.doneThough, 0);
     }
@@ -199,7 +216,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) {
             return;
         }
-        report("asynchronous", totals);
+        report("asynchronous replication", totals);
     }
 
     // What synchronous replication costs a change: cancellations sent one after another
@@ -243,7 +260,7 @@ private Q_SLOTS:
     }
 
 private:
-    Totals runRounds(ReplicationPair::Commit commit, int rounds) {
+    Totals runRounds(ReplicationPair::Commit commit, int rounds, int promoteAfterMs = 0) {
         Totals totals;
         if (rounds == 0) {
             return totals;
@@ -255,12 +272,14 @@ private:
             return totals;
         }
         for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
-            runRound(site, round, commit == ReplicationPair::Commit::Synchronous, totals);
+            runRound(site, round, commit == ReplicationPair::Commit::Synchronous, promoteAfterMs,
+                     totals);
         }
         return totals;
     }
 
-    void runRound(PromotionSite& site, int round, bool synchronous, Totals& totals) {
+    void runRound(PromotionSite& site, int round, bool synchronous, int promoteAfterMs,
+                  Totals& totals) {
         const QString which = QStringLiteral("round %1: ").arg(round + 1);
         if (round > 0) {
             const QString seeded = site.reseed();
@@ -288,6 +307,15 @@ private:
         desks.markGone();
         QElapsedTimer sinceKill;
         sinceKill.start();
+        if (promoteAfterMs > 0) {
+            QThread::msleep(ulong(promoteAfterMs));
+            QStringList seen;
+            for (const BackendServer& server : site.balancer().servers(FailoverRig::backend)) {
+                seen << server.name + QLatin1Char(' ') + server.status;
+            }
+            qInfo("%sbefore the promotion, %lld ms after the kill, the balancer sees %s",
+                  qPrintable(which), sinceKill.elapsed(), qPrintable(seen.join(", ")));
+        }
         const QString promoted = site.pair().promoteStandby();
         const qint64 promotionMs = sinceKill.elapsed();
         QVERIFY2(promoted.isEmpty(), qPrintable(which + promoted));
@@ -335,7 +363,7 @@ private:
         }
         std::sort(totals.waits.begin(), totals.waits.end());
         const Tally& t = totals.tally;
-        qInfo("%s replication, %d promotions, %d desks (%d calling): %lld calls; %d changes "
+        qInfo("%s, %d promotions, %d desks (%d calling): %lld calls; %d changes "
               "acknowledged, %d lost; %d reported not done (%d done though); %d of unknown "
               "outcome (%d done); %d interrupted (%d done); %d calls failed after the kills; "
               "longest wait %lld ms (median of the rounds' longest %lld ms); slowest promotion "
