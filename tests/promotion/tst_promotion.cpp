@@ -182,28 +182,26 @@ private Q_SLOTS:
         QVERIFY(primaryLost || applied);
     }
 
-    void synchronousStandbyLosesNothingAcknowledged() {
-        const Totals totals =
-            runRounds(ReplicationPair::Commit::Synchronous,
-                      settingOf("MAC_PROMOTION_ROUNDS", defaultSynchronousRounds));
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        report("synchronous replication", totals);
-        QCOMPARE(totals.tally.lost, 0);
-        QCOMPARE(totals.tally.doneThough, 0);
+    // Promoted at once, and later than the balancer's checks allow: then both servers are
+    // taken out and their desks' connections ended, and once the standby takes writes the
+    // balancer must put them back. Either way every desk is served again and nothing
+    // acknowledged is lost.
+    void synchronousStandbyLosesNothingAcknowledged_data() {
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("promoteAfterMs");
+        QTest::newRow("promoted at once")
+            << settingOf("MAC_PROMOTION_ROUNDS", defaultSynchronousRounds) << 0;
+        QTest::newRow("promoted late") << 1 << latePromotionMs;
     }
-
-    // A promotion that comes later than the balancer's checks allow: both servers are
-    // taken out and their desks' connections ended; once the standby takes writes the
-    // balancer must put them back and every desk be served again, nothing acknowledged
-    // lost.
-    void latePromotionLosesNothingAndDesksComeBack() {
-        const Totals totals = runRounds(ReplicationPair::Commit::Synchronous, 1, latePromotionMs);
+    void synchronousStandbyLosesNothingAcknowledged() {
+        QFETCH(int, rounds);
+        QFETCH(int, promoteAfterMs);
+        const Totals totals =
+            runRounds(ReplicationPair::Commit::Synchronous, rounds, promoteAfterMs);
         if (QTest::currentTestFailed()) {
             return;
         }
-        report("synchronous replication, promoted late", totals);
+        report(QStringLiteral("synchronous replication, ") + QTest::currentDataTag(), totals);
         QCOMPARE(totals.tally.lost, 0);
         QCOMPARE(totals.tally.doneThough, 0);
     }
@@ -216,7 +214,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) {
             return;
         }
-        report("asynchronous replication", totals);
+        report(QStringLiteral("asynchronous replication"), totals);
     }
 
     // What synchronous replication costs a change: cancellations sent one after another
@@ -357,7 +355,7 @@ private:
         totals.tally += tally;
     }
 
-    static void report(const char* mode, Totals totals) {
+    static void report(const QString& mode, Totals totals) {
         if (totals.rounds == 0) {
             return;
         }
@@ -368,7 +366,7 @@ private:
               "outcome (%d done); %d interrupted (%d done); %d calls failed after the kills; "
               "longest wait %lld ms (median of the rounds' longest %lld ms); slowest promotion "
               "%lld ms",
-              mode, totals.rounds, idleDesks + callingDesks, callingDesks, totals.calls,
+              qPrintable(mode), totals.rounds, idleDesks + callingDesks, callingDesks, totals.calls,
               t.acknowledged, t.lost, t.reportedNotDone, t.doneThough, t.unknown, t.unknownDone,
               t.interrupted, t.interruptedDone, totals.failedInGap, totals.longestWaitMs,
               totals.waits.at(totals.waits.size() / 2), totals.slowestPromotionMs);
