@@ -108,6 +108,7 @@ ReplicationPair::ReplicationPair(Commit commit)
 }
 
 ReplicationPair::~ReplicationPair() {
+    dropHeldSender();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(checkConnection);
     for (Node& node : nodes_) {
@@ -116,6 +117,15 @@ ReplicationPair::~ReplicationPair() {
                     {QStringLiteral("-D"), node.data, QStringLiteral("-m"),
                      QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
         }
+    }
+}
+
+// A stopped process takes no signal but SIGKILL: left stopped, it would also keep its
+// cluster from stopping.
+void ReplicationPair::dropHeldSender() {
+    if (heldSender_ > 0) {
+        ::kill(heldSender_, SIGKILL);
+        heldSender_ = 0;
     }
 }
 
@@ -264,6 +274,19 @@ QString ReplicationPair::setUsualCommitWait() {
                                                         : CommitWait::Nothing);
 }
 
+bool ReplicationPair::holdStandbyBack() {
+    QSqlQuery sender(primaryDb());
+    if (!sender.exec(QStringLiteral("SELECT pid FROM pg_stat_replication")) || !sender.next()) {
+        return false;
+    }
+    const pid_t pid = pid_t(sender.value(0).toLongLong());
+    if (pid <= 0 || ::kill(pid, SIGSTOP) != 0) {
+        return false;
+    }
+    heldSender_ = pid;
+    return true;
+}
+
 bool ReplicationPair::killPrimary() {
     Node& node = nodes_[std::size_t(primary_)];
     QFile pidFile(node.data + QStringLiteral("/postmaster.pid"));
@@ -274,6 +297,7 @@ bool ReplicationPair::killPrimary() {
     if (pid <= 0 || ::kill(pid, SIGKILL) != 0) {
         return false;
     }
+    dropHeldSender();
     node.running = false;
     db_.close();
     // Its listening socket dies with it: from now on nothing connects there.

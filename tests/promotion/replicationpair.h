@@ -13,6 +13,8 @@
 
 #include <array>
 
+#include <sys/types.h>
+
 class ReplicationPair {
 public:
     enum class Commit { Synchronous, Asynchronous };
@@ -33,6 +35,10 @@ public:
     // promotion.
     QSqlDatabase& primaryDb();
 
+    // SIGSTOP of the primary's WAL sender: from now on the standby falls behind, as one on
+    // a slow link would, until the primary is killed (with the sender, so what it held
+    // never reaches the standby); false when the primary has no sender.
+    bool holdStandbyBack();
     // SIGKILL of the primary's postmaster, as a lost machine.
     bool killPrimary();
     // pg_ctl promote on the standby, then waits until it takes writes; "" or the reason.
@@ -55,6 +61,7 @@ private:
     QString startNode(Node& node);
     QString takeStandby(Node& node, const Node& from);
     QString onPrimary(const QString& statement);
+    void dropHeldSender();
     QString waitForStandby(bool synchronous);
     // The standby as the pair was made: waited for when synchronous.
     QString setUsualCommitWait();
@@ -65,4 +72,5 @@ private:
     std::array<Node, 2> nodes_{};
     int primary_ = 0;
     QSqlDatabase db_;
+    pid_t heldSender_ = 0;
 };

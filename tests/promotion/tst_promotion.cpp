@@ -38,6 +38,8 @@ constexpr int idleSpreadMs = 1500;
 constexpr int afterServedMs = 500;
 // Past two of the balancer's checks (1 s apart) and their timeout.
 constexpr int latePromotionMs = 4000;
+// How far the standby falls behind before the kill in the rounds that hold it.
+constexpr int behindMs = 300;
 constexpr int costRounds = 5;
 constexpr int cancellationsPerCostRound = 12;
 // Not a bound on the figures, which are reported: a desk never served again is a fault.
@@ -182,22 +184,21 @@ private Q_SLOTS:
         QVERIFY(primaryLost || applied);
     }
 
-    // Promoted at once, and later than the balancer's checks allow: then both servers are
-    // taken out and their desks' connections ended, and once the standby takes writes the
-    // balancer must put them back. Either way every desk is served again and nothing
-    // acknowledged is lost.
+    // Promoted at once; later than the balancer's checks allow (then both servers are taken
+    // out and their desks' connections ended, and once the standby takes writes the
+    // balancer must put them back); and with the standby fallen behind at the kill (the
+    // primary's WAL sender stopped for a moment, as a slow link would hold it back; the
+    // primary's commits wait for it meanwhile). Every time every desk is served again and
+    // nothing acknowledged is lost.
     void synchronousStandbyLosesNothingAcknowledged_data() {
-        QTest::addColumn<int>("rounds");
-        QTest::addColumn<int>("promoteAfterMs");
-        QTest::newRow("promoted at once")
-            << settingOf("MAC_PROMOTION_ROUNDS", defaultSynchronousRounds) << 0;
-        QTest::newRow("promoted late") << 1 << latePromotionMs;
+        addShapes(settingOf("MAC_PROMOTION_ROUNDS", defaultSynchronousRounds), true);
     }
     void synchronousStandbyLosesNothingAcknowledged() {
         QFETCH(int, rounds);
         QFETCH(int, promoteAfterMs);
-        const Totals totals =
-            runRounds(ReplicationPair::Commit::Synchronous, rounds, promoteAfterMs);
+        QFETCH(int, standbyBehindMs);
+        const Totals totals = runRounds(ReplicationPair::Commit::Synchronous, rounds,
+                                        {promoteAfterMs, standbyBehindMs});
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -207,14 +208,19 @@ private Q_SLOTS:
     }
 
     // What an administrator gives up without synchronous commit: figures only.
+    void asynchronousStandbyIsMeasured_data() {
+        addShapes(settingOf("MAC_PROMOTION_ASYNC_ROUNDS", defaultAsynchronousRounds), false);
+    }
     void asynchronousStandbyIsMeasured() {
-        const Totals totals =
-            runRounds(ReplicationPair::Commit::Asynchronous,
-                      settingOf("MAC_PROMOTION_ASYNC_ROUNDS", defaultAsynchronousRounds));
+        QFETCH(int, rounds);
+        QFETCH(int, promoteAfterMs);
+        QFETCH(int, standbyBehindMs);
+        const Totals totals = runRounds(ReplicationPair::Commit::Asynchronous, rounds,
+                                        {promoteAfterMs, standbyBehindMs});
         if (QTest::currentTestFailed()) {
             return;
         }
-        report(QStringLiteral("asynchronous replication"), totals);
+        report(QStringLiteral("asynchronous replication, ") + QTest::currentDataTag(), totals);
     }
 
     // What synchronous replication costs a change: cancellations sent one after another
@@ -258,7 +264,25 @@ private Q_SLOTS:
     }
 
 private:
-    Totals runRounds(ReplicationPair::Commit commit, int rounds, int promoteAfterMs = 0) {
+    struct Shape {
+        int promoteAfterMs = 0;
+        int standbyBehindMs = 0;
+    };
+
+    // The rounds of a replication mode: `rounds` promoted at once, one with the standby
+    // behind, and for the synchronous mode one promoted late.
+    static void addShapes(int rounds, bool late) {
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("promoteAfterMs");
+        QTest::addColumn<int>("standbyBehindMs");
+        QTest::newRow("promoted at once") << rounds << 0 << 0;
+        if (late) {
+            QTest::newRow("promoted late") << 1 << latePromotionMs << 0;
+        }
+        QTest::newRow("standby behind") << 1 << 0 << behindMs;
+    }
+
+    Totals runRounds(ReplicationPair::Commit commit, int rounds, Shape shape) {
         Totals totals;
         if (rounds == 0) {
             return totals;
@@ -270,14 +294,12 @@ private:
             return totals;
         }
         for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
-            runRound(site, round, commit == ReplicationPair::Commit::Synchronous, promoteAfterMs,
-                     totals);
+            runRound(site, round, commit == ReplicationPair::Commit::Synchronous, shape, totals);
         }
         return totals;
     }
 
-    void runRound(PromotionSite& site, int round, bool synchronous, int promoteAfterMs,
-                  Totals& totals) {
+    void runRound(PromotionSite& site, int round, bool synchronous, Shape shape, Totals& totals) {
         const QString which = QStringLiteral("round %1: ").arg(round + 1);
         if (round > 0) {
             const QString seeded = site.reseed();
@@ -298,15 +320,20 @@ private:
         QElapsedTimer sinceStart;
         sinceStart.start();
         QVERIFY2(desks.connect(20000), qPrintable(which + QStringLiteral("desks not connected")));
-        QThread::msleep(ulong(std::max<qint64>(0, writesOverMs / 2 - sinceStart.elapsed())));
+        QThread::msleep(ulong(
+            std::max<qint64>(0, writesOverMs / 2 - shape.standbyBehindMs - sinceStart.elapsed())));
+        if (shape.standbyBehindMs > 0) {
+            QVERIFY(site.pair().holdStandbyBack());
+            QThread::msleep(ulong(shape.standbyBehindMs));
+        }
 
         desks.markKill();
         QVERIFY(site.pair().killPrimary());
         desks.markGone();
         QElapsedTimer sinceKill;
         sinceKill.start();
-        if (promoteAfterMs > 0) {
-            QThread::msleep(ulong(promoteAfterMs));
+        if (shape.promoteAfterMs > 0) {
+            QThread::msleep(ulong(shape.promoteAfterMs));
             QStringList seen;
             for (const BackendServer& server : site.balancer().servers(FailoverRig::backend)) {
                 seen << server.name + QLatin1Char(' ') + server.status;
