@@ -48,17 +48,23 @@ void refuseNulTexts(const ds::CallRequest& call) {
 }
 
 // What the desk is told: never that nothing changed when the change may stand.
-QString deskTextOf(StorageError::Outcome outcome) {
-    switch (outcome) {
-    case StorageError::Outcome::ReadOnly:
+QString databaseFailureText(StorageError::Cause cause) {
+    switch (cause) {
+    case StorageError::Cause::Locked:
+        return QStringLiteral("A programação está sendo alterada por outra estação; tente de "
+                              "novo. Nada foi alterado.");
+    case StorageError::Cause::TimedOut:
+        return QStringLiteral("O banco de dados do servidor de aplicação não respondeu a tempo; "
+                              "tente de novo. Nada foi alterado.");
+    case StorageError::Cause::ReadOnly:
         return QStringLiteral("O banco de dados do servidor de aplicação só aceita leituras "
                               "agora (um servidor em espera, ou uma promoção em andamento); "
                               "nada foi alterado.");
-    case StorageError::Outcome::Unknown:
+    case StorageError::Cause::OutcomeUnknown:
         return QStringLiteral("Não foi possível confirmar se a alteração foi gravada: a conexão "
                               "com o banco de dados caiu durante a confirmação; confira a "
                               "programação, a próxima consulta mostra como ela ficou.");
-    case StorageError::Outcome::NotApplied:
+    case StorageError::Cause::Failure:
         break;
     }
     return QStringLiteral("O banco de dados do servidor de aplicação falhou; nada foi alterado.");
@@ -81,7 +87,7 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) 
         return ds::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
-        return errorFor(call, ds::ErrorClass::Database, deskTextOf(failure.outcome()));
+        return errorFor(call, ds::ErrorClass::Database, databaseFailureText(failure.cause()));
     } catch (const ds::Error& failure) {
         return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {

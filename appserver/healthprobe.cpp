@@ -50,7 +50,7 @@ void HealthProbe::refuseReadOnly() {
     if (readOnly.next() && readOnly.value(0).toString() != QLatin1String("off")) {
         throw StorageError(QStringLiteral("o banco de dados só aceita leituras (um servidor em "
                                           "espera, ou uma promoção em andamento)"),
-                           StorageError::Outcome::ReadOnly);
+                           StorageError::Cause::ReadOnly);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A database failure. Its text names the step and the driver's error code but never the
-// bound values, so it may be logged as it is. Its outcome says what the desk may be told
-// about the change it asked for.
+// bound values, so it may be logged as it is. Its cause says what the desk may be told: a
+// call that met another transaction's locks, or ran out of time, may simply be tried
+// again; a database that takes no writes (a standby) changed nothing either; a COMMIT
+// whose connection broke may have been kept.
 #include <QSqlError>
 #include <QString>
 
@@ -11,20 +13,14 @@ namespace appserver {
 
 class StorageError : public std::runtime_error {
 public:
-    enum class Outcome {
-        NotApplied, // nothing of the call was kept
-        ReadOnly,   // the database takes no writes (a standby); nothing was kept
-        Unknown     // the connection broke during COMMIT: it may have been kept
-    };
+    enum class Cause { Failure, Locked, TimedOut, ReadOnly, OutcomeUnknown };
 
-    explicit StorageError(const QString& text, Outcome outcome = Outcome::NotApplied);
-    // ReadOnly when the database refused a write as read-only (SQLSTATE 25006).
+    explicit StorageError(const QString& text, Cause cause = Cause::Failure);
     StorageError(const QString& step, const QSqlError& error);
-
-    Outcome outcome() const { return outcome_; }
+    Cause cause() const { return cause_; }
 
 private:
-    Outcome outcome_;
+    Cause cause_;
 };
 
 } // namespace appserver

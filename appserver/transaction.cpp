@@ -40,7 +40,7 @@ void Transaction::commit() {
         if (!failed) {
             throw StorageError(QString::fromUtf8(failure.what()) +
                                    QStringLiteral(" (conexão perdida durante a confirmação)"),
-                               StorageError::Outcome::Unknown);
+                               StorageError::Cause::OutcomeUnknown);
         }
         throw failure;
     }
