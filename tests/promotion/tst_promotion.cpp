@@ -103,13 +103,17 @@ struct Totals {
     Tally tally;
 };
 
-// The sessions whose COMMIT waits for a synchronous standby, ended when asked; -1 when the
-// database does not answer.
-int commitsWaitingForStandby(QSqlDatabase& db, bool end) {
+// What is done to a session whose COMMIT waits for a synchronous standby.
+const QString onlyCount = QStringLiteral("pid");
+const QString endSession = QStringLiteral("pg_terminate_backend(pid)");
+const QString cancelWait = QStringLiteral("pg_cancel_backend(pid)");
+
+// The sessions whose COMMIT waits for a synchronous standby, each given `action`; -1 when
+// the database does not answer.
+int commitsWaitingForStandby(QSqlDatabase& db, const QString& action) {
     QSqlQuery waiting(db);
-    const QString what = end ? QStringLiteral("pg_terminate_backend(pid)") : QStringLiteral("pid");
     if (!waiting.exec(QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE wait_event = 'SyncRep'")
-                          .arg(what))) {
+                          .arg(action))) {
         return -1;
     }
     int sessions = 0;
@@ -166,15 +170,15 @@ private Q_SLOTS:
         desk.sendCall("SetVooProgServ",
                       {job.programme.branch, job.programme.company, job.programme.number});
         if (primaryLost) {
-            QTRY_VERIFY(commitsWaitingForStandby(site.pair().primaryDb(), false) > 0);
+            QTRY_VERIFY(commitsWaitingForStandby(site.pair().primaryDb(), onlyCount) > 0);
             QVERIFY(site.pair().killPrimary());
             const QString promoted = site.pair().promoteStandby();
             QVERIFY2(promoted.isEmpty(), qPrintable(promoted));
         } else {
             // QTRY evaluates once more after success: the session is ended once only.
             int ended = 0;
-            QTRY_VERIFY(ended > 0 ||
-                        (ended = commitsWaitingForStandby(site.pair().primaryDb(), true)) > 0);
+            QTRY_VERIFY(ended > 0 || (ended = commitsWaitingForStandby(site.pair().primaryDb(),
+                                                                       endSession)) > 0);
         }
         const QString told = errorMessageOf(desk.receive());
         const bool applied = changeApplied(site.pair().primaryDb(), job);
@@ -182,6 +186,36 @@ private Q_SLOTS:
         QVERIFY2(told.contains(unknownOutcome) && told.contains("confira a programação"),
                  qPrintable(told));
         QVERIFY(primaryLost || applied);
+    }
+
+    // The same wait cancelled (pg_cancel_backend, as an administrator may do to release
+    // the changes a lost standby holds up): PostgreSQL then answers the COMMIT as done,
+    // with a warning, and keeps the change on the primary alone, where a promotion could
+    // lose it; the desk must not hear that it succeeded.
+    void commitReleasedFromItsWaitIsOfUnknownOutcome() {
+        PromotionSite site(ReplicationPair::Commit::Synchronous);
+        const QString started = site.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        const QList<Programme> pending = pendingProgrammes(site.pair().primaryDb());
+        QVERIFY(!pending.isEmpty());
+        const Job job{Job::Kind::Cancel, pending.first()};
+        const QString absent =
+            site.pair().setCommitWait(ReplicationPair::CommitWait::AbsentStandby);
+        QVERIFY2(absent.isEmpty(), qPrintable(absent));
+
+        WireClient desk;
+        QVERIFY(desk.connectTo(site.server(0).port()));
+        QVERIFY(desk.hello());
+        desk.sendCall("SetVooProgServ",
+                      {job.programme.branch, job.programme.company, job.programme.number});
+        int released = 0;
+        QTRY_VERIFY(released > 0 ||
+                    (released = commitsWaitingForStandby(site.pair().primaryDb(), cancelWait)) > 0);
+        const auto answer = desk.receive();
+        const QString told =
+            answerOf(answer).succeeded() ? QStringLiteral("(success)") : errorMessageOf(answer);
+        QVERIFY2(told.contains(unknownOutcome), qPrintable(told));
+        QVERIFY(changeApplied(site.pair().primaryDb(), job));
     }
 
     // Promoted at once; later than the balancer's checks allow (then both servers are taken
