@@ -103,6 +103,8 @@ struct Totals {
     Tally tally;
 };
 
+enum class CommitFate { SessionEnded, PrimaryLost, WaitCancelled };
+
 // What is done to a session whose COMMIT waits for a synchronous standby.
 const QString onlyCount = QStringLiteral("pid");
 const QString endSession = QStringLiteral("pg_terminate_backend(pid)");
@@ -144,16 +146,20 @@ private Q_SLOTS:
 
     // The primary waits for a standby that does not answer; the desk's cancellation is
     // written and its COMMIT waits. Then its session is ended, as a restart of the primary
-    // would, or the primary is lost and the standby, which has streamed the change all
-    // the same, promoted: either way the COMMIT's answer never comes, and the change may
-    // stand (after an ended session it does), so "nothing changed" would be false.
-    void commitWithoutAnAnswerIsOfUnknownOutcome_data() {
-        QTest::addColumn<bool>("primaryLost");
-        QTest::newRow("session ended") << false;
-        QTest::newRow("primary lost, standby promoted") << true;
+    // would; or the primary is lost and the standby, which has streamed the change all
+    // the same, promoted; or the wait is cancelled (pg_cancel_backend, as an administrator
+    // may do to release the changes a lost standby holds up), and PostgreSQL answers the
+    // COMMIT as done with a warning, the change on the primary alone. The change may stand
+    // every time (it does but where the primary was lost), so the desk must hear neither
+    // that nothing changed nor that it succeeded.
+    void commitNotConfirmedIsOfUnknownOutcome_data() {
+        QTest::addColumn<int>("fate");
+        QTest::newRow("session ended") << int(CommitFate::SessionEnded);
+        QTest::newRow("primary lost, standby promoted") << int(CommitFate::PrimaryLost);
+        QTest::newRow("wait cancelled") << int(CommitFate::WaitCancelled);
     }
-    void commitWithoutAnAnswerIsOfUnknownOutcome() {
-        QFETCH(bool, primaryLost);
+    void commitNotConfirmedIsOfUnknownOutcome() {
+        QFETCH(int, fate);
         PromotionSite site(ReplicationPair::Commit::Synchronous);
         const QString started = site.start();
         QVERIFY2(started.isEmpty(), qPrintable(started));
@@ -169,53 +175,27 @@ private Q_SLOTS:
         QVERIFY(desk.hello());
         desk.sendCall("SetVooProgServ",
                       {job.programme.branch, job.programme.company, job.programme.number});
+        const bool primaryLost = fate == int(CommitFate::PrimaryLost);
         if (primaryLost) {
             QTRY_VERIFY(commitsWaitingForStandby(site.pair().primaryDb(), onlyCount) > 0);
             QVERIFY(site.pair().killPrimary());
             const QString promoted = site.pair().promoteStandby();
             QVERIFY2(promoted.isEmpty(), qPrintable(promoted));
         } else {
-            // QTRY evaluates once more after success: the session is ended once only.
-            int ended = 0;
-            QTRY_VERIFY(ended > 0 || (ended = commitsWaitingForStandby(site.pair().primaryDb(),
-                                                                       endSession)) > 0);
+            const QString& action = fate == int(CommitFate::SessionEnded) ? endSession : cancelWait;
+            // QTRY evaluates once more after success: the session is acted on once only.
+            int done = 0;
+            QTRY_VERIFY(done > 0 ||
+                        (done = commitsWaitingForStandby(site.pair().primaryDb(), action)) > 0);
         }
-        const QString told = errorMessageOf(desk.receive());
+        const auto answer = desk.receive();
+        const QString told =
+            answerOf(answer).succeeded() ? QStringLiteral("(success)") : errorMessageOf(answer);
         const bool applied = changeApplied(site.pair().primaryDb(), job);
         qInfo("told: %s; the change is%s in the database", qPrintable(told), applied ? "" : " not");
         QVERIFY2(told.contains(unknownOutcome) && told.contains("confira a programação"),
                  qPrintable(told));
         QVERIFY(primaryLost || applied);
-    }
-
-    // The same wait cancelled (pg_cancel_backend, as an administrator may do to release
-    // the changes a lost standby holds up): PostgreSQL then answers the COMMIT as done,
-    // with a warning, and keeps the change on the primary alone, where a promotion could
-    // lose it; the desk must not hear that it succeeded.
-    void commitReleasedFromItsWaitIsOfUnknownOutcome() {
-        PromotionSite site(ReplicationPair::Commit::Synchronous);
-        const QString started = site.start();
-        QVERIFY2(started.isEmpty(), qPrintable(started));
-        const QList<Programme> pending = pendingProgrammes(site.pair().primaryDb());
-        QVERIFY(!pending.isEmpty());
-        const Job job{Job::Kind::Cancel, pending.first()};
-        const QString absent =
-            site.pair().setCommitWait(ReplicationPair::CommitWait::AbsentStandby);
-        QVERIFY2(absent.isEmpty(), qPrintable(absent));
-
-        WireClient desk;
-        QVERIFY(desk.connectTo(site.server(0).port()));
-        QVERIFY(desk.hello());
-        desk.sendCall("SetVooProgServ",
-                      {job.programme.branch, job.programme.company, job.programme.number});
-        int released = 0;
-        QTRY_VERIFY(released > 0 ||
-                    (released = commitsWaitingForStandby(site.pair().primaryDb(), cancelWait)) > 0);
-        const auto answer = desk.receive();
-        const QString told =
-            answerOf(answer).succeeded() ? QStringLiteral("(success)") : errorMessageOf(answer);
-        QVERIFY2(told.contains(unknownOutcome), qPrintable(told));
-        QVERIFY(changeApplied(site.pair().primaryDb(), job));
     }
 
     // Promoted at once; later than the balancer's checks allow (then both servers are taken
