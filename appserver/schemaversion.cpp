@@ -88,6 +88,10 @@ void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps) {
             return step.version > recorded;
         });
         if (next == steps.cend()) {
+            // Written again though unchanged: a start on a database that takes no writes (a
+            // PostgreSQL standby) fails here, with the database's reason, rather than serve
+            // desks whose every change it would refuse.
+            recordVersion(db, recorded);
             transaction.commit();
             return;
         }

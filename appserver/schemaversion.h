@@ -18,8 +18,9 @@ struct SchemaStep {
 };
 
 // Runs the steps past the recorded version (steps in increasing version). Throws
-// StorageError when a step fails, and portuguese::OperatorError, changing nothing, when the
-// database records a version newer than the last step's: a newer server has been there.
+// StorageError when a step fails or the database takes no writes, and
+// portuguese::OperatorError, changing nothing, when the database records a version newer
+// than the last step's: a newer server has been there.
 void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps);
 
 // The version the database records, 0 for none. Throws StorageError.
