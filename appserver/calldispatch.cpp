@@ -65,8 +65,10 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) 
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
         return errorFor(call, ds::ErrorClass::Database,
-                        QStringLiteral("O banco de dados do servidor de aplicação falhou; "
-                                       "nada foi alterado."));
+                        failure.deskText().isEmpty()
+                            ? QStringLiteral("O banco de dados do servidor de aplicação falhou; "
+                                             "nada foi alterado.")
+                            : failure.deskText());
     } catch (const ds::Error& failure) {
         return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {

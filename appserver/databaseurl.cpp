@@ -84,12 +84,28 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName)
                                .arg(attempted(url), driverMessage(db.lastError())));
     }
     if (sqlite) {
-        for (const char* pragma :
-             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
-            runPlain(db, QStringLiteral("configurar o SQLite"), QString::fromLatin1(pragma));
+        try {
+            for (const char* pragma :
+                 {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+                runPlain(db, QStringLiteral("configurar o SQLite"), QString::fromLatin1(pragma));
+            }
+        } catch (const StorageError& failure) {
+            // A folder that cannot be written fails here (WAL needs files beside the database).
+            throw StorageError(QStringLiteral("não foi possível usar o banco de dados (%1): %2")
+                                   .arg(attempted(url), QString::fromUtf8(failure.what())));
         }
     }
     return db;
+}
+
+void requireWritable(QSqlDatabase& db, const DatabaseUrl& url) {
+    sqlite3* handle = sqliteHandle(db);
+    // SQLite opens a file it may not write for reading, without a word.
+    if (handle && sqlite3_db_readonly(handle, "main") == 1) {
+        throw StorageError(
+            QStringLiteral("o banco de dados (%1) só pode ser lido: %2")
+                .arg(attempted(url), QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))));
+    }
 }
 
 } // namespace appserver

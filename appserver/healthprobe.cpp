@@ -2,9 +2,21 @@
 
 #include "boundquery.h"
 #include "calllog.h"
+#include "databasefile.h"
+#include "programmestore.h"
 #include "storageerror.h"
 
 namespace appserver {
+
+namespace {
+
+// One statement for all of them, which finds no row and reads none.
+QString readingEveryTable() {
+    return QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0")
+        .arg(ProgrammeStore::tables().join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 HealthProbe::HealthProbe(DatabaseUrl url, QString connectionName)
     : url_(std::move(url)), connectionName_(std::move(connectionName)) {}
@@ -18,8 +30,7 @@ bool HealthProbe::databaseAnswers() {
         if (!db_.isOpen()) {
             db_ = openDatabase(url_, connectionName_);
         }
-        runPlain(db_, QStringLiteral("verificar o banco de dados"),
-                 QStringLiteral("SELECT 1 FROM FILIAL WHERE 1 = 0"));
+        check();
         if (!std::exchange(answered_, true)) {
             qCInfo(lcServer) << "o banco de dados voltou a responder";
             noteDatabaseChange();
@@ -33,6 +44,12 @@ bool HealthProbe::databaseAnswers() {
         drop();
         return false;
     }
+}
+
+void HealthProbe::check() {
+    static const QString tables = readingEveryTable();
+    runPlain(db_, QStringLiteral("verificar as tabelas das chamadas"), tables);
+    requireFileInPlace(db_);
 }
 
 // Also after a failed opening, which leaves the connection registered.

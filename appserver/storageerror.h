@@ -1,6 +1,8 @@
 #pragma once
-// A database failure. Its text names the step and the driver's error code but never the
-// bound values, so it may be logged as it is.
+// A database failure. Its text names the step, the driver's error code and the first line
+// of the driver's message, never the bound values (PostgreSQL quotes a key's values only
+// in the lines after the first), so it may be logged as it is. What the desk is told is
+// the general "nothing was changed" unless the failure says more (deskText).
 #include <QSqlError>
 #include <QString>
 
@@ -10,8 +12,14 @@ namespace appserver {
 
 class StorageError : public std::runtime_error {
 public:
-    explicit StorageError(const QString& text);
+    explicit StorageError(const QString& text, const QString& deskText = {});
     StorageError(const QString& step, const QSqlError& error);
+
+    // Empty for the general text.
+    const QString& deskText() const { return deskText_; }
+
+private:
+    QString deskText_;
 };
 
 } // namespace appserver

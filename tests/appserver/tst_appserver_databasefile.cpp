@@ -1,0 +1,177 @@
+// The server's SQLite file as an administrator may mishandle it: removed (or its folder)
+// or replaced by a copy while the server runs, which must not let one more change be
+// acknowledged, and read-only at start, which must stop the start naming the file.
+#include "boundquery.h"
+#include "methodanswer.h"
+#include "metricsscrape.h"
+#include "serverprocess.h"
+#include "testdatabase.h"
+#include "wireclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
+namespace {
+
+enum class Mishap { FileRemoved, FolderRemoved, FileReplaced };
+
+// Root writes what its permissions forbid; without these two capabilities it does not.
+// Dropped from the bounding set before the exec, so the program starts without them (a
+// user other than root has neither anyway, and the drop is then refused harmlessly). Like
+// endWithThisProcess, the program dies with the test.
+void withoutPermissionOverride(QProcess& process) {
+    process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+}
+
+} // namespace
+
+class tst_appserver_databasefile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    TestDatabase fixture_{QStringLiteral("sqlite"), QStringLiteral("databasefile")};
+
+    QString folder() const { return dir_.filePath(QStringLiteral("dados")); }
+    QString file() const { return folder() + QStringLiteral("/servidor.db"); }
+
+    // A copy of the fixture at `path`, in WAL mode as the server keeps it.
+    void copyFixture(const QString& path) {
+        QFile::remove(path);
+        appserver::runBound(fixture_.db(), QStringLiteral("copiar"),
+                            QStringLiteral("VACUUM INTO ?"), {path});
+        const QString name = QStringLiteral("copy");
+        {
+            appserver::DatabaseUrl url;
+            url.path = path;
+            QSqlDatabase copy = appserver::openDatabase(url, name);
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static bool cancelled(WireClient& desk, const QString& branch, const QString& company,
+                          const QString& number, QString* refusal) {
+        const std::optional<ds::Message> answer =
+            desk.call("SetVooProgServ", {branch, company, number});
+        if (answerOf(answer).succeeded()) {
+            return true;
+        }
+        const auto* error = answer ? std::get_if<ds::CallError>(&*answer) : nullptr;
+        *refusal = error ? error->errorClass + QStringLiteral(": ") + error->message
+                         : QStringLiteral("sem resposta de erro");
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        fixture_.reset();
+    }
+
+    void init() {
+        QVERIFY(QDir().mkpath(folder()));
+        copyFixture(file());
+    }
+
+    void cleanup() {
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(folder()).removeRecursively();
+    }
+
+    void noChangeIsAcknowledgedOnceTheFileLeavesItsPath_data() {
+        QTest::addColumn<Mishap>("mishap");
+        QTest::newRow("file removed") << Mishap::FileRemoved;
+        QTest::newRow("folder removed") << Mishap::FolderRemoved;
+        QTest::newRow("file replaced by a copy") << Mishap::FileReplaced;
+    }
+
+    void noChangeIsAcknowledgedOnceTheFileLeavesItsPath() {
+        QFETCH(Mishap, mishap);
+        const QString backup = dir_.filePath(QStringLiteral("copia.db"));
+        copyFixture(backup);
+        ServerProcess server;
+        QVERIFY2(
+            server.start(QStringLiteral("sqlite:") + file(), {"--metrics-listen", "127.0.0.1:0"}),
+            qPrintable(server.failure()));
+        const quint16 metrics = metricsPortOf(server);
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()));
+        QVERIFY(desk.hello());
+        QString refusal;
+        QVERIFY2(cancelled(desk, "GRU", "0101", "0000000006", &refusal), qPrintable(refusal));
+        QCOMPARE(httpGet(metrics, "/health").status, 200);
+
+        switch (mishap) {
+        case Mishap::FileRemoved:
+            for (const QString suffix : {"", "-wal", "-shm"}) {
+                QFile::remove(file() + suffix);
+            }
+            break;
+        case Mishap::FolderRemoved:
+            QVERIFY(QDir(folder()).removeRecursively());
+            break;
+        case Mishap::FileReplaced:
+            QVERIFY(::rename(QFile::encodeName(backup).constData(),
+                             QFile::encodeName(file()).constData()) == 0);
+            break;
+        }
+
+        // Each of these programmes is pending: only the file's absence may refuse them.
+        int acknowledged = 0;
+        for (const auto& [branch, company, number] :
+             {std::tuple{"GRU", "0101", "0000000001"}, std::tuple{"GRU", "0102", "0000000004"},
+              std::tuple{"GIG", "0101", "0000000005"}}) {
+            if (cancelled(desk, branch, company, number, &refusal)) {
+                ++acknowledged;
+                continue;
+            }
+            QVERIFY2(refusal.startsWith(QStringLiteral("EDatabase: ")), qPrintable(refusal));
+            QVERIFY2(refusal.contains(file()), qPrintable(refusal));
+        }
+        QCOMPARE(acknowledged, 0);
+        const HttpAnswer health = httpGet(metrics, "/health");
+        QCOMPARE(health.status, 503);
+        QVERIFY2(server.log().contains(file()), qPrintable(server.log()));
+        // Reads go on from the file still open, for desks that only look.
+        QVERIFY(answerOf(desk.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded());
+    }
+
+    void aReadOnlyDatabaseStopsTheStart_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file read-only") << false;
+        QTest::newRow("folder read-only") << true;
+    }
+
+    void aReadOnlyDatabaseStopsTheStart() {
+        QFETCH(bool, folder);
+        const QString path = folder ? this->folder() : file();
+        QVERIFY(QFile::setPermissions(path, folder ? QFile::ReadOwner | QFile::ExeOwner
+                                                   : QFile::ReadOwner));
+        QProcess process;
+        withoutPermissionOverride(process);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(MAC_APPSERVER_BIN),
+                      {"--listen", "127.0.0.1:0", "--db", QStringLiteral("sqlite:") + file()});
+        const bool ended = process.waitForFinished(10000);
+        const QString output = QString::fromUtf8(process.readAll());
+        process.kill();
+        QVERIFY2(ended, qPrintable(output));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(output.contains(file()), qPrintable(output));
+        // SQLite's own words.
+        QVERIFY2(output.contains(QStringLiteral("readonly database")), qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_appserver_databasefile)
+#include "tst_appserver_databasefile.moc"
