@@ -86,7 +86,12 @@ ServerMetrics::ServerMetrics()
                       .Name("mac_appserver_database_up")
                       .Help("1 quando o banco de dados respondeu à última verificação.")
                       .Register(*registry_)
-                      .Add({})) {}
+                      .Add({})),
+      certificateExpiry_(prometheus::BuildGauge()
+                             .Name("mac_appserver_tls_certificate_expiry_timestamp_seconds")
+                             .Help("Vencimento do certificado TLS do servidor, em segundos "
+                                   "desde 1970 (UTC).")
+                             .Register(*registry_)) {}
 
 ServerMetrics::~ServerMetrics() = default;
 
@@ -135,6 +140,10 @@ void ServerMetrics::setQueueDepth(int worker, int waiting) {
 
 void ServerMetrics::setDatabaseUp(bool up) {
     databaseUp_.Set(up ? 1 : 0);
+}
+
+void ServerMetrics::setCertificateExpiry(const QDateTime& expiry) {
+    certificateExpiry_.Add({}).Set(double(expiry.toSecsSinceEpoch()));
 }
 
 std::string ServerMetrics::exposition() const {
