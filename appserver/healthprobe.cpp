@@ -3,6 +3,7 @@
 #include "boundquery.h"
 #include "calllog.h"
 #include "databasefile.h"
+#include "hotread.h"
 #include "programmestore.h"
 #include "storageerror.h"
 
@@ -41,7 +42,12 @@ bool HealthProbe::databaseAnswers() {
             qCWarning(lcServer).noquote() << "verificação de saúde:" << failure.what();
             noteDatabaseChange();
         }
-        drop();
+        // A SQLite file does not go away and come back as a server does; the connection is
+        // kept on the file the workers have open, so a file moved over its path fails every
+        // probe, as it fails every write.
+        if (!sqliteHandle(db_)) {
+            drop();
+        }
         return false;
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Whether the server's database answers, on a connection of the probe's own: opened when
-// needed and dropped after a failure, so the next probe connects afresh and sees the
-// database come back. Its checks (check()) are what every desk's call needs: each table the
-// calls use is there, and a SQLite file is still the one at its path. Each probe waits for
-// the database as long as its driver does.
-// When the answer changes, the workers check their own connections before their next call.
+// needed and, on PostgreSQL, dropped after a failure, so the next probe connects afresh and
+// sees the database come back. Its checks (check()) are what every desk's call needs: each table
+// the calls use is there, and a SQLite file is still the one at its path. Each probe waits for the
+// database as long as its driver does. When the answer changes, the workers check their own
+// connections before their next call.
 #include "databaseurl.h"
 
 #include <QSqlDatabase>

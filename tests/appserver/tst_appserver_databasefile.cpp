@@ -139,8 +139,11 @@ private Q_SLOTS:
             QVERIFY2(refusal.contains(file()), qPrintable(refusal));
         }
         QCOMPARE(acknowledged, 0);
-        const HttpAnswer health = httpGet(metrics, "/health");
-        QCOMPARE(health.status, 503);
+        // And so it stays: a probe that opened the file at the path afresh would find a
+        // replaced one in order while every write fails.
+        for (int probe = 0; probe < 2; ++probe) {
+            QCOMPARE(httpGet(metrics, "/health").status, 503);
+        }
         QVERIFY2(server.log().contains(file()), qPrintable(server.log()));
         // Reads go on from the file still open, for desks that only look.
         QVERIFY(answerOf(desk.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded());
