@@ -53,9 +53,11 @@ void checkValidity(const QSslCertificate& certificate, const QString& certificat
     const qint64 daysLeft = now.secsTo(certificate.expiryDate()) / 86400;
     if (daysLeft < tlsExpiryWarningDays) {
         qCWarning(lcServer).noquote()
-            << QStringLiteral("o certificado TLS %1 vence em %2 (em %3 dias); renove-o")
-                   .arg(certificateFile, shown(certificate.expiryDate()))
-                   .arg(daysLeft);
+            << QStringLiteral("o certificado TLS %1 vence em %2 (%3); renove-o")
+                   .arg(certificateFile, shown(certificate.expiryDate()),
+                        daysLeft == 0   ? QStringLiteral("em menos de um dia")
+                        : daysLeft == 1 ? QStringLiteral("falta 1 dia")
+                                        : QStringLiteral("faltam %1 dias").arg(daysLeft));
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,15 +21,12 @@ namespace {
 enum class Mishap { FileRemoved, FolderRemoved, FileReplaced };
 
 // Root writes what its permissions forbid; without these two capabilities it does not.
-// Dropped from the bounding set before the exec, so the program starts without them (a
-// user other than root has neither anyway, and the drop is then refused harmlessly). Like
-// endWithThisProcess, the program dies with the test.
-void withoutPermissionOverride(QProcess& process) {
-    process.setChildProcessModifier([] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
-    });
+// Dropped from the bounding set in the child before the exec, so the program starts
+// without them (a user other than root has neither anyway, and the drop is then refused
+// harmlessly).
+void withoutPermissionOverride() {
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
 } // namespace
@@ -160,16 +156,11 @@ private Q_SLOTS:
         const QString path = folder ? this->folder() : file();
         QVERIFY(QFile::setPermissions(path, folder ? QFile::ReadOwner | QFile::ExeOwner
                                                    : QFile::ReadOwner));
-        QProcess process;
-        withoutPermissionOverride(process);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(MAC_APPSERVER_BIN),
-                      {"--listen", "127.0.0.1:0", "--db", QStringLiteral("sqlite:") + file()});
-        const bool ended = process.waitForFinished(10000);
-        const QString output = QString::fromUtf8(process.readAll());
-        process.kill();
-        QVERIFY2(ended, qPrintable(output));
-        QCOMPARE(process.exitCode(), 1);
+        QString output;
+        QCOMPARE(runServerCommand(
+                     {"--listen", "127.0.0.1:0", "--db", QStringLiteral("sqlite:") + file()},
+                     &output, QProcessEnvironment::systemEnvironment(), withoutPermissionOverride),
+                 1);
         QVERIFY2(output.contains(file()), qPrintable(output));
         // SQLite's own words.
         QVERIFY2(output.contains(QStringLiteral("readonly database")), qPrintable(output));
