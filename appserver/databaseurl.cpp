@@ -100,11 +100,25 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName)
 
 void requireWritable(QSqlDatabase& db, const DatabaseUrl& url) {
     sqlite3* handle = sqliteHandle(db);
-    // SQLite opens a file it may not write for reading, without a word.
-    if (handle && sqlite3_db_readonly(handle, "main") == 1) {
-        throw StorageError(
-            QStringLiteral("o banco de dados (%1) só pode ser lido: %2")
-                .arg(attempted(url), QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))));
+    if (!handle) {
+        return;
+    }
+    // SQLite opens a file it may not write for reading, without a word; and with WAL files
+    // left read-only beside it, only taking the write lock tells.
+    QString refusal;
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        refusal = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+    } else {
+        try {
+            runPlain(db, QStringLiteral("reservar a gravação"), QStringLiteral("BEGIN IMMEDIATE"));
+            runPlain(db, QStringLiteral("reservar a gravação"), QStringLiteral("ROLLBACK"));
+        } catch (const StorageError& failure) {
+            refusal = QString::fromUtf8(failure.what());
+        }
+    }
+    if (!refusal.isEmpty()) {
+        throw StorageError(QStringLiteral("o banco de dados (%1) não aceita gravação: %2")
+                               .arg(attempted(url), refusal));
     }
 }
 

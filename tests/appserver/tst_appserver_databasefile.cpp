@@ -146,16 +146,25 @@ private Q_SLOTS:
     }
 
     void aReadOnlyDatabaseStopsTheStart_data() {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("file read-only") << false;
-        QTest::newRow("folder read-only") << true;
+        QTest::addColumn<QString>("readOnly"); // the file, the folder, or the folder and a WAL file
+        QTest::newRow("file read-only") << "file";
+        QTest::newRow("folder read-only") << "folder";
+        // As a server that once ran on the file read-only leaves them.
+        QTest::newRow("folder and its WAL files read-only") << "wal";
     }
 
     void aReadOnlyDatabaseStopsTheStart() {
-        QFETCH(bool, folder);
-        const QString path = folder ? this->folder() : file();
-        QVERIFY(QFile::setPermissions(path, folder ? QFile::ReadOwner | QFile::ExeOwner
-                                                   : QFile::ReadOwner));
+        QFETCH(QString, readOnly);
+        if (readOnly == QLatin1String("wal")) {
+            QFile wal(file() + QStringLiteral("-wal"));
+            QFile shared(file() + QStringLiteral("-shm"));
+            QVERIFY(wal.open(QIODevice::WriteOnly) && shared.open(QIODevice::WriteOnly));
+            QVERIFY(shared.setPermissions(QFile::ReadOwner));
+        }
+        const bool folder = readOnly != QLatin1String("file");
+        QVERIFY(
+            QFile::setPermissions(folder ? this->folder() : file(),
+                                  folder ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
         QString output;
         QCOMPARE(runServerCommand(
                      {"--listen", "127.0.0.1:0", "--db", QStringLiteral("sqlite:") + file()},
