@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(httpGet(port_, "/health").status, 200);
         QCOMPARE(seriesValue(scrape(), "mac_appserver_database_up"), 1.0);
         if (backend_->database->db().driverName() != QLatin1String("QPSQL")) {
-            QSKIP("a SQLite file cannot become unreachable while the server runs");
+            QSKIP("a SQLite file that goes away is tst_appserver_databasefile's case");
         }
         const QList<ds::Variant> flights{"GRU", "0101", "0000000001"};
         WireClient desk;
