@@ -15,6 +15,7 @@
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +28,24 @@ enum class Mishap { FileRemoved, FolderRemoved, FileReplaced };
 void withoutPermissionOverride() {
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+// Whether a child can be started without the override: a user other than root has none,
+// and root needs CAP_SETPCAP to give it up.
+bool overrideCanBeDropped() {
+    if (::geteuid() != 0) {
+        return true;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:")) {
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> CAP_SETPCAP) & 1;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -155,6 +174,10 @@ private Q_SLOTS:
 
     void aReadOnlyDatabaseStopsTheStart() {
         QFETCH(QString, readOnly);
+        if (!overrideCanBeDropped()) {
+            QSKIP("root without CAP_SETPCAP cannot start the server without its permission "
+                  "override, which would write any read-only file");
+        }
         if (readOnly == QLatin1String("wal")) {
             QFile wal(file() + QStringLiteral("-wal"));
             QFile shared(file() + QStringLiteral("-shm"));
