@@ -22,6 +22,7 @@ void requireFileInPlace(const QSqlDatabase& db) {
         QStringLiteral("o arquivo do banco de dados %1 foi removido ou substituído enquanto "
                        "aberto; gravação recusada (reinicie o servidor com o arquivo certo)")
             .arg(path),
+        StorageError::Cause::Failure,
         QStringLiteral("O arquivo do banco de dados do servidor de aplicação (%1) foi removido "
                        "ou substituído; nada foi alterado. Avise o suporte.")
             .arg(path));

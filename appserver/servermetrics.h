@@ -1,9 +1,9 @@
 #pragma once
 // What the server counts for its administrator, in Prometheus' model (docs/operations.md
 // lists each metric): calls by method and outcome, their durations per method, open
-// connections, connections refused before their welcome, database failures, and the
-// workers' queues. Counting a call costs a few atomic operations: each worker thread keeps
-// the series it has used, so the registry's lock is taken only the first time a thread
+// connections, connections refused before their welcome, database failures, failed
+// accepts, and the workers' queues. Counting a call costs a few atomic operations: each worker
+// thread keeps the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
 
@@ -42,6 +42,8 @@ public:
                    qint64 nanoseconds);
     // A connection ended before its welcome, by the error class it was told.
     void countRefusal(const QString& errorClass);
+    // An accept() that failed (no descriptor free), on either listening address.
+    void countAcceptFailure();
 
     // The gauges, set by whoever reads them just before a scrape.
     void setOpenConnections(int open);
@@ -64,6 +66,7 @@ private:
     prometheus::Family<prometheus::Gauge>& queueDepth_;
     prometheus::Gauge& databaseUp_;
     prometheus::Family<prometheus::Gauge>& certificateExpiry_;
+    prometheus::Counter& acceptFailures_;
 };
 
 } // namespace appserver

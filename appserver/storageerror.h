@@ -3,8 +3,10 @@
 // of the driver's message, which names what failed (a table, a constraint, the disk) and
 // not the bound values: PostgreSQL quotes a key's values in the lines after it, left out,
 // and no value the statements bind can fail a conversion, whose message would quote it.
-// So it may be logged as it is. What the desk is told is the general "nothing was changed"
-// unless the failure says more (deskText).
+// So it may be logged as it is. Its cause tells a desk's call that met another
+// transaction's locks, or ran out of time, from any other failure, since the operator may
+// simply try those again. What the desk is told follows the cause unless the failure says
+// more (deskText).
 #include <QSqlError>
 #include <QString>
 
@@ -14,13 +16,17 @@ namespace appserver {
 
 class StorageError : public std::runtime_error {
 public:
-    explicit StorageError(const QString& text, const QString& deskText = {});
-    StorageError(const QString& step, const QSqlError& error);
+    enum class Cause { Failure, Locked, TimedOut };
 
-    // Empty for the general text.
+    explicit StorageError(const QString& text, Cause cause = Cause::Failure,
+                          const QString& deskText = {});
+    StorageError(const QString& step, const QSqlError& error);
+    Cause cause() const { return cause_; }
+    // Empty for the text the cause gives.
     const QString& deskText() const { return deskText_; }
 
 private:
+    Cause cause_;
     QString deskText_;
 };
 

@@ -1,10 +1,19 @@
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QSslConfiguration>
 
 bool WireClient::connectTo(quint16 port) {
     socket_.connectToHost(QHostAddress::LocalHost, port);
     return socket_.waitForConnected(10000);
+}
+
+bool WireClient::connectEncryptedTo(quint16 port, const QString& authorityFile) {
+    QSslConfiguration configuration = socket_.sslConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(authorityFile));
+    socket_.setSslConfiguration(configuration);
+    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket_.waitForEncrypted(10000);
 }
 
 void WireClient::sendRaw(const QByteArray& bytes) {

@@ -1,17 +1,22 @@
 #pragma once
 // A bare protocol client for tests that must send what a well-behaved desk never would
 // (garbage, oversize frames, half a frame) or hold several connections at once. Blocking,
-// with timeouts, on 127.0.0.1.
+// with timeouts, on 127.0.0.1, over plain TCP or TLS.
 #include "wire/frame.h"
 #include "wire/message.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 
 #include <optional>
 
 class WireClient {
 public:
     bool connectTo(quint16 port);
+    // Over TLS, trusting the authority in the PEM file; true once the handshake is done.
+    bool connectEncryptedTo(quint16 port, const QString& authorityFile);
+    // Bytes the client takes off the network before it is read; 0: all that come. A desk
+    // that does not read must not take them either, or the server never sees it lag.
+    void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }
     void sendRaw(const QByteArray& bytes);
     void send(const ds::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.
@@ -31,7 +36,7 @@ public:
     void sendCall(const QString& method, const QList<ds::Variant>& args);
 
 private:
-    QTcpSocket socket_;
+    QSslSocket socket_;
     ds::FrameReader reader_;
     qint64 nextId_ = 1;
 };
