@@ -7,6 +7,8 @@
 #include "programmestore.h"
 #include "storageerror.h"
 
+#include <QSqlQuery>
+
 namespace appserver {
 
 namespace {
@@ -56,6 +58,23 @@ void HealthProbe::check() {
     static const QString tables = readingEveryTable();
     runPlain(db_, QStringLiteral("verificar as tabelas das chamadas"), tables);
     requireFileInPlace(db_);
+    refuseReadOnly();
+}
+
+// A standby (or a promotion not yet done) answers reads but fails every change: the server
+// is not healthy on it.
+void HealthProbe::refuseReadOnly() {
+    if (url_.kind != DatabaseUrl::Kind::Postgresql) {
+        return;
+    }
+    QSqlQuery readOnly =
+        runBound(db_, QStringLiteral("verificar se o banco aceita alterações"),
+                 QStringLiteral("SELECT current_setting('transaction_read_only')"), {});
+    if (readOnly.next() && readOnly.value(0).toString() != QLatin1String("off")) {
+        throw StorageError(QStringLiteral("o banco de dados só aceita leituras (um servidor em "
+                                          "espera, ou uma promoção em andamento)"),
+                           StorageError::Cause::ReadOnly);
+    }
 }
 
 // Also after a failed opening, which leaves the connection registered.

@@ -4,6 +4,9 @@ namespace appserver {
 
 namespace {
 
+// PostgreSQL's read_only_sql_transaction: a write on a standby, or in a read-only session.
+const QString readOnlyState = QStringLiteral("25006");
+
 QString describe(const QString& step, const QSqlError& error) {
     QString text =
         QStringLiteral("%1: erro do banco de dados (tipo %2").arg(step).arg(int(error.type()));
@@ -12,7 +15,10 @@ QString describe(const QString& step, const QSqlError& error) {
     }
     text += QLatin1Char(')');
     const QString message = error.databaseText().section(QLatin1Char('\n'), 0, 0).simplified();
-    if (!message.isEmpty()) {
+    if (error.nativeErrorCode() == readOnlyState) {
+        text += QStringLiteral(": o banco só aceita leituras (um servidor em espera, ou uma "
+                               "promoção em andamento)");
+    } else if (!message.isEmpty()) {
         text += QStringLiteral(": ") + message;
     }
     return text;
@@ -25,6 +31,9 @@ StorageError::Cause causeOf(const QString& code) {
     }
     if (code == QLatin1String("57014") || code == QLatin1String("25P03")) {
         return StorageError::Cause::TimedOut; // statement_timeout, idle in transaction
+    }
+    if (code == readOnlyState) {
+        return StorageError::Cause::ReadOnly;
     }
     bool numeric = false;
     const int primary = code.toInt(&numeric) & 0xff;
