@@ -118,9 +118,13 @@ void endWithThisProcess(QProcess& process, rlimit descriptorLimit) {
 }
 
 int runServerCommand(const QStringList& arguments, QString* output,
-                     const QProcessEnvironment& environment) {
+                     const QProcessEnvironment& environment,
+                     const std::function<void()>& childSetup) {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup) {
+        process.setChildProcessModifier(childSetup);
+    }
     process.setProcessChannelMode(QProcess::MergedChannels);
     setServerCommand(process, arguments);
     process.start();

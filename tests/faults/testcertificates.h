@@ -1,7 +1,9 @@
 #pragma once
 // Certificates made at test time with the openssl command: an authority, a server
 // certificate it signed for 127.0.0.1 (with its key), and a second authority that signed
-// nothing of ours. Nothing is stored in the repository.
+// nothing of ours; on request more server certificates with chosen dates. Nothing is stored
+// in the repository.
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +17,12 @@ public:
     QString otherAuthority() const { return dir_.filePath(QStringLiteral("other-ca.pem")); }
     QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
+    QString otherAuthorityKey() const { return dir_.filePath(QStringLiteral("other-ca.key")); }
+
+    // After make(): a server certificate NAME.pem valid from `from` until `until`, signed by
+    // the authority for 127.0.0.1, and its key NAME.key (readable by its owner only).
+    bool makeDated(const QString& name, const QDateTime& from, const QDateTime& until);
+    QString file(const QString& name) const { return dir_.filePath(name); }
 
 private:
     bool openssl(const QStringList& arguments);
