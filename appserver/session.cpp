@@ -35,6 +35,7 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
         if (std::exchange(outputBlocked_, false)) {
             scheduleTurn();
         }
+        closeIfDrained();
     });
     connect(socket_, &QTcpSocket::disconnected, this, &Session::finish);
     if (!socket_->setSocketDescriptor(socketDescriptor)) {
@@ -43,7 +44,7 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     }
     // Answers are whole frames written at once; Nagle would only hold back their tails.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_->setSslConfiguration(*limits.tls);
+    socket_->setSslConfiguration(limits.tls->current());
     socket_->startServerEncryption();
     watchdog_.arm(static_cast<int>(Wait::Hello), limits.helloTimeoutMs);
     scheduleTurn();
@@ -92,6 +93,7 @@ void Session::readTurn() {
     if (!closed_ && socket_->bytesAvailable() > 0) {
         scheduleTurn();
     }
+    closeIfDrained();
 }
 
 void Session::write(const QByteArray& bytes) {
@@ -104,7 +106,20 @@ void Session::write(const QByteArray& bytes) {
 }
 
 void Session::closeIfClosing() {
-    if (!protocol_.closing() || std::exchange(closed_, true)) {
+    if (protocol_.closing()) {
+        closeGracefully();
+    }
+}
+
+void Session::closeIfDrained() {
+    if (draining_ && !turnScheduled_ && !outputBlocked_ && socket_->bytesAvailable() == 0 &&
+        socket_->bytesToWrite() == 0 && !protocol_.midMessage()) {
+        closeGracefully();
+    }
+}
+
+void Session::closeGracefully() {
+    if (std::exchange(closed_, true)) {
         return;
     }
     watchdog_.disarm();
@@ -115,6 +130,16 @@ void Session::closeIfClosing() {
 void Session::drop() {
     socket_->abort();
     finish();
+}
+
+void Session::drain() {
+    if (awaitingHello_) {
+        drop();
+        return;
+    }
+    draining_ = true;
+    // What arrived before the drain is answered first.
+    scheduleTurn();
 }
 
 void Session::finish() {

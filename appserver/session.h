@@ -18,6 +18,9 @@ public:
 
     // Closes the connection at once, without a word.
     void drop();
+    // The server is stopping: closed at once while awaiting its hello; otherwise once
+    // what the desk sent is answered and the answers are out.
+    void drain();
 
 Q_SIGNALS:
     // Emitted once, when the hello is answered with a welcome.
@@ -30,6 +33,8 @@ private:
     void readTurn();
     void write(const QByteArray& bytes);
     void closeIfClosing();
+    void closeIfDrained();
+    void closeGracefully();
     void finish();
 
     SessionProtocol protocol_;
@@ -38,6 +43,7 @@ private:
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
     bool awaitingHello_ = true;
+    bool draining_ = false;
     bool closed_ = false;
     bool finished_ = false;
 };

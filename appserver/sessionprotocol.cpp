@@ -88,7 +88,7 @@ void SessionProtocol::handle(QByteArrayView payload, QByteArray& out) {
 }
 
 void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
-    if (!tokenAccepted(environment_.limits.accessTokenDigest, hello.token)) {
+    if (!tokenAccepted(environment_.limits.accessTokenDigest.current(), hello.token)) {
         fail(QStringLiteral("EAccessDenied"),
              hello.token.isEmpty()
                  ? QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "

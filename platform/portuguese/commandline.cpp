@@ -99,8 +99,8 @@ std::optional<int> CommandLine::parse(const QStringList& arguments) {
         return 0;
     }
     if (parser_.isSet(QStringLiteral("version"))) {
-        print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                    QStringLiteral(MAC_VERSION)));
+        print(stdout,
+              QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), programVersion()));
         return 0;
     }
     if (!parser_.positionalArguments().isEmpty()) {
@@ -122,6 +122,10 @@ QString CommandLine::helpText() const {
     return QStringLiteral("Uso: %1 [opções]\n%2\n\nOpções:\n%3\nAmbiente:\n%4")
         .arg(QCoreApplication::applicationName(), wrapped(description_, kLineWidth).join('\n'),
              table(options), table(variables));
+}
+
+QString programVersion() {
+    return QStringLiteral(MAC_VERSION);
 }
 
 int reportBadUsage(const QString& message) {

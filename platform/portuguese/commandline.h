@@ -41,6 +41,9 @@ private:
     QCommandLineParser parser_;
 };
 
+// The programs' version, as --version prints it.
+QString programVersion();
+
 // Prints "program: message" on stderr and returns kBadUsage.
 int reportBadUsage(const QString& message);
 

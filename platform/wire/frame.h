@@ -36,6 +36,8 @@ public:
     // EFrameTooLarge past the limit, EProtocol for an empty frame. After an error the
     // stream cannot be resynchronised.
     std::optional<QByteArray> next();
+    // Whether bytes of a frame not yet handed out are held.
+    bool holdsPartialFrame() const { return buffer_.size() > consumed_; }
 
 private:
     qint64 maxFrameBytes_;

@@ -1,10 +1,19 @@
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QSslConfiguration>
 
 bool WireClient::connectTo(quint16 port) {
     socket_.connectToHost(QHostAddress::LocalHost, port);
     return socket_.waitForConnected(10000);
+}
+
+bool WireClient::connectEncrypted(quint16 port, const QString& authorityFile) {
+    QSslConfiguration configuration = socket_.sslConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(authorityFile));
+    socket_.setSslConfiguration(configuration);
+    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket_.waitForEncrypted(10000);
 }
 
 void WireClient::sendRaw(const QByteArray& bytes) {
@@ -47,9 +56,13 @@ bool WireClient::waitClosed(int timeoutMs) {
 }
 
 bool WireClient::hello(const QString& shortDate, const QString& longTime, const QString& module) {
-    send(ds::Hello{module, shortDate, longTime});
-    const auto answer = receive();
+    const auto answer = greet(ds::Hello{module, shortDate, longTime});
     return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+std::optional<ds::Message> WireClient::greet(const ds::Hello& hello) {
+    send(hello);
+    return receive();
 }
 
 std::optional<ds::Message> WireClient::call(const QString& method, const QList<ds::Variant>& args,

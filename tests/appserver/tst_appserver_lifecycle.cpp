@@ -1,0 +1,202 @@
+// The server binary's life under the signals an administrator sends: SIGHUP reloads the
+// token file with desks connected and the server goes on; SIGTERM lets the calls already
+// on the wire finish and be answered, within a bound; a server that cannot listen fails
+// before it opens its database.
+#include "backends.h"
+#include "methodanswer.h"
+#include "wireclient.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QList<ds::Variant> cancellation{"GRU", "0101", "0000000001"};
+const QList<ds::Variant> pendingList{"GRU", "ATL", "", "T"};
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) >= 0;
+}
+
+// Whether a new desk presenting the token is welcomed.
+bool welcomed(quint16 port, const QString& token) {
+    WireClient desk;
+    if (!desk.connectTo(port)) {
+        return false;
+    }
+    ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
+                    QStringLiteral("HH:mm:ss")};
+    hello.token = token;
+    const auto answer = desk.greet(hello);
+    return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+} // namespace
+
+class tst_appserver_lifecycle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { Backends::addRows(); }
+    void init() { MAC_USE_BACKEND(backends_, backend_); }
+    void cleanup() {
+        if (locked_) {
+            backend_->database->db().rollback();
+            locked_ = false;
+        }
+    }
+    void cleanupTestCase() { backends_.clear(); }
+
+    void sighupReloadsTheTokenFileWithDesksConnected_data() {
+        QTest::addColumn<QByteArray>("rotated"); // the file's content after the rotation
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("inForce"); // the token new desks must then present
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("new token") << QByteArray("segundo\n") << false << "segundo"
+                                   << "recarregado: token de acesso";
+        QTest::newRow("empty file") << QByteArray() << false << "primeiro"
+                                    << "mantido o anterior: token de acesso";
+        QTest::newRow("file removed") << QByteArray() << true << "primeiro"
+                                      << "mantido o anterior: token de acesso";
+    }
+
+    void sighupReloadsTheTokenFileWithDesksConnected() {
+        QFETCH(QByteArray, rotated);
+        QFETCH(bool, removed);
+        QFETCH(QString, inForce);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        const QString tokenFile = dir.filePath(QStringLiteral("token"));
+        QVERIFY(writeFile(tokenFile, "primeiro\n"));
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText(), {"--token-file", tokenFile}),
+                 qPrintable(server.failure()));
+        WireClient connected;
+        QVERIFY(connected.connectTo(server.port()));
+        ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
+                        QStringLiteral("HH:mm:ss")};
+        hello.token = QStringLiteral("primeiro");
+        const auto welcome = connected.greet(hello);
+        QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
+
+        QVERIFY(removed ? QFile::remove(tokenFile) : writeFile(tokenFile, rotated));
+        QVERIFY(::kill(server.pid(), SIGHUP) == 0);
+        QTRY_VERIFY2(server.log().contains(logged), qPrintable(server.log()));
+
+        // The desk greeted before goes on as it was, on the same connection.
+        QVERIFY(answerOf(connected.call("GetProgServico", pendingList)).succeeded());
+        const QString other = inForce == QLatin1String("primeiro") ? "segundo" : "primeiro";
+        QVERIFY(welcomed(server.port(), inForce));
+        QVERIFY(!welcomed(server.port(), other));
+        QVERIFY(!server.log().contains(QStringLiteral("primeiro")));
+        QVERIFY(!server.log().contains(QStringLiteral("segundo")));
+        QCOMPARE(server.stop(), 0);
+    }
+
+    // Desks whose calls wait behind one held by a database lock when SIGTERM comes: once
+    // the lock goes, every call sent before the signal is answered, and only then does
+    // each connection close.
+    void shutdownAnswersTheCallsOnTheWire() {
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText(), {"--workers", "1"}),
+                 qPrintable(server.failure()));
+        WireClient cancelling;
+        QVERIFY(cancelling.connectTo(server.port()));
+        QVERIFY(cancelling.hello());
+        std::vector<std::unique_ptr<WireClient>> reading(4);
+        for (auto& desk : reading) {
+            desk = std::make_unique<WireClient>();
+            QVERIFY(desk->connectTo(server.port()));
+            QVERIFY(desk->hello());
+        }
+        QVERIFY(lockProgramme());
+        cancelling.sendCall("SetVooProgServ", cancellation);
+        for (auto& desk : reading) {
+            desk->sendCall("GetProgServico", pendingList);
+        }
+        QVERIFY(::kill(server.pid(), SIGTERM) == 0);
+        QTRY_VERIFY2(server.log().contains(QStringLiteral("SIGTERM: parando")),
+                     qPrintable(server.log()));
+        QVERIFY(backend_->database->db().commit());
+        locked_ = false;
+
+        QVERIFY(answerOf(cancelling.receive()).succeeded());
+        for (auto& desk : reading) {
+            QVERIFY(answerOf(desk->receive()).succeeded());
+        }
+        QVERIFY(cancelling.waitClosed());
+        QCOMPARE(server.stop(), 0);
+        QVERIFY2(server.log().contains(QStringLiteral("encerrado em")), qPrintable(server.log()));
+        QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("C"));
+    }
+
+    // A call that cannot finish does not hold the server past its bound.
+    void shutdownEndsWithinItsBound() {
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText(),
+                              {"--workers", "1", "--shutdown-grace-ms", "300"}),
+                 qPrintable(server.failure()));
+        WireClient cancelling;
+        QVERIFY(cancelling.connectTo(server.port()));
+        QVERIFY(cancelling.hello());
+        QVERIFY(lockProgramme());
+        cancelling.sendCall("SetVooProgServ", cancellation);
+        // Held until the server is gone: its call cannot finish before.
+        QCOMPARE(server.stop(), 0);
+        QVERIFY2(server.log().contains(QStringLiteral("conexões ainda ocupadas, sem resposta: 1")),
+                 qPrintable(server.log()));
+        QVERIFY(cancelling.waitClosed());
+    }
+
+    void aServerThatCannotListenOpensNoDatabase() {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost));
+        // A database the server cannot open: whichever it tries first names the failure.
+        QTemporaryDir dir;
+        QString url = QStringLiteral("sqlite:%1/missing/server.db").arg(dir.path());
+        if (backend_->database->db().driverName() == QLatin1String("QPSQL")) {
+            url = backend_->database->urlText();
+            url.truncate(url.lastIndexOf(QLatin1Char('/')) + 1);
+            url += QStringLiteral("mac_inexistente");
+        }
+        QString output;
+        QCOMPARE(
+            runServerCommand(
+                {"--listen", QStringLiteral("127.0.0.1:%1").arg(taken.serverPort()), "--db", url},
+                &output),
+            1);
+        QVERIFY2(output.contains(QStringLiteral("não foi possível escutar em 127.0.0.1:")),
+                 qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("banco de dados")), qPrintable(output));
+    }
+
+private:
+    // Takes the programme's row for writing on the test's own connection, so the server's
+    // cancellation waits for it (SQLite's write lock, PostgreSQL's row lock).
+    bool lockProgramme() {
+        QSqlDatabase& db = backend_->database->db();
+        if (!db.transaction()) {
+            return false;
+        }
+        locked_ = true;
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("UPDATE PROGSERV SET DTCANCEL = DTCANCEL WHERE CDFILIAL = "
+                                         "'GRU' AND NRPROGSERV = '0000000001'"));
+    }
+
+    Backends backends_{QStringLiteral("lifecycle"), std::nullopt};
+    Backends::Backend* backend_ = nullptr;
+    bool locked_ = false;
+};
+
+QTEST_MAIN(tst_appserver_lifecycle)
+#include "tst_appserver_lifecycle.moc"
