@@ -124,8 +124,8 @@ private Q_SLOTS:
             desk->sendCall("GetProgServico", pendingList);
         }
         QVERIFY(::kill(server.pid(), SIGTERM) == 0);
-        QTRY_VERIFY2(server.log().contains(QStringLiteral("SIGTERM: parando")),
-                     qPrintable(server.log()));
+        // Stopping begins with the port closed.
+        QTRY_VERIFY(!WireClient().connectTo(server.port()));
         QVERIFY(backend_->database->db().commit());
         locked_ = false;
 

@@ -1,7 +1,7 @@
 #pragma once
-// Certificates made at test time with the openssl command: an authority, a server
-// certificate it signed for 127.0.0.1 (with its key), and a second authority that signed
-// nothing of ours. Nothing is stored in the repository.
+// Certificates made at test time with the openssl command: an authority, two server
+// certificates it signed for 127.0.0.1 (with their keys: the second is the first renewed),
+// and a second authority that signed nothing of ours. Nothing is stored in the repository.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,9 +15,13 @@ public:
     QString otherAuthority() const { return dir_.filePath(QStringLiteral("other-ca.pem")); }
     QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
+    QString renewedCertificate() const { return dir_.filePath(QStringLiteral("renewed.pem")); }
+    QString renewedKey() const { return dir_.filePath(QStringLiteral("renewed.key")); }
 
 private:
     bool openssl(const QStringList& arguments);
+    // A key and a certificate for 127.0.0.1 signed by the authority, as NAME.key, NAME.pem.
+    bool serverPair(const QString& name);
 
     QTemporaryDir dir_;
     QString failure_;
