@@ -88,6 +88,11 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName)
              {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
             runPlain(db, QStringLiteral("configurar o SQLite"), QString::fromLatin1(pragma));
         }
+    } else {
+        // libpq writes the server's notices ("already exists, skipping" for each table the
+        // schema finds) straight to stderr, outside the log.
+        runPlain(db, QStringLiteral("configurar o PostgreSQL"),
+                 QStringLiteral("SET client_min_messages = warning"));
     }
     return db;
 }

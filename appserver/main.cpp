@@ -1,6 +1,7 @@
 #include "appserver.h"
 #include "calllog.h"
 #include "preparation.h"
+#include "serverlog.h"
 #include "serversettings.h"
 #include "serversignals.h"
 #include "settingsreloads.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     ds::RetainFreedHeap();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
+    if (appserver::installServerLog()) {
+        portuguese::setErrorLinePrefix(appserver::priorityPrefix(3));
+    }
     portuguese::installQtTexts();
     portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
                                         appserver::serverEnvironment());
@@ -115,7 +119,8 @@ int main(int argc, char** argv) {
     try {
         return serve(application, settings);
     } catch (const std::exception& failure) {
-        QTextStream(stderr) << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
+        QTextStream(stderr) << appserver::priorityPrefix(3)
+                            << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;
     }
 }

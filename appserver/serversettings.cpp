@@ -377,8 +377,12 @@ QList<portuguese::EnvironmentVariable> serverEnvironment() {
         {QStringLiteral("TZ"),
          QStringLiteral("O fuso horário das datas (padrão: o da máquina, /etc/localtime).")},
         {QStringLiteral("QT_LOGGING_RULES"),
-         QStringLiteral("Níveis do registro, por exemplo mac.appserver.calls=false.")},
+         QStringLiteral("Níveis do registro, por exemplo mac.appserver.calls=true para uma "
+                        "linha por chamada (padrão: sem ela).")},
         {QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("O formato das linhas do registro.")},
+        {QStringLiteral("JOURNAL_STREAM"),
+         QStringLiteral("Posta pelo systemd: quando nomeia a saída de erros, cada linha do "
+                        "registro começa pela sua prioridade (<N>) para o journald.")},
     };
 }
 

@@ -143,7 +143,7 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (environment_.metrics) {
         environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
     }
-    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
+    qCDebug(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
 void SessionProtocol::send(const ds::Message& message, QByteArray& out) {

@@ -8,6 +8,7 @@ namespace portuguese {
 namespace {
 
 constexpr int kLineWidth = 79;
+QString errorLinePrefix;
 constexpr int kMostNameWidth = 30;
 
 QCommandLineOption helpOption() {
@@ -128,8 +129,13 @@ QString programVersion() {
     return QStringLiteral(MAC_VERSION);
 }
 
+void setErrorLinePrefix(const QString& prefix) {
+    errorLinePrefix = prefix;
+}
+
 int reportBadUsage(const QString& message) {
-    print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), message));
+    print(stderr, QStringLiteral("%1%2: %3\n")
+                      .arg(errorLinePrefix, QCoreApplication::applicationName(), message));
     return kBadUsage;
 }
 

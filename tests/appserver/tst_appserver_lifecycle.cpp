@@ -1,12 +1,13 @@
 // The server binary's life under the signals an administrator sends: SIGHUP reloads the
 // token file with desks connected and the server goes on; SIGTERM lets the calls already
 // on the wire finish and be answered, within a bound; a server that cannot listen fails
-// before it opens its database.
+// before it opens its database; under the journal each log line carries its priority.
 #include "backends.h"
 #include "methodanswer.h"
 #include "wireclient.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -38,6 +40,15 @@ bool welcomed(quint16 port, const QString& token) {
     hello.token = token;
     const auto answer = desk.greet(hello);
     return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+// What JOURNAL_STREAM holds for a stream open on the file: "DEVICE:INODE".
+QString streamOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
 }
 
 } // namespace
@@ -177,6 +188,71 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("não foi possível escutar em 127.0.0.1:")),
                  qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("banco de dados")), qPrintable(output));
+    }
+
+    // journalctl -p reads the priority each line starts with: warnings 4, audit records 5,
+    // the server's news 6, the call log 7. Only when stderr is the journal's stream.
+    void logLinesCarryTheirPriorityOnTheJournal_data() {
+        QTest::addColumn<bool>("journal"); // JOURNAL_STREAM names the log's own file
+        QTest::newRow("stderr is the journal") << true;
+        QTest::newRow("another stream") << false;
+    }
+
+    void logLinesCarryTheirPriorityOnTheJournal() {
+        QFETCH(bool, journal);
+        QTemporaryDir dir;
+        const QString tokenFile = dir.filePath(QStringLiteral("token"));
+        QVERIFY(writeFile(tokenFile, "primeiro\n"));
+        ServerProcess server;
+        QVERIFY(writeFile(server.logPath(), {}));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("JOURNAL_STREAM"),
+                           streamOf(journal ? server.logPath() : tokenFile));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("mac.appserver.calls=true"));
+        server.setEnvironment(environment);
+        QVERIFY2(server.start(backend_->database->urlText(), {"--token-file", tokenFile}),
+                 qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()));
+        ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
+                        QStringLiteral("HH:mm:ss")};
+        hello.token = QStringLiteral("primeiro");
+        QVERIFY(desk.greet(hello));
+        QVERIFY(answerOf(desk.call("SetVooProgServ", cancellation)).succeeded());
+        QVERIFY(!welcomed(server.port(), QString()));
+        QVERIFY(writeFile(tokenFile, {}));
+        QVERIFY(::kill(server.pid(), SIGHUP) == 0);
+        QTRY_VERIFY(server.log().contains(QStringLiteral("mantido o anterior")));
+        QCOMPARE(server.stop(), 0);
+
+        struct Expected {
+            QString fragment;
+            int priority;
+        };
+        const QList<Expected> expected{
+            {QStringLiteral("iniciado em"), 6},
+            {QStringLiteral("mac.appserver.calls: \"SetVooProgServ\""), 7},
+            {QStringLiteral("mac.appserver.audit: "), 5},
+            {QStringLiteral("conexão encerrada por \"EAccessDenied\""), 6},
+            {QStringLiteral("mantido o anterior: token de acesso"), 4},
+            {QStringLiteral("encerrado em"), 6},
+        };
+        static const QRegularExpression prefix(QStringLiteral("^<([0-7])>"));
+        QStringList lines = server.log().split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString()); // the last line ends too
+        for (const QString& line : lines) {
+            QVERIFY2(prefix.match(line).hasMatch() == journal, qPrintable(line));
+        }
+        for (const Expected& e : expected) {
+            const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& l) {
+                return l.contains(e.fragment);
+            });
+            QVERIFY2(line != lines.cend(), qPrintable(e.fragment + "\n" + server.log()));
+            if (journal) {
+                QCOMPARE(prefix.match(*line).captured(1).toInt(), e.priority);
+            }
+        }
     }
 
 private:
