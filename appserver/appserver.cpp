@@ -10,7 +10,8 @@ namespace appserver {
 
 AppServer::AppServer(const ServeSettings& settings, const ModuleRegistry& registry)
     : settings_(settings), registry_(registry),
-      metrics_(settings.metricsListen ? std::make_unique<ServerMetrics>() : nullptr),
+      metrics_(settings.metricsListen ? std::make_unique<ServerMetrics>(registry.methodNames())
+                                      : nullptr),
       listener_(std::make_unique<Listener>(workers_, settings.maxConnections, metrics_.get())) {}
 
 AppServer::~AppServer() {
@@ -61,6 +62,7 @@ void AppServer::readGauges() {
         metrics_->setQueueDepth(int(i + 1), workers_[i]->queueDepth());
     }
     metrics_->setOpenConnections(open);
+    metrics_->sampleProcess();
 }
 
 int AppServer::openConnections() const {
