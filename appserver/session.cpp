@@ -11,6 +11,10 @@ namespace {
 
 using Wait = SessionProtocol::Wait;
 
+// Time for bytes already in the kernel's buffers when the server begins to stop to reach
+// the TLS socket: they come only through the event loop.
+constexpr int kDrainSettleMs = 50;
+
 } // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
@@ -112,7 +116,7 @@ void Session::closeIfClosing() {
 }
 
 void Session::closeIfDrained() {
-    if (draining_ && !turnScheduled_ && !outputBlocked_ && socket_->bytesAvailable() == 0 &&
+    if (drainSettled_ && !turnScheduled_ && !outputBlocked_ && socket_->bytesAvailable() == 0 &&
         socket_->bytesToWrite() == 0 && !protocol_.midMessage()) {
         closeGracefully();
     }
@@ -137,9 +141,12 @@ void Session::drain() {
         drop();
         return;
     }
-    draining_ = true;
     // What arrived before the drain is answered first.
     scheduleTurn();
+    QTimer::singleShot(kDrainSettleMs, this, [this] {
+        drainSettled_ = true;
+        closeIfDrained();
+    });
 }
 
 void Session::finish() {

@@ -43,7 +43,7 @@ private:
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
     bool awaitingHello_ = true;
-    bool draining_ = false;
+    bool drainSettled_ = false; // what was on the wire when draining began has been read
     bool closed_ = false;
     bool finished_ = false;
 };

@@ -4,6 +4,7 @@
 // before it opens its database; under the journal each log line carries its priority.
 #include "backends.h"
 #include "methodanswer.h"
+#include "testcertificates.h"
 #include "wireclient.h"
 
 #include <QFile>
@@ -58,6 +59,14 @@ class tst_appserver_lifecycle : public QObject {
 
 private Q_SLOTS:
     void initTestCase_data() { Backends::addRows(); }
+    void initTestCase() {
+        auto certificates = std::make_unique<TestCertificates>();
+        if (certificates->make()) {
+            certificates_ = std::move(certificates);
+        } else {
+            certificatesMissing_ = certificates->failure();
+        }
+    }
     void init() { MAC_USE_BACKEND(backends_, backend_); }
     void cleanup() {
         if (locked_) {
@@ -113,20 +122,39 @@ private Q_SLOTS:
         QCOMPARE(server.stop(), 0);
     }
 
+    void shutdownAnswersTheCallsOnTheWire_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain TCP") << false;
+        QTest::newRow("TLS") << true;
+    }
+
     // Desks whose calls wait behind one held by a database lock when SIGTERM comes: once
     // the lock goes, every call sent before the signal is answered, and only then does
     // each connection close.
     void shutdownAnswersTheCallsOnTheWire() {
+        QFETCH(bool, tls);
+        if (tls && !certificates_) {
+            QSKIP(qPrintable(certificatesMissing_));
+        }
         ServerProcess server;
-        QVERIFY2(server.start(backend_->database->urlText(), {"--workers", "1"}),
+        QStringList arguments{"--workers", "1"};
+        if (tls) {
+            arguments << "--tls-cert" << certificates_->serverCertificate() << "--tls-key"
+                      << certificates_->serverKey();
+        }
+        QVERIFY2(server.start(backend_->database->urlText(), arguments),
                  qPrintable(server.failure()));
+        const auto connect = [&](WireClient& desk) {
+            return tls ? desk.connectEncrypted(server.port(), certificates_->authority())
+                       : desk.connectTo(server.port());
+        };
         WireClient cancelling;
-        QVERIFY(cancelling.connectTo(server.port()));
+        QVERIFY(connect(cancelling));
         QVERIFY(cancelling.hello());
         std::vector<std::unique_ptr<WireClient>> reading(4);
         for (auto& desk : reading) {
             desk = std::make_unique<WireClient>();
-            QVERIFY(desk->connectTo(server.port()));
+            QVERIFY(connect(*desk));
             QVERIFY(desk->hello());
         }
         QVERIFY(lockProgramme());
@@ -270,6 +298,8 @@ private:
     }
 
     Backends backends_{QStringLiteral("lifecycle"), std::nullopt};
+    std::unique_ptr<TestCertificates> certificates_; // null when openssl cannot make them
+    QString certificatesMissing_;
     Backends::Backend* backend_ = nullptr;
     bool locked_ = false;
 };
