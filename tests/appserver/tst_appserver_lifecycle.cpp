@@ -30,9 +30,8 @@ bool writeFile(const QString& path, const QByteArray& content) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) >= 0;
 }
 
-// Whether a new desk presenting the token is welcomed.
-bool welcomed(quint16 port, const QString& token) {
-    WireClient desk;
+// Connects the desk and says hello with the token; whether it is welcomed.
+bool greetedWith(WireClient& desk, quint16 port, const QString& token) {
     if (!desk.connectTo(port)) {
         return false;
     }
@@ -41,6 +40,12 @@ bool welcomed(quint16 port, const QString& token) {
     hello.token = token;
     const auto answer = desk.greet(hello);
     return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+// Whether a new desk presenting the token is welcomed.
+bool welcomed(quint16 port, const QString& token) {
+    WireClient desk;
+    return greetedWith(desk, port, token);
 }
 
 // What JOURNAL_STREAM holds for a stream open on the file: "DEVICE:INODE".
@@ -101,12 +106,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(backend_->database->urlText(), {"--token-file", tokenFile}),
                  qPrintable(server.failure()));
         WireClient connected;
-        QVERIFY(connected.connectTo(server.port()));
-        ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
-                        QStringLiteral("HH:mm:ss")};
-        hello.token = QStringLiteral("primeiro");
-        const auto welcome = connected.greet(hello);
-        QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
+        QVERIFY(greetedWith(connected, server.port(), QStringLiteral("primeiro")));
 
         QVERIFY(removed ? QFile::remove(tokenFile) : writeFile(tokenFile, rotated));
         QVERIFY(::kill(server.pid(), SIGHUP) == 0);
@@ -242,11 +242,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(backend_->database->urlText(), {"--token-file", tokenFile}),
                  qPrintable(server.failure()));
         WireClient desk;
-        QVERIFY(desk.connectTo(server.port()));
-        ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
-                        QStringLiteral("HH:mm:ss")};
-        hello.token = QStringLiteral("primeiro");
-        QVERIFY(desk.greet(hello));
+        QVERIFY(greetedWith(desk, server.port(), QStringLiteral("primeiro")));
         QVERIFY(answerOf(desk.call("SetVooProgServ", cancellation)).succeeded());
         QVERIFY(!welcomed(server.port(), QString()));
         QVERIFY(writeFile(tokenFile, {}));
