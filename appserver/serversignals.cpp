@@ -14,6 +14,8 @@ namespace {
 int signalPipe[2] = {-1, -1};
 QString stoppedBy;
 
+// The pair does not block: a burst of signals past what the loop has read loses its extra
+// bytes rather than hanging the handler.
 extern "C" void onServerSignal(int number) {
     const auto byte = static_cast<char>(number);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
@@ -22,7 +24,7 @@ extern "C" void onServerSignal(int number) {
 } // namespace
 
 void handleServerSignals(QCoreApplication& application, std::function<void()> reload) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
         throw std::runtime_error("socketpair");
     }
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &application);
