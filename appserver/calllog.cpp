@@ -6,5 +6,6 @@ namespace appserver {
 Q_LOGGING_CATEGORY(lcCalls, "mac.appserver.calls", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcServer, "mac.appserver", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcAudit, "mac.appserver.audit", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcConnections, "mac.appserver.connections", QtDebugMsg)
 
 } // namespace appserver

@@ -11,5 +11,8 @@ namespace appserver {
 Q_DECLARE_LOGGING_CATEGORY(lcCalls)
 Q_DECLARE_LOGGING_CATEGORY(lcServer)
 Q_DECLARE_LOGGING_CATEGORY(lcAudit)
+// A line per connection closed or refused by the server and why: debug lines, written by
+// default, which a flood of bad connections can only make journald drop among themselves.
+Q_DECLARE_LOGGING_CATEGORY(lcConnections)
 
 } // namespace appserver

@@ -7,9 +7,9 @@
 // lines have no prefix.
 //
 // Priorities: critical 3, warnings 4, audit records 5 (notice), the server's other news
-// 6 (info), the call log 7 (debug). journald's rate limit counts warnings apart, notice
-// and info together, and debug apart, so the call log, however busy, never costs a warning
-// or an audit record.
+// 6 (info), the lines per connection and per call 7 (debug). journald's rate limit counts
+// warnings apart, notice and info together, and debug apart, so neither a busy call log
+// nor a flood of bad connections ever costs a warning or an audit record.
 //
 // Qt's own messages (any category outside mac.*) are written under mac.appserver in
 // Portuguese (qtmessages.h).

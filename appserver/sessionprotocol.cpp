@@ -163,7 +163,7 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
     if (!module_ && environment_.metrics) {
         environment_.metrics->countRefusal(errorClass);
     }
-    qCInfo(lcServer) << "conexão encerrada por" << errorClass;
+    qCDebug(lcConnections) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
 }
 

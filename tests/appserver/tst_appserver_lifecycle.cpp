@@ -258,7 +258,8 @@ private Q_SLOTS:
             {QStringLiteral("iniciado em"), 6},
             {QStringLiteral("mac.appserver.calls: \"SetVooProgServ\""), 7},
             {QStringLiteral("mac.appserver.audit: "), 5},
-            {QStringLiteral("conexão encerrada por \"EAccessDenied\""), 6},
+            {QStringLiteral("mac.appserver.connections: conexão encerrada por \"EAccessDenied\""),
+             7},
             {QStringLiteral("mantido o anterior: token de acesso"), 4},
             {QStringLiteral("encerrado em"), 6},
         };
