@@ -249,6 +249,7 @@ private Q_SLOTS:
         QVERIFY(::kill(server.pid(), SIGHUP) == 0);
         QTRY_VERIFY(server.log().contains(QStringLiteral("mantido o anterior")));
         QCOMPARE(server.stop(), 0);
+        QVERIFY(!server.log().contains(QStringLiteral("primeiro"))); // the token
 
         struct Expected {
             QString fragment;
