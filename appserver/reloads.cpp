@@ -6,7 +6,7 @@
 
 namespace appserver {
 
-void Reloads::add(QString what, std::function<void()> reload) {
+void Reloads::add(QString what, std::function<QString()> reload) {
     entries_.push_back({std::move(what), std::move(reload)});
 }
 
@@ -18,8 +18,9 @@ int Reloads::reloadAll() const {
     int kept = 0;
     for (const Entry& entry : entries_) {
         try {
-            entry.reload();
-            qCInfo(lcServer).noquote() << "recarregado:" << entry.what;
+            const QString inForce = entry.reload();
+            qCInfo(lcServer).noquote()
+                << "recarregado:" << entry.what << (inForce.isEmpty() ? QString() : "- " + inForce);
         } catch (const portuguese::OperatorError& failure) {
             ++kept;
             qCWarning(lcServer).noquote()

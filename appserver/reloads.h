@@ -11,17 +11,17 @@ namespace appserver {
 
 class Reloads {
 public:
-    // `reload` reads the thing afresh and puts it in force, or throws
-    // portuguese::OperatorError (its text names the file, never a secret) and changes
-    // nothing. `what` names it in the log.
-    void add(QString what, std::function<void()> reload);
+    // `reload` reads the thing afresh, puts it in force and says what is now in force (or
+    // nothing), never a secret; or it throws portuguese::OperatorError (its text names the
+    // file, never a secret) and changes nothing. `what` names it in the log.
+    void add(QString what, std::function<QString()> reload);
     // Runs every reload; the number of those that kept the old.
     int reloadAll() const;
 
 private:
     struct Entry {
         QString what;
-        std::function<void()> reload;
+        std::function<QString()> reload;
     };
     std::vector<Entry> entries_;
 };
