@@ -173,7 +173,7 @@ private Q_SLOTS:
             QVERIFY(answerOf(desk->receive()).succeeded());
         }
         QVERIFY(cancelling.waitClosed());
-        QCOMPARE(server.stop(), 0);
+        QVERIFY2(server.stop() == 0, qPrintable(server.log()));
         QVERIFY2(server.log().contains(QStringLiteral("encerrado em")), qPrintable(server.log()));
         QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("C"));
     }
