@@ -21,15 +21,13 @@ AppServer::~AppServer() {
 void AppServer::listen() {
     // Many desks connect at once when a shift starts.
     listener_->setListenBacklogSize(512);
-    if (!listener_->listen(settings_.host, settings_.port)) {
+    if (!listener_->listenSteadily(settings_.host, settings_.port)) {
         throw std::runtime_error(QStringLiteral("não foi possível escutar em %1:%2: %3")
                                      .arg(settings_.host.toString())
                                      .arg(settings_.port)
                                      .arg(listener_->errorString())
                                      .toStdString());
     }
-    // Accepting waits for the workers: connections wait in the backlog meanwhile.
-    listener_->pauseAccepting();
 }
 
 void AppServer::start() {
@@ -42,7 +40,6 @@ void AppServer::start() {
                                              settings_.workers);
         workers_.back()->start(settings_.database);
     }
-    listener_->resumeAccepting();
     if (metrics_) {
         metricsServer_ = std::make_unique<MetricsServer>(*metrics_, settings_.database,
                                                          [this] { readGauges(); });

@@ -29,7 +29,7 @@ ModuleRegistry standardModules() {
         QStringLiteral("MAC07000.rdmCanProgServ"),
         [](const ModuleContext& context) {
             return std::make_unique<CanProgServModule>(context.database, context.formats,
-                                                       context.desk);
+                                                       context.desk, context.deskGone);
         },
         CanProgServModule::methodNames());
     registry.add(

@@ -103,6 +103,12 @@ ServerMetrics::ServerMetrics(const QStringList& knownMethods)
                       .Help("1 quando o banco de dados respondeu à última verificação.")
                       .Register(*registry_)
                       .Add({})),
+      acceptFailures_(prometheus::BuildCounter()
+                          .Name("mac_appserver_accept_failures_total")
+                          .Help("Conexões que não puderam ser aceitas (em geral por falta de "
+                                "descritores de arquivo); cada uma é tentada de novo.")
+                          .Register(*registry_)
+                          .Add({})),
       process_(std::make_unique<ProcessMetrics>(*registry_)) {
     const auto addMethod = [this](const std::string& method, const auto& outcomes) {
         durations_.Add({{"method", method}}, durationBuckets);
@@ -160,6 +166,10 @@ void ServerMetrics::countCall(const RemoteDataModule& module, const QString& met
 
 void ServerMetrics::countRefusal(const QString& errorClass) {
     refusals_.Add({{"cause", errorClass.toStdString()}}).Increment();
+}
+
+void ServerMetrics::countAcceptFailure() {
+    acceptFailures_.Increment();
 }
 
 void ServerMetrics::setOpenConnections(int open) {

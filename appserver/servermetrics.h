@@ -1,10 +1,11 @@
 #pragma once
 // What the server counts for its administrator, in Prometheus' model (docs/operations.md
 // lists each metric): calls by method and outcome, their durations per method, open
-// connections, connections refused before their welcome, database failures, the workers'
-// queues, the build and the process's own figures (processmetrics.h). Every series of a
-// known method, outcome and refusal cause is there at 0 from the start, so the first of
-// each shows in increase() and rate(). Counting a call costs a few atomic operations: each worker
+// connections, connections refused before their welcome, database failures, failed
+// accepts, the workers' queues, the build and the process's own figures
+// (processmetrics.h). Every series of a known method, outcome and refusal cause is there at
+// 0 from the start, so the first of each shows in increase() and rate(). Counting a call
+// costs a few atomic operations: each worker
 // thread keeps the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
@@ -47,6 +48,8 @@ public:
                    qint64 nanoseconds);
     // A connection ended before its welcome, by the error class it was told.
     void countRefusal(const QString& errorClass);
+    // An accept() that failed (no descriptor free), on either listening address.
+    void countAcceptFailure();
 
     // The gauges, set by whoever reads them just before a scrape.
     void setOpenConnections(int open);
@@ -68,6 +71,7 @@ private:
     prometheus::Gauge& openConnections_;
     prometheus::Family<prometheus::Gauge>& queueDepth_;
     prometheus::Gauge& databaseUp_;
+    prometheus::Counter& acceptFailures_;
     std::unique_ptr<ProcessMetrics> process_;
 };
 

@@ -32,6 +32,8 @@ private:
     void scheduleTurn();
     void readTurn();
     void write(const QByteArray& bytes);
+    // Answers written and not yet on the network.
+    qint64 pendingOutput() const;
     void closeIfClosing();
     void closeIfDrained();
     void closeGracefully();
@@ -42,6 +44,7 @@ private:
     Watchdog watchdog_;
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
+    bool heldBack_ = false;      // ever blocked so: its buffers were many
     bool awaitingHello_ = true;
     bool drainSettled_ = false; // what was on the wire when draining began has been read
     bool closed_ = false;

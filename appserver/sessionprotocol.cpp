@@ -7,7 +7,12 @@
 
 #include "wire/wire_error.h"
 
+#include "worker.h"
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -25,7 +30,8 @@ QString protocolClass() {
 } // namespace
 
 SessionProtocol::SessionProtocol(const SessionEnvironment& environment)
-    : environment_(environment), reader_(environment.limits.maxFrameBytes) {}
+    : environment_(environment),
+      reader_(std::min(environment.limits.maxFrameBytes, ds::kMaxHelloFrameBytes)) {}
 
 SessionProtocol::~SessionProtocol() = default;
 
@@ -46,7 +52,7 @@ bool SessionProtocol::answerNext(QByteArray& out) {
         if (!payload) {
             return false;
         }
-        awaitingMessage_ = false;
+        awaitingMessage_ = reader_.holdsPartialFrame();
         handle(*payload, out);
     } catch (const ds::WireError& fault) {
         fail(fault.errorClass(), QString::fromUtf8(fault.what()), out);
@@ -57,6 +63,13 @@ bool SessionProtocol::answerNext(QByteArray& out) {
              QStringLiteral("Falha interna do servidor de aplicação."), out);
     }
     return !closing_;
+}
+
+SessionProtocol::Wait SessionProtocol::wait() const {
+    if (!welcomed()) {
+        return Wait::Hello;
+    }
+    return awaitingMessage_ ? Wait::Message : Wait::Idle;
 }
 
 void SessionProtocol::expire(Wait wait, QByteArray& out) {
@@ -103,18 +116,29 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
     const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
                           environment_.peerAddress};
-    module_ = environment_.registry->create(hello.module, {environment_.database, formats, desk});
+    module_ = environment_.registry->create(
+        hello.module, {environment_.database, formats, desk, environment_.deskGone});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
         return;
     }
+    reader_.setMaxFrameBytes(environment_.limits.maxFrameBytes);
     send(ds::Welcome{}, out);
 }
 
 void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
+    QAtomicInteger<qint64>* const inCall = environment_.inCallSince;
+    if (inCall) {
+        inCall->storeRelaxed(steadyMs());
+    }
+    const auto callEnded = qScopeGuard([inCall] {
+        if (inCall) {
+            inCall->storeRelaxed(0);
+        }
+    });
     reviveBeforeCall(environment_.database, databaseChecked_);
     ReadTurn* const turn = environment_.readTurn;
     if (turn) {

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(backend_->database->urlText(), arguments),
                  qPrintable(server.failure()));
         const auto connect = [&](WireClient& desk) {
-            return tls ? desk.connectEncrypted(server.port(), certificates_->authority())
+            return tls ? desk.connectEncryptedTo(server.port(), certificates_->authority())
                        : desk.connectTo(server.port());
         };
         WireClient cancelling;

@@ -8,7 +8,7 @@ bool WireClient::connectTo(quint16 port) {
     return socket_.waitForConnected(10000);
 }
 
-bool WireClient::connectEncrypted(quint16 port, const QString& authorityFile) {
+bool WireClient::connectEncryptedTo(quint16 port, const QString& authorityFile) {
     QSslConfiguration configuration = socket_.sslConfiguration();
     configuration.setCaCertificates(QSslCertificate::fromPath(authorityFile));
     socket_.setSslConfiguration(configuration);

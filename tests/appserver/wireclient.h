@@ -13,10 +13,13 @@
 class WireClient {
 public:
     bool connectTo(quint16 port);
-    // Over TLS, trusting only the authority in the PEM file; true once encrypted.
-    bool connectEncrypted(quint16 port, const QString& authorityFile);
+    // Over TLS, trusting the authority in the PEM file; true once the handshake is done.
+    bool connectEncryptedTo(quint16 port, const QString& authorityFile);
     // What the server presented in the TLS handshake.
     QSslCertificate peerCertificate() const { return socket_.peerCertificate(); }
+    // Bytes the client takes off the network before it is read; 0: all that come. A desk
+    // that does not read must not take them either, or the server never sees it lag.
+    void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }
     void sendRaw(const QByteArray& bytes);
     void send(const ds::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.
