@@ -136,7 +136,7 @@ void Session::closeIfClosing() {
 
 void Session::closeIfDrained() {
     if (drainSettled_ && !turnScheduled_ && !outputBlocked_ && socket_->bytesAvailable() == 0 &&
-        socket_->bytesToWrite() == 0 && !protocol_.midMessage()) {
+        pendingOutput() == 0 && !protocol_.midMessage()) {
         closeGracefully();
     }
 }
