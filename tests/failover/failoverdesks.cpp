@@ -32,6 +32,7 @@ struct FailoverDesks::Desk {
     quint32 seed = 0;
     std::vector<CallRecord> calls;
     QMap<int, Job::Answer> answers;
+    QMap<int, QString> failures;
     std::atomic<bool> connected{false};
     std::atomic<bool> served{false};
     std::unique_ptr<QThread> thread;
@@ -169,6 +170,9 @@ void FailoverDesks::write(Desk& desk, int index) {
     desk.answers[index] = !answer               ? Job::Answer::None
                           : answer->succeeded() ? Job::Answer::Succeeded
                                                 : Job::Answer::Refused;
+    if (!answer) {
+        desk.failures[index] = desk.calls.back().failure;
+    }
 }
 
 void FailoverDesks::open(Desk& desk) {
@@ -215,6 +219,9 @@ QList<Job> FailoverDesks::jobs() const {
         for (auto answer = desk->answers.cbegin(); answer != desk->answers.cend(); ++answer) {
             told[answer.key()].answer = answer.value();
         }
+        for (auto failure = desk->failures.cbegin(); failure != desk->failures.cend(); ++failure) {
+            told[failure.key()].failure = failure.value();
+        }
     }
     return told;
 }
@@ -225,6 +232,7 @@ RoundFigures FailoverDesks::figures() const {
     for (const auto& desk : desks_) {
         figures.calls += qint64(desk->calls.size());
         int failures = 0;
+        QStringList failed; // when after the kill, and what
         qint64 waitingSince = -1, servedAt = -1;
         for (const CallRecord& record : desk->calls) {
             if (killedAt < 0 || record.endMs < killedAt) {
@@ -236,6 +244,8 @@ RoundFigures FailoverDesks::figures() const {
             figures.longestCallMs = std::max(figures.longestCallMs, record.endMs - record.startMs);
             if (record.outcome == CallRecord::Outcome::Failed) {
                 ++failures;
+                failed.append(
+                    QStringLiteral("%1 ms: %2").arg(record.endMs - killedAt).arg(record.failure));
                 if (figures.firstFailure.isEmpty()) {
                     figures.firstFailure = record.failure;
                 }
@@ -244,7 +254,10 @@ RoundFigures FailoverDesks::figures() const {
             }
         }
         figures.failedInGap += failures;
-        figures.mostFailuresOfADesk = std::max(figures.mostFailuresOfADesk, failures);
+        if (failures > figures.mostFailuresOfADesk) {
+            figures.mostFailuresOfADesk = failures;
+            figures.worstDesk = failed.join(QStringLiteral("; "));
+        }
         figures.idleDesksFailing += !desk->calling && failures > 0 ? 1 : 0;
         figures.desksNotServed += servedAt < 0 ? 1 : 0;
         if (servedAt >= 0) {

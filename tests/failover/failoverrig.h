@@ -10,6 +10,15 @@
 
 #include <array>
 
+// A port free on loopback at this moment.
+quint16 freeLoopbackPort();
+
+// HAProxy configured as the page says in front of servers a and b at these loopback ports,
+// checking their /health at the health ports, its desks' address on `front`; waits until
+// it sees both up. "" or the reason.
+QString startDocumentedBalancer(Balancer& balancer, const std::array<quint16, 2>& servers,
+                                const std::array<quint16, 2>& health, quint16 front);
+
 class FailoverRig {
 public:
     static const QString backend; // the documented backend's name
@@ -45,6 +54,9 @@ public:
     bool thaw(int server);
     // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
+    // Both servers running and seen up by the balancer again, whatever a failed round left
+    // (one killed, or frozen); "" or the reason.
+    QString bringBack();
     // Takes the database away from the server alone (its role may no longer log in and
     // its sessions are ended), as a network cut between the two would; false when the
     // database refused.
