@@ -60,6 +60,11 @@ void AppServer::readGauges() {
     }
     metrics_->setOpenConnections(open);
     metrics_->sampleProcess();
+    // Read at each scrape: a reload may have put another certificate in force.
+    if (settings_.limits.tls) {
+        metrics_->setCertificateExpiry(
+            settings_.limits.tls->current().localCertificate().expiryDate());
+    }
 }
 
 int AppServer::openConnections() const {

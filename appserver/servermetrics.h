@@ -10,6 +10,7 @@
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,8 @@ public:
     void setDatabaseUp(bool up);
     // Reads the process's figures; on the one thread that serves the scrapes.
     void sampleProcess();
+    // The TLS certificate's expiry; the series exists only once set (a server with TLS).
+    void setCertificateExpiry(const QDateTime& expiry);
 
     // Every metric in Prometheus' text exposition format.
     std::string exposition() const;
@@ -71,6 +74,7 @@ private:
     prometheus::Gauge& openConnections_;
     prometheus::Family<prometheus::Gauge>& queueDepth_;
     prometheus::Gauge& databaseUp_;
+    prometheus::Family<prometheus::Gauge>& certificateExpiry_;
     prometheus::Counter& acceptFailures_;
     std::unique_ptr<ProcessMetrics> process_;
 };

@@ -2,13 +2,22 @@
 // The server's side of TLS: its certificate chain and private key, read from PEM files,
 // as the configuration each desk's socket starts its encryption with. The key stays in
 // memory only and never reaches a log or a message.
+#include <QDateTime>
 #include <QSslConfiguration>
 #include <QString>
 
 namespace appserver {
 
-// Raises portuguese::OperatorError naming the file (never its content) that cannot be
-// used.
-QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile);
+// A certificate that expires within this many days is warned about.
+inline constexpr int tlsExpiryWarningDays = 30;
+
+// Reads and checks the pair, at start and on a reload alike. Raises portuguese::OperatorError
+// naming the files (never their content) for a pair no desk could use: a file that cannot
+// be read, a key that is not the certificate's, a certificate expired or not yet valid at
+// `now`. Logs a warning for a certificate that expires within tlsExpiryWarningDays and for
+// a key file every user of the machine may read. The certificate's expiry is the
+// configuration's localCertificate().expiryDate().
+QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile,
+                                       const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 } // namespace appserver

@@ -41,3 +41,30 @@ bool TestCertificates::make() {
                                            "-subj", "/CN=Outra CA"}) &&
            serverPair(QStringLiteral("server")) && serverPair(QStringLiteral("renewed"));
 }
+
+bool TestCertificates::makeDated(const QString& name, const QDateTime& from,
+                                 const QDateTime& until) {
+    // `openssl ca`, unlike `x509`, takes any dates, past ones too; it keeps a register of
+    // what it signed, which this folder holds.
+    QFile config(dir_.filePath(QStringLiteral("ca.cnf")));
+    QFile index(dir_.filePath(QStringLiteral("index.txt")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("[ca]\ndefault_ca = dated\n[dated]\ndatabase = index.txt\n"
+                     "new_certs_dir = .\nserial = ca.srl\ndefault_md = sha256\n"
+                     "policy = any\nunique_subject = no\n[any]\ncommonName = supplied\n") < 0 ||
+        !index.open(QIODevice::Append)) {
+        failure_ = QStringLiteral("openssl ca's files not written");
+        return false;
+    }
+    config.close();
+    index.close();
+    const auto date = [](const QDateTime& time) {
+        return time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss'Z'"));
+    };
+    return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                    name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+           openssl({"ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile", "ca.key",
+                    "-in", name + ".csr", "-out", name + ".pem", "-notext", "-extfile",
+                    "server.ext", "-startdate", date(from), "-enddate", date(until)}) &&
+           QFile::setPermissions(file(name + ".key"), QFile::ReadOwner | QFile::WriteOwner);
+}

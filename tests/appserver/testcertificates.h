@@ -1,7 +1,9 @@
 #pragma once
 // Certificates made at test time with the openssl command: an authority, two server
 // certificates it signed for 127.0.0.1 (with their keys: the second is the first renewed),
-// and a second authority that signed nothing of ours. Nothing is stored in the repository.
+// and a second authority that signed nothing of ours; on request more server certificates
+// with chosen dates. Nothing is stored in the repository.
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +19,12 @@ public:
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
     QString renewedCertificate() const { return dir_.filePath(QStringLiteral("renewed.pem")); }
     QString renewedKey() const { return dir_.filePath(QStringLiteral("renewed.key")); }
+    QString otherAuthorityKey() const { return dir_.filePath(QStringLiteral("other-ca.key")); }
+
+    // After make(): a server certificate NAME.pem valid from `from` until `until`, signed by
+    // the authority for 127.0.0.1, and its key NAME.key (readable by its owner only).
+    bool makeDated(const QString& name, const QDateTime& from, const QDateTime& until);
+    QString file(const QString& name) const { return dir_.filePath(name); }
 
 private:
     bool openssl(const QStringList& arguments);
