@@ -8,6 +8,12 @@
 namespace appserver {
 
 QByteArray tokenDigest(const QString& token);
+// Raises portuguese::OperatorError for a token longer than a hello may carry.
+void checkTokenLength(const QString& token);
+// The token the file holds (surrounding blanks and the final newline are not part of it);
+// raises portuguese::OperatorError naming the file when it cannot be read, is empty or
+// holds too long a token. The token itself is never in a message.
+QString readTokenFile(const QString& path);
 // Whether the token presented has the digest; an empty digest requires nothing.
 bool tokenAccepted(const QByteArray& digest, const QString& presented);
 

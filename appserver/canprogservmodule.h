@@ -36,6 +36,8 @@ public:
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override;
+    // The names offers() takes.
+    static QStringList methodNames();
 
 private:
     struct MethodEntry;

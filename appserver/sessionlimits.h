@@ -1,6 +1,8 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's, and how long a worker waits for the next call awake.
+#include "rotatable.h"
+
 #include "wire/frame.h"
 
 #include <QByteArray>
@@ -49,9 +51,11 @@ struct SessionLimits {
     // The serving connections' database time limits.
     DatabaseTimeouts database;
     // SHA-256 of the access token a hello must carry; empty when none is asked for.
-    QByteArray accessTokenDigest;
-    // Certificate and key when desks connect over TLS; none for plain TCP.
-    std::optional<QSslConfiguration> tls;
+    // Replaced on a reload (reloads.h); a desk already greeted keeps its session.
+    Rotatable<QByteArray> accessTokenDigest;
+    // Certificate and key when desks connect over TLS; none for plain TCP. Replaced on a
+    // reload; each connection encrypts with what was in force at its start.
+    std::optional<Rotatable<QSslConfiguration>> tls;
 };
 
 } // namespace appserver

@@ -101,7 +101,7 @@ void SessionProtocol::handle(QByteArrayView payload, QByteArray& out) {
 }
 
 void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
-    if (!tokenAccepted(environment_.limits.accessTokenDigest, hello.token)) {
+    if (!tokenAccepted(environment_.limits.accessTokenDigest.current(), hello.token)) {
         fail(QStringLiteral("EAccessDenied"),
              hello.token.isEmpty()
                  ? QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "
@@ -167,7 +167,7 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (environment_.metrics) {
         environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
     }
-    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
+    qCDebug(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
 void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
@@ -187,7 +187,7 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
     if (!module_ && environment_.metrics) {
         environment_.metrics->countRefusal(errorClass);
     }
-    qCInfo(lcServer) << "conexão encerrada por" << errorClass;
+    qCDebug(lcConnections) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
 }
 

@@ -49,7 +49,7 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
-    process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
+    process_.setStandardErrorFile(logPath());
     setServerCommand(
         process_,
         QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
@@ -104,7 +104,7 @@ bool ServerProcess::resume() {
 }
 
 QString ServerProcess::log() {
-    QFile file(dir_.filePath(QStringLiteral("server.log")));
+    QFile file(logPath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

@@ -56,9 +56,13 @@ bool WireClient::waitClosed(int timeoutMs) {
 }
 
 bool WireClient::hello(const QString& shortDate, const QString& longTime, const QString& module) {
-    send(ds::Hello{module, shortDate, longTime});
-    const auto answer = receive();
+    const auto answer = greet(ds::Hello{module, shortDate, longTime});
     return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+std::optional<ds::Message> WireClient::greet(const ds::Hello& hello) {
+    send(hello);
+    return receive();
 }
 
 std::optional<ds::Message> WireClient::call(const QString& method, const QList<ds::Variant>& args,

@@ -5,6 +5,7 @@
 #include "wire/frame.h"
 #include "wire/message.h"
 
+#include <QSslCertificate>
 #include <QSslSocket>
 
 #include <optional>
@@ -14,6 +15,8 @@ public:
     bool connectTo(quint16 port);
     // Over TLS, trusting the authority in the PEM file; true once the handshake is done.
     bool connectEncryptedTo(quint16 port, const QString& authorityFile);
+    // What the server presented in the TLS handshake.
+    QSslCertificate peerCertificate() const { return socket_.peerCertificate(); }
     // Bytes the client takes off the network before it is read; 0: all that come. A desk
     // that does not read must not take them either, or the server never sees it lag.
     void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }
@@ -29,6 +32,8 @@ public:
     bool hello(const QString& shortDate = QStringLiteral("dd/MM/yyyy"),
                const QString& longTime = QStringLiteral("HH:mm:ss"),
                const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"));
+    // Sends the hello as given; the server's answer.
+    std::optional<ds::Message> greet(const ds::Hello& hello);
     // Sends a call with the next id and waits for its answer.
     std::optional<ds::Message> call(const QString& method, const QList<ds::Variant>& args,
                                     const QList<int>& byRef = {});

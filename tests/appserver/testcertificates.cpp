@@ -18,6 +18,14 @@ bool TestCertificates::openssl(const QStringList& arguments) {
     return true;
 }
 
+bool TestCertificates::serverPair(const QString& name) {
+    return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                    name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+           openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out",
+                    name + ".pem"});
+}
+
 bool TestCertificates::make() {
     QFile extensions(dir_.filePath(QStringLiteral("server.ext")));
     if (!extensions.open(QIODevice::WriteOnly) ||
@@ -31,11 +39,7 @@ bool TestCertificates::make() {
                    QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=Teste CA"}) &&
            openssl(authority + QStringList{"-keyout", "other-ca.key", "-out", "other-ca.pem",
                                            "-subj", "/CN=Outra CA"}) &&
-           openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
-                    "server.csr", "-subj", "/CN=127.0.0.1"}) &&
-           openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out",
-                    "server.pem"});
+           serverPair(QStringLiteral("server")) && serverPair(QStringLiteral("renewed"));
 }
 
 bool TestCertificates::makeDated(const QString& name, const QDateTime& from,

@@ -1,8 +1,8 @@
 #pragma once
-// Certificates made at test time with the openssl command: an authority, a server
-// certificate it signed for 127.0.0.1 (with its key), and a second authority that signed
-// nothing of ours; on request more server certificates with chosen dates. Nothing is stored
-// in the repository.
+// Certificates made at test time with the openssl command: an authority, two server
+// certificates it signed for 127.0.0.1 (with their keys: the second is the first renewed),
+// and a second authority that signed nothing of ours; on request more server certificates
+// with chosen dates. Nothing is stored in the repository.
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,6 +17,8 @@ public:
     QString otherAuthority() const { return dir_.filePath(QStringLiteral("other-ca.pem")); }
     QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
+    QString renewedCertificate() const { return dir_.filePath(QStringLiteral("renewed.pem")); }
+    QString renewedKey() const { return dir_.filePath(QStringLiteral("renewed.key")); }
     QString otherAuthorityKey() const { return dir_.filePath(QStringLiteral("other-ca.key")); }
 
     // After make(): a server certificate NAME.pem valid from `from` until `until`, signed by
@@ -26,6 +28,8 @@ public:
 
 private:
     bool openssl(const QStringList& arguments);
+    // A key and a certificate for 127.0.0.1 signed by the authority, as NAME.key, NAME.pem.
+    bool serverPair(const QString& name);
 
     QTemporaryDir dir_;
     QString failure_;

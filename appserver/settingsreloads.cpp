@@ -1,0 +1,34 @@
+#include "settingsreloads.h"
+
+#include "accesstoken.h"
+#include "tlsconfig.h"
+
+#include <QDateTime>
+#include <QSslCertificate>
+
+namespace appserver {
+
+void addSettingsReloads(Reloads& reloads, const ServerSettings& settings) {
+    if (!settings.tokenFile.isEmpty()) {
+        reloads.add(QStringLiteral("token de acesso (%1)").arg(settings.tokenFile),
+                    [path = settings.tokenFile, digest = settings.limits.accessTokenDigest] {
+                        digest.replace(tokenDigest(readTokenFile(path)));
+                        return QString();
+                    });
+    }
+    if (settings.limits.tls) {
+        reloads.add(QStringLiteral("certificado e chave TLS (%1, %2)")
+                        .arg(settings.tlsCertificateFile, settings.tlsKeyFile),
+                    [certificate = settings.tlsCertificateFile, key = settings.tlsKeyFile,
+                     tls = *settings.limits.tls] {
+                        const QSslConfiguration loaded = loadTlsConfiguration(certificate, key);
+                        tls.replace(loaded);
+                        const QSslCertificate leaf = loaded.localCertificate();
+                        return QStringLiteral("certificado de %1, válido até %2")
+                            .arg(leaf.subjectDisplayName(),
+                                 leaf.expiryDate().toUTC().toString(Qt::ISODate));
+                    });
+    }
+}
+
+} // namespace appserver
