@@ -9,6 +9,7 @@
 #include <prometheus/registry.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace appserver {
@@ -32,13 +33,14 @@ QList<QByteArray> statFields() {
     return end < 0 ? QList<QByteArray>() : stat.mid(end + 2).trimmed().split(' ');
 }
 
+// The clock's time at boot: now less the time since boot. From the clocks rather than
+// /proc/stat, which the service's /proc (ProcSubset=pid) does not show.
 double bootTime() {
-    for (const QByteArray& line : readAll("/proc/stat").split('\n')) {
-        if (line.startsWith("btime ")) {
-            return line.mid(6).trimmed().toDouble();
-        }
-    }
-    return 0;
+    timespec now{};
+    timespec sinceBoot{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+    return double(now.tv_sec - sinceBoot.tv_sec) + double(now.tv_nsec - sinceBoot.tv_nsec) / 1e9;
 }
 
 } // namespace
