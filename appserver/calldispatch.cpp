@@ -49,9 +49,14 @@ void refuseNulTexts(const ds::CallRequest& call) {
 
 } // namespace
 
-ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) {
+ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
+                         const ProvenDesk& desk) {
     try {
         refuseNulTexts(call);
+        if (const auto refused =
+                AccessPolicy::checkBranches(desk, module.branchesNamed(call.method, call.args))) {
+            return errorFor(call, ds::ErrorClass::AccessDenied, refused->message);
+        }
         QList<ds::Variant> arguments = call.args;
         ds::CallResult result;
         result.id = call.id;

@@ -59,6 +59,19 @@ bool CanProgServModule::readsOnly(const QString& method) const {
     return found != methods().constEnd() && found->readsOnly;
 }
 
+QStringList CanProgServModule::branchesNamed(const QString& method,
+                                             const QList<ds::Variant>& arguments) const {
+    if (!offers(method) || arguments.isEmpty()) {
+        return {};
+    }
+    const ds::Variant& first = arguments.at(0);
+    if (first.type() == ds::Variant::Type::Packet) {
+        return deltaBranches(first);
+    }
+    return first.type() == ds::Variant::Type::String ? QStringList{first.toString()}
+                                                     : QStringList{};
+}
+
 ds::Variant CanProgServModule::getProgServico(const QString& method,
                                               QList<ds::Variant>& arguments) {
     requireCount(method, arguments, {4});

@@ -34,6 +34,9 @@ public:
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override;
+    // Argument 0 of every method called with arguments, and the delta's CDFILIAL.
+    QStringList branchesNamed(const QString& method,
+                              const QList<ds::Variant>& arguments) const override;
 
 private:
     struct MethodEntry;

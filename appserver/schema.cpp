@@ -3,6 +3,8 @@
 #include "boundquery.h"
 #include "transaction.h"
 
+#include <QSqlRecord>
+
 namespace appserver {
 
 namespace {
@@ -78,7 +80,8 @@ const char* const statements[] = {
     " NMESTACAO VARCHAR(256),"
     " NMUSUARIO VARCHAR(256),"
     " CDFILIALESTACAO VARCHAR(256),"
-    " NMENDERECO VARCHAR(64))",
+    " NMENDERECO VARCHAR(64),"
+    " NMCREDENCIAL VARCHAR(64))",
 
     // The operator's lookups: pending programmes of a branch and company, and a branch's
     // companies; the flight and class lookups follow their primary keys.
@@ -89,6 +92,21 @@ const char* const statements[] = {
     "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_DATA ON AUDITPROGSERV (DTREGISTRO)",
     "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_PROG ON AUDITPROGSERV (NRPROGSERV, CDFILIAL)",
 };
+
+// The desk its credential proved, added to a trail made before desks had credentials of
+// their own; its older records read as unproven.
+void addCredentialColumn(QSqlDatabase& db) {
+    const QString step = QStringLiteral("criar o esquema");
+    if (db.driverName() == u"QPSQL") {
+        runPlain(db, step,
+                 QStringLiteral("ALTER TABLE AUDITPROGSERV ADD COLUMN IF NOT EXISTS NMCREDENCIAL "
+                                "VARCHAR(64)"));
+    } else if (!db.record(QStringLiteral("AUDITPROGSERV"))
+                    .contains(QStringLiteral("NMCREDENCIAL"))) {
+        runPlain(db, step,
+                 QStringLiteral("ALTER TABLE AUDITPROGSERV ADD COLUMN NMCREDENCIAL VARCHAR(64)"));
+    }
+}
 
 } // namespace
 
@@ -104,6 +122,7 @@ void createSchema(QSqlDatabase& db) {
     for (const char* statement : statements) {
         runPlain(db, QStringLiteral("criar o esquema"), QString::fromLatin1(statement));
     }
+    addCredentialColumn(db);
     transaction.commit();
 }
 

@@ -37,6 +37,9 @@ struct ServerSettings {
     // Print the audit trail (as CSV when auditCsv) instead of serving.
     std::optional<AuditFilter> audit;
     bool auditCsv = false;
+    // Print a new desk's token and its line for the desk list (--new-desk NAME --branches
+    // LIST) instead of serving.
+    std::optional<std::pair<QString, QString>> newDesk;
 };
 
 QString serverDescription();

@@ -1,11 +1,13 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's, and how long a worker waits for the next call awake.
+#include "deskaccess.h"
+
 #include "wire/frame.h"
 
-#include <QByteArray>
 #include <QSslConfiguration>
 
+#include <memory>
 #include <optional>
 
 namespace appserver {
@@ -33,8 +35,8 @@ struct SessionLimits {
     // Longest a plain-TCP worker polls for the next call without sleeping after serving
     // one; 0 sleeps at once (pollworker.h).
     int pollSpinUs = kDefaultPollSpinUs;
-    // SHA-256 of the access token a hello must carry; empty when none is asked for.
-    QByteArray accessTokenDigest;
+    // Who may connect and which branches each may touch; shared by every connection.
+    std::shared_ptr<AccessPolicy> access = std::make_shared<AccessPolicy>();
     // Certificate and key when desks connect over TLS; none for plain TCP.
     std::optional<QSslConfiguration> tls;
 };

@@ -30,8 +30,21 @@ QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QSt
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // desks show no certificate
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // unless asked for below
     return configuration;
+}
+
+void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile) {
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authorityFile);
+    if (authorities.isEmpty()) {
+        throw portuguese::OperatorError(
+            QStringLiteral("autoridade dos certificados de estação ilegível: %1")
+                .arg(authorityFile));
+    }
+    configuration.setCaCertificates(authorities);
+    // Asked for, checked, but not required: the outcome is the access check's to judge
+    // (deskaccess.h), so a desk with a token only is still served.
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
 }
 
 } // namespace appserver

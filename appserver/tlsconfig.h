@@ -11,4 +11,9 @@ namespace appserver {
 // used.
 QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile);
 
+// Asks each desk for a client certificate and checks one it shows against these
+// authorities (a PEM file) alone; a desk without one may still prove itself by token.
+// Raises portuguese::OperatorError when the file holds no certificate.
+void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile);
+
 } // namespace appserver

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(
             QRegularExpression(
                 "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,cancelamento,GRU,0101,0000000002,,,,"
-                "balcao-07.gru,maria.souza,GRU,127.0.0.1$")
+                "desconhecido,balcao-07.gru,maria.souza,GRU,127.0.0.1$")
                 .match(lines.at(1))
                 .hasMatch());
 

@@ -1,10 +1,33 @@
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
 
-bool WireClient::connectTo(quint16 port) {
+bool WireClient::connectTo(quint16 port, const QHostAddress& from) {
+    if (!from.isNull() && !socket_.bind(from)) {
+        return false;
+    }
     socket_.connectToHost(QHostAddress::LocalHost, port);
     return socket_.waitForConnected(10000);
+}
+
+bool WireClient::connectSecurely(quint16 port, const QString& caFile,
+                                 const QString& certificateFile, const QString& keyFile) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
+    if (!certificateFile.isEmpty()) {
+        configuration.setLocalCertificateChain(QSslCertificate::fromPath(certificateFile));
+        QFile key(keyFile);
+        if (!key.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    }
+    socket_.setSslConfiguration(configuration);
+    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket_.waitForEncrypted(10000);
 }
 
 void WireClient::sendRaw(const QByteArray& bytes) {
@@ -47,9 +70,13 @@ bool WireClient::waitClosed(int timeoutMs) {
 }
 
 bool WireClient::hello(const QString& shortDate, const QString& longTime, const QString& module) {
-    send(ds::Hello{module, shortDate, longTime});
-    const auto answer = receive();
+    const auto answer = greet(ds::Hello{module, shortDate, longTime});
     return answer && std::holds_alternative<ds::Welcome>(*answer);
+}
+
+std::optional<ds::Message> WireClient::greet(const ds::Hello& hello) {
+    send(hello);
+    return receive();
 }
 
 std::optional<ds::Message> WireClient::call(const QString& method, const QList<ds::Variant>& args,

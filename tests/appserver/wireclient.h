@@ -1,17 +1,24 @@
 #pragma once
 // A bare protocol client for tests that must send what a well-behaved desk never would
 // (garbage, oversize frames, half a frame) or hold several connections at once. Blocking,
-// with timeouts, on 127.0.0.1.
+// with timeouts, on 127.0.0.1, over plain TCP or TLS.
 #include "wire/frame.h"
 #include "wire/message.h"
 
-#include <QTcpSocket>
+#include <QHostAddress>
+#include <QSslSocket>
 
 #include <optional>
 
 class WireClient {
 public:
-    bool connectTo(quint16 port);
+    // from: the local address to connect from (another loopback address, 127.0.0.2, makes
+    // another peer); any when null.
+    bool connectTo(quint16 port, const QHostAddress& from = {});
+    // TLS, trusting the authorities of caFile and showing the certificate and key when
+    // given; false when the handshake fails.
+    bool connectSecurely(quint16 port, const QString& caFile, const QString& certificateFile = {},
+                         const QString& keyFile = {});
     void sendRaw(const QByteArray& bytes);
     void send(const ds::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.
@@ -24,6 +31,8 @@ public:
     bool hello(const QString& shortDate = QStringLiteral("dd/MM/yyyy"),
                const QString& longTime = QStringLiteral("HH:mm:ss"),
                const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"));
+    // Sends this hello; the answer (a welcome, or the error refusing it).
+    std::optional<ds::Message> greet(const ds::Hello& hello);
     // Sends a call with the next id and waits for its answer.
     std::optional<ds::Message> call(const QString& method, const QList<ds::Variant>& args,
                                     const QList<int>& byRef = {});
@@ -31,7 +40,7 @@ public:
     void sendCall(const QString& method, const QList<ds::Variant>& args);
 
 private:
-    QTcpSocket socket_;
+    QSslSocket socket_;
     ds::FrameReader reader_;
     qint64 nextId_ = 1;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Certificates made at test time with the openssl command: an authority, a server
-// certificate it signed for 127.0.0.1 (with its key), and a second authority that signed
-// nothing of ours. Nothing is stored in the repository.
+// certificate it signed for 127.0.0.1 (with its key), a second authority, and desk
+// certificates for one desk name and key: signed by the first authority, by the second,
+// and by the first but expired long ago. Nothing is stored in the repository.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,8 +17,18 @@ public:
     QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
 
+    // The desk name in the desk certificates' subject.
+    static QString deskName() { return QStringLiteral("balcao-cert"); }
+    // which: "trusted", "other" (the second authority's) or "expired".
+    QString deskCertificate(const QString& which) const {
+        return dir_.filePath(QStringLiteral("desk-%1.pem").arg(which));
+    }
+    QString deskKey() const { return dir_.filePath(QStringLiteral("desk.key")); }
+
 private:
     bool openssl(const QStringList& arguments);
+    bool write(const QString& name, const QByteArray& content);
+    bool makeDeskCertificates();
 
     QTemporaryDir dir_;
     QString failure_;
