@@ -207,7 +207,7 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
 
 void TSocketConnection::useClientCertificate(QSslConfiguration& configuration) {
     const ClientCertificateFiles& files = clientCertificateFiles();
-    if (files.certificate.isEmpty() && files.key.isEmpty()) {
+    if (files.certificate.isEmpty()) {
         return;
     }
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(files.certificate);

@@ -37,7 +37,7 @@ DS_EXPORT void SetAccessToken(const QString& token);
 DS_EXPORT void SetTlsCaFile(const QString& caFile);
 // The workstation's own certificate and its private key (PEM files, the key RSA or EC and
 // not encrypted), shown to a TLS server that asks for one: where the server trusts its
-// authority, the certificate proves which desk this is. Empty shows none.
+// authority, the certificate proves which desk this is. No certificate shows none.
 DS_EXPORT void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile);
 
 class DS_EXPORT TSocketConnection : public QObject {

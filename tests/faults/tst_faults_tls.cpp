@@ -1,7 +1,8 @@
 // TLS between desk and server, on loopback with certificates made at test time: a desk
 // that trusts the server's authority is served; one that trusts another authority, a plain
 // desk at a TLS server and a TLS desk at a plain server all fail with a clear message; the
-// key never shows in the server's log; bad TLS settings stop the server at start-up.
+// key never shows in the server's log; a desk's certificate from its settings proves it
+// where the server trusts its authority; bad TLS settings stop the server at start-up.
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "serverprocess.h"
@@ -119,6 +120,68 @@ private Q_SLOTS:
         velmora::SetEnvironment({});
     }
 
+    // The desk's own certificate, from its settings, proves it to a server that trusts its
+    // authority; without one, or with a file that does not read, the desk is told why.
+    void theDeskShowsTheCertificateOfItsSettings_data() {
+        QTest::addColumn<QString>("iniCertificate");
+        QTest::addColumn<QString>("environmentCertificate");
+        QTest::addColumn<QString>("failure"); // "" when served
+        QTest::newRow("INI file") << "trusted" << QString() << QString();
+        QTest::newRow("environment wins") << "other"
+                                          << "trusted" << QString();
+        QTest::newRow("another authority's")
+            << QString() << "other" << QStringLiteral("certificado da estação não foi aceito");
+        QTest::newRow("none") << QString() << QString()
+                              << QStringLiteral("a estação não enviou nenhum");
+        QTest::newRow("unreadable")
+            << "missing" << QString() << QStringLiteral("certificado da estação ilegível");
+    }
+
+    void theDeskShowsTheCertificateOfItsSettings() {
+        QFETCH(QString, iniCertificate);
+        QFETCH(QString, environmentCertificate);
+        QFETCH(QString, failure);
+        const auto file = [this](const QString& which) {
+            return which.isEmpty() ? QString() : certificates_.deskCertificate(which);
+        };
+        QTemporaryDir dir;
+        const QString iniFile = dir.filePath(QStringLiteral("mac-host.ini"));
+        {
+            QSettings ini(iniFile, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("tlsCa"), certificates_.authority());
+            ini.setValue(QStringLiteral("tlsCert"), file(iniCertificate));
+            if (!iniCertificate.isEmpty() || !environmentCertificate.isEmpty()) {
+                ini.setValue(QStringLiteral("tlsKey"), certificates_.deskKey());
+            }
+        }
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("MAC_TLS_CERT"), file(environmentCertificate));
+        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
+        QCommandLineParser parser;
+        parser.addOptions(host::hostOptions(defaults));
+        QVERIFY(parser.parse({QStringLiteral("mac-host")}));
+        const host::HostSettings settings = host::resolveSettings(parser, environment, defaults);
+
+        const QString desks = dir.filePath(QStringLiteral("estacoes"));
+        QFile list(desks);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(TestCertificates::deskName().toUtf8() + " 0001 -\n");
+        list.close();
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), serverTls() + QStringList{"--tls-client-ca",
+                                                                   certificates_.authority(),
+                                                                   "--desks-file", desks}),
+                 qPrintable(server.failure()));
+        velmora::Environment desk;
+        desk.tlsCaFile = settings.tlsCaFile;
+        desk.tlsCertFile = settings.tlsCertFile;
+        desk.tlsKeyFile = settings.tlsKeyFile;
+        velmora::SetEnvironment(desk);
+        const QString shown = openingFailure(server.port());
+        velmora::SetEnvironment({});
+        QVERIFY2(failure.isEmpty() ? shown.isEmpty() : shown.contains(failure), qPrintable(shown));
+    }
+
     void badTlsSettingsStopTheServer_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -129,6 +192,13 @@ private Q_SLOTS:
             << QStringLiteral("certificado TLS ilegível");
         QTest::newRow("key is no key") << QStringList{"--tls-cert", "CERT", "--tls-key", "CERT"}
                                        << QStringLiteral("chave TLS ilegível");
+        QTest::newRow("client authority unreadable")
+            << QStringList{"--tls-cert",   "CERT",      "--tls-key",       "KEY",
+                           "--desks-file", "/dev/null", "--tls-client-ca", "/nonexistent.pem"}
+            << QStringLiteral("autoridade dos certificados de estação ilegível");
+        QTest::newRow("client authority without a desk list")
+            << QStringList{"--tls-cert", "CERT", "--tls-key", "KEY", "--tls-client-ca", "CERT"}
+            << QStringLiteral("--tls-client-ca exige --desks-file");
     }
 
     void badTlsSettingsStopTheServer() {
