@@ -13,53 +13,40 @@ DeskEntry everyBranch() {
     return entry;
 }
 
+// Each cause's metrics label and what the desk is told; a branch's refusal names the desk
+// and the branch (checkBranches).
+struct CauseText {
+    const char* label;
+    const char* message;
+};
+
+const CauseText& textOf(AccessCause cause) {
+    static const CauseText texts[] = {
+        {"sem_credencial", "Acesso negado: o servidor de aplicação exige um token de acesso e a "
+                           "estação não enviou nenhum."},
+        {"token_invalido", "Acesso negado: o token de acesso da estação não confere com o do "
+                           "servidor de aplicação."},
+        {"certificado_invalido", "Acesso negado: o certificado da estação não foi aceito "
+                                 "(autoridade não reconhecida ou fora da validade)."},
+        {"estacao_desconhecida", "Acesso negado: a estação do certificado não consta da lista "
+                                 "de estações do servidor de aplicação."},
+        {"endereco_bloqueado", "Acesso negado: muitas tentativas com credencial inválida a "
+                               "partir deste endereço; tente de novo em alguns minutos."},
+        {"credencial_revogada",
+         "Acesso negado: a credencial desta estação foi revogada ou substituída."},
+        {"filial_nao_permitida", ""},
+    };
+    return texts[static_cast<int>(cause)];
+}
+
 AccessRefusal refusal(AccessCause cause) {
-    switch (cause) {
-    case AccessCause::NoCredential:
-        return {cause, QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "
-                                      "acesso e a estação não enviou nenhum.")};
-    case AccessCause::WrongToken:
-        return {cause, QStringLiteral("Acesso negado: o token de acesso da estação não confere "
-                                      "com o do servidor de aplicação.")};
-    case AccessCause::BadCertificate:
-        return {cause, QStringLiteral("Acesso negado: o certificado da estação não foi aceito "
-                                      "(autoridade não reconhecida ou fora da validade).")};
-    case AccessCause::UnknownDesk:
-        return {cause, QStringLiteral("Acesso negado: a estação do certificado não consta da "
-                                      "lista de estações do servidor de aplicação.")};
-    case AccessCause::Throttled:
-        return {cause, QStringLiteral("Acesso negado: muitas tentativas com credencial inválida "
-                                      "a partir deste endereço; tente de novo em alguns "
-                                      "minutos.")};
-    case AccessCause::Revoked:
-        return {cause, QStringLiteral("Acesso negado: a credencial desta estação foi revogada "
-                                      "ou substituída.")};
-    case AccessCause::BranchNotGranted:
-        break;
-    }
-    return {cause, QString()};
+    return {cause, QString::fromUtf8(textOf(cause).message)};
 }
 
 } // namespace
 
 const char* causeLabel(AccessCause cause) {
-    switch (cause) {
-    case AccessCause::NoCredential:
-        return "sem_credencial";
-    case AccessCause::WrongToken:
-        return "token_invalido";
-    case AccessCause::BadCertificate:
-        return "certificado_invalido";
-    case AccessCause::UnknownDesk:
-        return "estacao_desconhecida";
-    case AccessCause::Throttled:
-        return "endereco_bloqueado";
-    case AccessCause::Revoked:
-        return "credencial_revogada";
-    case AccessCause::BranchNotGranted:
-        break;
-    }
-    return "filial_nao_permitida";
+    return textOf(cause).label;
 }
 
 AccessPolicy::AccessPolicy(QByteArray sharedTokenDigest, std::shared_ptr<DeskList> desks)

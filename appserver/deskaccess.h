@@ -19,7 +19,8 @@
 
 namespace appserver {
 
-// The causes of a refusal, as the metrics label them.
+// The causes of a refusal, as the metrics label them (in this order: deskaccess.cpp
+// keeps their texts by it).
 enum class AccessCause {
     NoCredential,
     WrongToken,

@@ -24,6 +24,16 @@ class tst_faults_tls : public QObject {
     DeskDatabase db_;
     TestCertificates certificates_;
 
+    // What the host reads from its INI file and environment, with no options.
+    static host::HostSettings hostSettings(const QString& iniFile,
+                                           const QProcessEnvironment& environment) {
+        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
+        QCommandLineParser parser;
+        parser.addOptions(host::hostOptions(defaults));
+        parser.parse({QStringLiteral("mac-host")});
+        return host::resolveSettings(parser, environment, defaults);
+    }
+
     QStringList serverTls() const {
         return {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
                 certificates_.serverKey()};
@@ -104,11 +114,7 @@ private Q_SLOTS:
             .setValue(QStringLiteral("tlsCa"), file(iniAuthority));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("MAC_TLS_CA"), file(environmentAuthority));
-        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
-        QCommandLineParser parser;
-        parser.addOptions(host::hostOptions(defaults));
-        QVERIFY(parser.parse({QStringLiteral("mac-host")}));
-        const host::HostSettings settings = host::resolveSettings(parser, environment, defaults);
+        const host::HostSettings settings = hostSettings(iniFile, environment);
 
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), serverTls()), qPrintable(server.failure()));
@@ -156,11 +162,7 @@ private Q_SLOTS:
         }
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("MAC_TLS_CERT"), file(environmentCertificate));
-        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
-        QCommandLineParser parser;
-        parser.addOptions(host::hostOptions(defaults));
-        QVERIFY(parser.parse({QStringLiteral("mac-host")}));
-        const host::HostSettings settings = host::resolveSettings(parser, environment, defaults);
+        const host::HostSettings settings = hostSettings(iniFile, environment);
 
         const QString desks = dir.filePath(QStringLiteral("estacoes"));
         QFile list(desks);
