@@ -5,6 +5,7 @@
 #include "boundquery.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "serverprocess.h"
 #include "wireclient.h"
 
 #include <QRegularExpression>
@@ -201,6 +202,21 @@ private Q_SLOTS:
                                   &output),
                  2);
         QVERIFY(output.startsWith(QLatin1String("mac-appserver: ")));
+    }
+
+    // A trail made before desks had credentials of their own gets the column when a server
+    // starts on it, and the changes go on being recorded; its records read as unproven.
+    void anOlderTrailGetsTheCredentialColumn() {
+        const QString drop = QStringLiteral("ALTER TABLE AUDITPROGSERV DROP COLUMN NMCREDENCIAL");
+        appserver::runPlain(db(), drop, drop);
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText()), qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()));
+        QVERIFY(helloAs(desk, identifiedHello));
+        QVERIFY(answerOf(desk.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
+        QCOMPARE(scalarText(db(), "SELECT COUNT(*) FROM AUDITPROGSERV WHERE NMCREDENCIAL IS NULL"),
+                 QStringLiteral("1"));
     }
 
 private:
