@@ -421,6 +421,8 @@ private Q_SLOTS:
         WireClient newcomer;
         QVERIFY(newcomer.connectTo(port, freshPeer()));
         QVERIFY(std::holds_alternative<ds::Welcome>(*newcomer.greet(helloWith(gruToken))));
+        QCOMPARE(errorClassOf(newcomer.call("GetProgServico", {"GIG", "ATL", "", "T"})),
+                 QStringLiteral("EAccessDenied"));
 
         const QString log = backend_->server->log();
         QVERIFY(log.contains(
@@ -435,6 +437,9 @@ private Q_SLOTS:
         QVERIFY(seriesValue(metrics,
                             "mac_appserver_access_refusals_total{cause=\"endereco_bloqueado\"}")
                     .value_or(0) >= 8);
+        QVERIFY(seriesValue(metrics,
+                            "mac_appserver_access_refusals_total{cause=\"filial_nao_permitida\"}")
+                    .value_or(0) >= 1);
     }
 };
 
