@@ -1,10 +1,10 @@
 // Who may touch which branch. A server with a desk list admits a desk by its own token or
-// client certificate and lets each call name only the desk's branches: a call naming
-// another is refused with EAccessDenied before anything is read or changed, and the desk
-// goes on working. The shared token still grants every branch; no credential and a wrong
-// one are refused at the hello, and an address that keeps failing is refused for a while
-// without slowing another address's desk. The audit trail names the desk its credential
-// proved, whatever its hello declares.
+// client certificate (of the authority it trusts, within its dates) and lets each call name
+// only the desk's branches: a call naming another is refused with EAccessDenied before
+// anything is read or changed, and the desk goes on working. The shared token still grants every
+// branch; no credential and a wrong one are refused at the hello, and an address that keeps failing
+// is refused for a while without slowing another address's desk. The audit trail names the desk its
+// credential proved, whatever its hello declares.
 #include "accesstoken.h"
 #include "backends.h"
 #include "boundquery.h"
@@ -24,6 +24,9 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -152,22 +155,40 @@ const QList<TableCall>& tableCalls() {
     return calls;
 }
 
-// A credential of the table: the token sent (and, for the refused ones, what the refusal
-// says) and whether its desk is confined to GRU.
+// A credential of the table: the token sent or the desk certificate shown over TLS
+// ("trusted", "other", "expired"; TLS without one when tls is set), the desk it proves when
+// that desk is confined to GRU, and for the refused ones what the refusal says.
 struct TableCredential {
     const char* name;
     QString token;
-    bool onlyGru;
+    QString certificate;
+    bool tls;
+    QString gruDeskName;
     QString helloRefusal;
 };
 
 const QList<TableCredential>& tableCredentials() {
+    const QString refusedCertificate = QStringLiteral("certificado da estação não foi aceito");
     static const QList<TableCredential> credentials{
-        {"desk of GRU", gruToken, true, {}},
-        {"desk of every branch", allToken, false, {}},
-        {"shared token", sharedToken, false, {}},
-        {"no credential", {}, false, QStringLiteral("a estação não enviou nenhum")},
-        {"wrong token", gruToken + "x", false, QStringLiteral("não confere")},
+        {"desk of GRU", gruToken, {}, false, gruDesk, {}},
+        {"desk of every branch", allToken, {}, false, {}, {}},
+        {"shared token", sharedToken, {}, false, {}, {}},
+        {"no credential", {}, {}, false, {}, QStringLiteral("a estação não enviou nenhum")},
+        {"wrong token", gruToken + "x", {}, false, {}, QStringLiteral("não confere")},
+        {"certificate of the trusted authority",
+         {},
+         "trusted",
+         true,
+         TestCertificates::deskName(),
+         {}},
+        {"certificate of another authority", {}, "other", true, {}, refusedCertificate},
+        {"expired certificate", {}, "expired", true, {}, refusedCertificate},
+        {"TLS, no certificate nor token",
+         {},
+         {},
+         true,
+         {},
+         QStringLiteral("a estação não enviou nenhum")},
     };
     return credentials;
 }
@@ -224,7 +245,28 @@ class tst_appserver_access : public QObject {
     TestCertificates certificates_;
     int nextPeer_ = 2;
 
+    // Per backend, a server on its database that speaks TLS and takes desk certificates of
+    // the test authority; started on first use.
+    std::map<QString, std::unique_ptr<ServerProcess>> tlsServers_;
+
     QSqlDatabase& db() { return backend_->database->db(); }
+    ServerProcess* tlsServer() {
+        QFETCH_GLOBAL(QString, backend);
+        std::unique_ptr<ServerProcess>& server = tlsServers_[backend];
+        if (!server) {
+            auto started = std::make_unique<ServerProcess>();
+            if (!started->start(backend_->database->urlText(),
+                                {"--desks-file", desksFile_, "--tls-cert",
+                                 certificates_.serverCertificate(), "--tls-key",
+                                 certificates_.serverKey(), "--tls-client-ca",
+                                 certificates_.authority()})) {
+                qWarning("%s", qPrintable(started->failure()));
+                return nullptr;
+            }
+            server = std::move(started);
+        }
+        return server.get();
+    }
     // Each connection that may fail comes from an address of its own, so the failures of
     // one case never throttle another's.
     QHostAddress freshPeer() {
@@ -239,7 +281,10 @@ private Q_SLOTS:
                  qPrintable(certificates_.failure()));
     }
     void init() { MAC_USE_BACKEND(backends_, backend_); }
-    void cleanupTestCase() { backends_.clear(); }
+    void cleanupTestCase() {
+        tlsServers_.clear();
+        backends_.clear();
+    }
 
     void eachCallStaysWithinTheDesksBranches_data() {
         QTest::addColumn<int>("credential");
@@ -256,9 +301,22 @@ private Q_SLOTS:
         QFETCH(int, call);
         const TableCredential& who = tableCredentials()[credential];
         const TableCall& what = tableCalls()[call];
+        if (who.tls && !QSslSocket::supportsSsl()) {
+            QSKIP("Qt has no TLS backend here");
+        }
         const QString before = backend_->database->snapshot();
         WireClient desk;
-        QVERIFY(desk.connectTo(backend_->server->port(), freshPeer()));
+        if (who.tls) {
+            ServerProcess* server = tlsServer();
+            QVERIFY2(server, "the TLS server did not start");
+            QVERIFY(desk.connectSecurely(server->port(), certificates_.authority(),
+                                         who.certificate.isEmpty()
+                                             ? QString()
+                                             : certificates_.deskCertificate(who.certificate),
+                                         certificates_.deskKey(), freshPeer()));
+        } else {
+            QVERIFY(desk.connectTo(backend_->server->port(), freshPeer()));
+        }
         const std::optional<ds::Message> welcome = desk.greet(helloWith(who.token, what.module));
         if (!who.helloRefusal.isEmpty()) {
             QVERIFY2(helloRefusalOf(welcome).contains(who.helloRefusal),
@@ -269,10 +327,10 @@ private Q_SLOTS:
         }
         QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
         const std::optional<ds::Message> answer = callOf(desk, what);
-        if (who.onlyGru && !what.otherBranch.isEmpty()) {
+        if (!who.gruDeskName.isEmpty() && !what.otherBranch.isEmpty()) {
             QCOMPARE(callError(answer, 1),
                      std::make_pair(QStringLiteral("EAccessDenied"),
-                                    branchRefusal(gruDesk, what.otherBranch)));
+                                    branchRefusal(who.gruDeskName, what.otherBranch)));
             QCOMPARE(backend_->database->snapshot(), before);
             // The connection stays, and the desk's own branch is served on it.
             QVERIFY(answerOf(desk.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded());
@@ -281,55 +339,6 @@ private Q_SLOTS:
         const MethodAnswer result = answerOf(answer);
         QVERIFY2(what.refusal ? result.refused() : result.succeeded(), qPrintable(result.message));
         QCOMPARE(backend_->database->snapshot() != before, what.writes);
-    }
-
-    // A desk certificate signed by the authority of --tls-client-ca names its desk; one of
-    // another authority or expired is refused at the hello, and so is a desk without one
-    // that shows no token either.
-    void aCertificateProvesItsDesk_data() {
-        QTest::addColumn<QString>("certificate"); // "" for none
-        QTest::addColumn<QString>("helloRefusal");
-        QTest::newRow("trusted authority") << "trusted" << QString();
-        QTest::newRow("another authority") << "other"
-                                           << "certificado da estação não foi aceito";
-        QTest::newRow("expired") << "expired"
-                                 << "certificado da estação não foi aceito";
-        QTest::newRow("no certificate, no token") << QString() << "não enviou nenhum";
-    }
-
-    void aCertificateProvesItsDesk() {
-        if (!QSslSocket::supportsSsl()) {
-            QSKIP("Qt has no TLS backend here");
-        }
-        QFETCH(QString, certificate);
-        QFETCH(QString, helloRefusal);
-        ServerProcess server;
-        QVERIFY2(
-            server.start(backend_->database->urlText(),
-                         {"--desks-file", desksFile_, "--tls-cert",
-                          certificates_.serverCertificate(), "--tls-key", certificates_.serverKey(),
-                          "--tls-client-ca", certificates_.authority()}),
-            qPrintable(server.failure()));
-        const QString before = backend_->database->snapshot();
-        WireClient desk;
-        QVERIFY(desk.connectSecurely(
-            server.port(), certificates_.authority(),
-            certificate.isEmpty() ? QString() : certificates_.deskCertificate(certificate),
-            certificates_.deskKey()));
-        const std::optional<ds::Message> welcome = desk.greet(helloWith({}));
-        if (!helloRefusal.isEmpty()) {
-            QVERIFY2(helloRefusalOf(welcome).contains(helloRefusal),
-                     qPrintable(helloRefusalOf(welcome)));
-            QCOMPARE(backend_->database->snapshot(), before);
-            return;
-        }
-        QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
-        QCOMPARE(callError(desk.call("SetVooProgServ", {"GIG", "0101", "0000000005"}), 1),
-                 std::make_pair(QStringLiteral("EAccessDenied"),
-                                branchRefusal(TestCertificates::deskName(), "GIG")));
-        QCOMPARE(backend_->database->snapshot(), before);
-        QVERIFY(answerOf(desk.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
-        QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("C"));
     }
 
     // The desk list read again: a removed desk is cut off on its open connection and

@@ -14,7 +14,8 @@ bool WireClient::connectTo(quint16 port, const QHostAddress& from) {
 }
 
 bool WireClient::connectSecurely(quint16 port, const QString& caFile,
-                                 const QString& certificateFile, const QString& keyFile) {
+                                 const QString& certificateFile, const QString& keyFile,
+                                 const QHostAddress& from) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
     if (!certificateFile.isEmpty()) {
@@ -26,7 +27,12 @@ bool WireClient::connectSecurely(quint16 port, const QString& caFile,
         configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
     }
     socket_.setSslConfiguration(configuration);
-    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    // Connected first, then encrypted: only the plain connection takes the local address.
+    if (!connectTo(port, from)) {
+        return false;
+    }
+    socket_.setPeerVerifyName(QStringLiteral("127.0.0.1"));
+    socket_.startClientEncryption();
     return socket_.waitForEncrypted(10000);
 }
 
