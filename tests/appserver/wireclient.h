@@ -17,8 +17,8 @@ public:
     bool connectTo(quint16 port, const QHostAddress& from = {});
     // TLS, trusting the authorities of caFile and showing the certificate and key when
     // given, from a local address as for connectTo; false when the handshake fails.
-    bool connectSecurely(quint16 port, const QString& caFile, const QString& certificateFile = {},
-                         const QString& keyFile = {}, const QHostAddress& from = {});
+    bool connectEncrypted(quint16 port, const QString& caFile, const QString& certificateFile = {},
+                          const QString& keyFile = {}, const QHostAddress& from = {});
     void sendRaw(const QByteArray& bytes);
     void send(const ds::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.
