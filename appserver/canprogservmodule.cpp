@@ -61,7 +61,17 @@ bool CanProgServModule::readsOnly(const QString& method) const {
 
 QStringList CanProgServModule::branchesNamed(const QString& method,
                                              const QList<ds::Variant>& arguments) const {
-    if (!offers(method) || arguments.isEmpty()) {
+    if (!offers(method)) {
+        return {};
+    }
+    // A repeat names the branch of the call it repeats, which the grant may since have lost.
+    if (arguments.isEmpty()) {
+        if (method == QLatin1String("GetVooProgServ") && lastFilter_) {
+            return {lastFilter_->branch};
+        }
+        if (method == QLatin1String("GetSiglaComp") && lastFlight_) {
+            return {lastFlight_->key.branch};
+        }
         return {};
     }
     const ds::Variant& first = arguments.at(0);

@@ -341,8 +341,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->database->snapshot() != before, what.writes);
     }
 
-    // The desk list read again: a removed desk is cut off on its open connection and
-    // refused at a new hello; an unusable file leaves the list as it was. Through the
+    // The desk list read again: a branch taken from a desk is refused from its next call on,
+    // a repeat without arguments included; a removed desk is cut off on its open connection
+    // and refused at a new hello; an unusable file leaves the list as it was. Through the
     // server's connection protocol in this process, on the backend's database.
     void aRevokedDeskIsCutOffAfterReload() {
         QTemporaryDir dir;
@@ -366,6 +367,18 @@ private Q_SLOTS:
             writeFile(dir, QStringLiteral("estacoes"),
                       QStringLiteral("balcao-gru GRU sha256:zz\n"));
             QVERIFY(!desks->reload());
+            QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
+
+            // A branch taken from the desk: a repeat of a call naming it is refused too.
+            const ds::CallRequest gigFlights{2, "GetVooProgServ", {"GIG", "", "0000000005"}, {1}};
+            writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU,GIG", gruToken));
+            QVERIFY(desks->reload());
+            QVERIFY(answerOf(exchange(open, gigFlights)).succeeded());
+            writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU", gruToken));
+            QVERIFY(desks->reload());
+            QCOMPARE(
+                callError(exchange(open, ds::CallRequest{3, "GetVooProgServ", {}, {}}), 3),
+                std::make_pair(QStringLiteral("EAccessDenied"), branchRefusal(gruDesk, "GIG")));
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
             writeFile(dir, QStringLiteral("estacoes"),
