@@ -312,15 +312,12 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     if (!parser.isSet(tlsCertOption)) {
         return;
     }
-    settings.limits.tls =
-        loadTlsConfiguration(parser.value(tlsCertOption), parser.value(tlsKeyOption));
-    if (parser.isSet(tlsClientCaOption)) {
-        if (!parser.isSet(desksFileOption)) {
-            throw OperatorError(QStringLiteral("--tls-client-ca exige --desks-file, que diz as "
-                                               "filiais de cada estação"));
-        }
-        requireClientCertificates(*settings.limits.tls, parser.value(tlsClientCaOption));
+    if (parser.isSet(tlsClientCaOption) && !parser.isSet(desksFileOption)) {
+        throw OperatorError(QStringLiteral("--tls-client-ca exige --desks-file, que diz as "
+                                           "filiais de cada estação"));
     }
+    settings.limits.tls = loadTlsConfiguration(
+        parser.value(tlsCertOption), parser.value(tlsKeyOption), parser.value(tlsClientCaOption));
 }
 
 } // namespace

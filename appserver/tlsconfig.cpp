@@ -8,7 +8,25 @@
 
 namespace appserver {
 
-QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile) {
+namespace {
+
+void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile) {
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authorityFile);
+    if (authorities.isEmpty()) {
+        throw portuguese::OperatorError(
+            QStringLiteral("autoridade dos certificados de estação ilegível: %1")
+                .arg(authorityFile));
+    }
+    configuration.setCaCertificates(authorities);
+    // Asked for, checked, but not required: the outcome is the access check's to judge
+    // (deskaccess.h), so a desk with a token only is still served.
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+}
+
+} // namespace
+
+QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile,
+                                       const QString& clientAuthorityFile) {
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
     if (chain.isEmpty()) {
         throw portuguese::OperatorError(
@@ -30,21 +48,11 @@ QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QSt
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // unless asked for below
-    return configuration;
-}
-
-void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile) {
-    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authorityFile);
-    if (authorities.isEmpty()) {
-        throw portuguese::OperatorError(
-            QStringLiteral("autoridade dos certificados de estação ilegível: %1")
-                .arg(authorityFile));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // desks show none unless asked
+    if (!clientAuthorityFile.isEmpty()) {
+        requireClientCertificates(configuration, clientAuthorityFile);
     }
-    configuration.setCaCertificates(authorities);
-    // Asked for, checked, but not required: the outcome is the access check's to judge
-    // (deskaccess.h), so a desk with a token only is still served.
-    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+    return configuration;
 }
 
 } // namespace appserver

@@ -7,13 +7,11 @@
 
 namespace appserver {
 
-// Raises portuguese::OperatorError naming the file (never its content) that cannot be
-// used.
-QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile);
-
-// Asks each desk for a client certificate and checks one it shows against these
-// authorities (a PEM file) alone; a desk without one may still prove itself by token.
-// Raises portuguese::OperatorError when the file holds no certificate.
-void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile);
+// With clientAuthorityFile (a PEM file), the socket asks each desk for a client
+// certificate and checks one it shows against those authorities alone; a desk without one
+// may still prove itself by token. Raises portuguese::OperatorError naming the file (never
+// its content) that cannot be used.
+QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile,
+                                       const QString& clientAuthorityFile = {});
 
 } // namespace appserver
