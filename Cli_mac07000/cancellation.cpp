@@ -3,7 +3,6 @@
 
 #include "server/callpattern.h"
 #include "vcl/dialogs.h"
-#include "vcl/exceptions.h"
 #include "velmora/busyanimation.h"
 
 void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
@@ -20,20 +19,20 @@ void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
             remote_.SetVooProgServ(flightField("CDFILIAL"), flightField("CDCIA"),
                                    flightField("NRPROGSERV"));
         });
-        medProg->SetText(QString());
-        edtProg->SetText(QString());
-        lblVooTrecho->SetCaption(QString());
-        MessageDlg(msgPadrao->Msg(QStringLiteral("Cancelado")), TMsgDlgType::mtInformation,
-                   TMsgDlgBtn::mbOK, 0);
-        if (!medProg->SetFocus()) {
-            vcl::Abort();
-        }
-        sbtConfirma->SetEnabled(false);
     } catch (...) {
-        // The question and the resets lie inside the failure block too; hiding is a no-op
-        // when the call's own bracket already hid the animation. The report's abort, not
-        // the caught failure, leaves the handler.
+        // Hiding is a no-op when the call's own bracket already hid the animation. The
+        // report's abort, not the caught failure, leaves the handler.
         velmora::DeactiveShowAvi();
         reportKey("NCancelado");
     }
+    // The server has cancelled the programme, so nothing from here on is reported as a
+    // failed cancellation, and the screen ends as entering the filter leaves it even when
+    // the move there is refused.
+    medProg->SetText(QString());
+    edtProg->SetText(QString());
+    lblVooTrecho->SetCaption(QString());
+    MessageDlg(msgPadrao->Msg(QStringLiteral("Cancelado")), TMsgDlgType::mtInformation,
+               TMsgDlgBtn::mbOK, 0);
+    medProg->SetFocus();
+    discardLists();
 }

@@ -117,6 +117,8 @@ private:
 
     // Shows the catalog text of key as an error and ends the running handler.
     [[noreturn]] void reportKey(const char* key) const;
+    // The company validation without its failure's focus move.
+    void checkCompany();
     QString periodText() const;
     QString routeLine() const;
     void resetFilter(quint16 key);

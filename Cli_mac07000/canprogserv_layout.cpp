@@ -131,18 +131,23 @@ void TfrmCanProgServ::buildFilter() {
         edit->SetColor(vcl::clInfoBk());
         edit->SetTabOrder(tabOrder);
     };
+    // Each search button and name display is told apart by a name a person would say; the
+    // hint shows "Pesquisar" as ever.
     auto searchButton = [this](const QString& name, vcl::TWinControl* associate,
-                               const QString& title, const QString& emptyError, int top) {
+                               const QString& title, const QString& emptyError, int top,
+                               const QString& spoken) {
         auto* b = new velmora::TBtnPesquisa(PanFiltro, name);
         b->SetBounds(175, top, 21, 21);
         b->SetHint(QStringLiteral("Pesquisar"));
+        b->SetAccessibleName(spoken);
         b->Associate = associate;
         b->Title = title;
         b->EmptyError = emptyError;
         return b;
     };
-    auto nameDisplay = [this](const QString& name, int top, int tabOrder) {
+    auto nameDisplay = [this](const QString& name, int top, int tabOrder, const QString& spoken) {
         auto* e = new vcl::TEdit(PanFiltro, name);
+        e->SetAccessibleName(spoken);
         e->SetBounds(200, top, 430, 21);
         e->SetColor(vcl::clBtnFace());
         e->SetEnabled(false);
@@ -155,18 +160,19 @@ void TfrmCanProgServ::buildFilter() {
     medFilial->SetEditMask(QStringLiteral(">aaaa;0; "));
     codeInput(medFilial, 8, 4, 0);
     btpFilial = searchButton(QStringLiteral("btpFilial"), medFilial, QStringLiteral("Filial"),
-                             QStringLiteral("Não há filial cadastrada."), 8);
-    edtFilial = nameDisplay(QStringLiteral("edtFilial"), 8, 1);
+                             QStringLiteral("Não há filial cadastrada."), 8,
+                             QStringLiteral("Pesquisar filial"));
+    edtFilial = nameDisplay(QStringLiteral("edtFilial"), 8, 1, QStringLiteral("Nome da filial"));
     Label1->SetFocusControl(medFilial);
 
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Companhia"), 32);
     edtCia = new vcl::TEdit(PanFiltro, QStringLiteral("edtCia"));
     edtCia->SetCharCase(vcl::TEditCharCase::ecUpperCase);
     codeInput(edtCia, 32, 5, 2);
-    btpCia =
-        searchButton(QStringLiteral("btpCia"), edtCia, QStringLiteral("Companhia"),
-                     QStringLiteral("Não há Companhia cadastrada para a Filial informada"), 32);
-    edtNmCia = nameDisplay(QStringLiteral("edtNmCia"), 32, 3);
+    btpCia = searchButton(QStringLiteral("btpCia"), edtCia, QStringLiteral("Companhia"),
+                          QStringLiteral("Não há Companhia cadastrada para a Filial informada"), 32,
+                          QStringLiteral("Pesquisar companhia"));
+    edtNmCia = nameDisplay(QStringLiteral("edtNmCia"), 32, 3, QStringLiteral("Nome da companhia"));
     Label2->SetFocusControl(edtCia);
 
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Programação"), 56);
@@ -175,8 +181,10 @@ void TfrmCanProgServ::buildFilter() {
     codeInput(medProg, 56, 10, 4);
     btpProg = searchButton(
         QStringLiteral("btpProg"), medProg, QStringLiteral("Programação de Serviços"),
-        QStringLiteral("Não há Programação de Serviços pendente para a companhia informada."), 56);
-    edtProg = nameDisplay(QStringLiteral("edtProg"), 56, 5);
+        QStringLiteral("Não há Programação de Serviços pendente para a companhia informada."), 56,
+        QStringLiteral("Pesquisar programação"));
+    edtProg =
+        nameDisplay(QStringLiteral("edtProg"), 56, 5, QStringLiteral("Período da programação"));
     Label3->SetFocusControl(medProg);
 }
 

@@ -32,21 +32,25 @@ void TfrmCanProgServ::Vd_CdFilial() {
     }
 }
 
+void TfrmCanProgServ::checkCompany() {
+    if (EmptyString(edtCia->Text())) {
+        return;
+    }
+    qryVdCia->Close();
+    qryVdCia->ParamByName(QStringLiteral("P_CDFILIAL")).SetAsString(medFilial->Text());
+    qryVdCia->ParamByName(QStringLiteral("P_SGCIA")).SetAsVariant(edtCia->Text());
+    qryVdCia->Open();
+    if (qryVdCia->IsEmpty()) {
+        edtNmCia->SetText(QString());
+        reportKey("Cia_NCad");
+    }
+    edtNmCia->SetText(qryVdCia->FieldByName(QStringLiteral("NMCIA"))->AsString());
+    stCdCia = qryVdCia->FieldByName(QStringLiteral("CDCIA"))->AsString();
+}
+
 void TfrmCanProgServ::Vd_CdCia() {
     try {
-        if (EmptyString(edtCia->Text())) {
-            return;
-        }
-        qryVdCia->Close();
-        qryVdCia->ParamByName(QStringLiteral("P_CDFILIAL")).SetAsString(medFilial->Text());
-        qryVdCia->ParamByName(QStringLiteral("P_SGCIA")).SetAsVariant(edtCia->Text());
-        qryVdCia->Open();
-        if (qryVdCia->IsEmpty()) {
-            edtNmCia->SetText(QString());
-            reportKey("Cia_NCad");
-        }
-        edtNmCia->SetText(qryVdCia->FieldByName(QStringLiteral("NMCIA"))->AsString());
-        stCdCia = qryVdCia->FieldByName(QStringLiteral("CDCIA"))->AsString();
+        checkCompany();
     } catch (...) {
         edtCia->SetFocus();
         throw;

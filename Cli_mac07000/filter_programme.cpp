@@ -41,12 +41,13 @@ void TfrmCanProgServ::medProgChange(QObject*) {
     edtProg->SetText(QString());
 }
 
+// A search is no focus move: its refusals leave the focus where the click found it, since
+// moving it to the company would run the focused input's exit validation.
 void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
     if (EmptyString(edtCia->Text())) {
-        edtCia->SetFocus();
         reportKey("Cia_Inf");
     }
-    Vd_CdCia();
+    checkCompany();
     srv::RunCall(srv::BusySearch, [this] {
         cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(), QString(),
                                                        QStringLiteral("T")));

@@ -22,7 +22,7 @@ void AppServer::start() {
     }
     // Many desks connect at once when a shift starts.
     listener_->setListenBacklogSize(512);
-    if (!listener_->listen(settings_.host, settings_.port)) {
+    if (!listener_->listenSteadily(settings_.host, settings_.port)) {
         const QString reason = listener_->errorString();
         stop();
         throw std::runtime_error(QStringLiteral("não foi possível escutar em %1:%2: %3")

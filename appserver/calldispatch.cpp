@@ -47,6 +47,20 @@ void refuseNulTexts(const ds::CallRequest& call) {
     }
 }
 
+QString databaseFailureText(StorageError::Cause cause) {
+    switch (cause) {
+    case StorageError::Cause::Locked:
+        return QStringLiteral("A programação está sendo alterada por outra estação; tente de "
+                              "novo. Nada foi alterado.");
+    case StorageError::Cause::TimedOut:
+        return QStringLiteral("O banco de dados do servidor de aplicação não respondeu a tempo; "
+                              "tente de novo. Nada foi alterado.");
+    case StorageError::Cause::Failure:
+        break;
+    }
+    return QStringLiteral("O banco de dados do servidor de aplicação falhou; nada foi alterado.");
+}
+
 } // namespace
 
 ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
@@ -73,9 +87,7 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
         return ds::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
-        return errorFor(call, ds::ErrorClass::Database,
-                        QStringLiteral("O banco de dados do servidor de aplicação falhou; "
-                                       "nada foi alterado."));
+        return errorFor(call, ds::ErrorClass::Database, databaseFailureText(failure.cause()));
     } catch (const ds::Error& failure) {
         return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {

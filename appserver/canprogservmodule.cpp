@@ -35,8 +35,10 @@ const QHash<QString, CanProgServModule::MethodEntry>& CanProgServModule::methods
     return table;
 }
 
-CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk)
-    : store_(std::move(database)), takeOff_(std::move(formats)), desk_(std::move(desk)) {}
+CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk,
+                                     std::function<bool()> deskGone)
+    : store_(std::move(database), std::move(deskGone)), takeOff_(std::move(formats)),
+      desk_(std::move(desk)) {}
 
 ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
                                       const QList<int>& byRef) {

@@ -28,7 +28,9 @@ namespace appserver {
 class CanProgServModule : public RemoteDataModule {
 public:
     // desk: who is connected, for the audit records of its changes.
-    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk);
+    // deskGone: asked before a change commits (programmestore.h).
+    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk,
+                      std::function<bool()> deskGone = {});
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
                        const QList<int>& byRef) override;

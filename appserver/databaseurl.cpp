@@ -44,6 +44,28 @@ void leaveOutAllocationStatistics() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// Preparation's connections wait longer for SQLite's lock than a call does: nothing waits
+// on them but the administrator.
+constexpr int preparationBusyMs = 10000;
+
+// The serving limits as connection options, kept by the connection for every reopening;
+// PostgreSQL takes them as settings of the session (libpq's "options").
+QString timeoutOptions(bool sqlite, const DatabaseTimeouts& timeouts) {
+    if (sqlite) {
+        return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeouts.lockMs);
+    }
+    return QStringLiteral("options='-c lock_timeout=%1 -c statement_timeout=%2"
+                          " -c idle_in_transaction_session_timeout=%3'")
+        .arg(timeouts.lockMs)
+        .arg(timeouts.statementMs)
+        .arg(timeouts.idleInTransactionMs);
+}
+
+void addConnectOptions(QSqlDatabase& db, const QString& options) {
+    const QString given = db.connectOptions();
+    db.setConnectOptions(given.isEmpty() ? options : given + QLatin1Char(';') + options);
+}
+
 } // namespace
 
 void noteDatabaseChange() {
@@ -72,12 +94,17 @@ void reopenIfLost(QSqlDatabase& db) {
     }
 }
 
-QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName) {
+QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName,
+                          const DatabaseTimeouts* timeouts) {
     const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
     QSqlDatabase db = common::addDatabase(url, connectionName);
     if (sqlite) {
         leaveOutAllocationStatistics();
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (timeouts) {
+        addConnectOptions(db, timeoutOptions(sqlite, *timeouts));
+    } else if (sqlite) {
+        addConnectOptions(db, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(preparationBusyMs));
     }
     if (!db.open()) {
         throw StorageError(QStringLiteral("não foi possível abrir o banco de dados (%1): %2")

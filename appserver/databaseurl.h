@@ -2,6 +2,8 @@
 // Opening the server's database (the URL's form and its password rule are in
 // common/databaseurl.h). Each thread opens its own connection, since Qt SQL connections
 // may not cross threads.
+#include "sessionlimits.h"
+
 #include "common/databaseurl.h"
 
 #include <QSqlDatabase>
@@ -27,6 +29,9 @@ void noteDatabaseChange();
 // since `checked` (the caller's count of changes, updated here).
 void reviveBeforeCall(QSqlDatabase& db, quint64& checked);
 
-QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName);
+// A serving connection (a worker's) passes its time limits, which stay with the connection
+// when it is opened again; preparation (schema, demo data, export) runs without them.
+QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName,
+                          const DatabaseTimeouts* timeouts = nullptr);
 
 } // namespace appserver

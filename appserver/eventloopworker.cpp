@@ -33,7 +33,7 @@ void EventLoopWorker::start(const DatabaseUrl& url) {
 
 void EventLoopWorker::openDatabase(const DatabaseUrl& url, QString* failure) {
     try {
-        database_ = appserver::openDatabase(url, connectionName_);
+        database_ = appserver::openDatabase(url, connectionName_, &limits_.database);
     } catch (const StorageError& error) {
         *failure = QString::fromUtf8(error.what());
     }
@@ -68,7 +68,9 @@ void EventLoopWorker::adopt(qintptr socketDescriptor) {
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
     auto* session = new Session(
         socketDescriptor,
-        {&registry_, database_, limits_, peerAddressOf(socketDescriptor), metrics_}, this);
+        {&registry_, database_, limits_, peerAddressOf(socketDescriptor), metrics_, nullptr,
+         [socketDescriptor] { return peerHasClosed(socketDescriptor); }, &inCallSince_},
+        this);
     helloQueue_.append(session);
     connect(session, &Session::welcomed, this, [this, session] { leaveHelloQueue(session); });
     connect(session, &Session::finished, this, [this, session] {

@@ -16,11 +16,22 @@ namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
 constexpr int refusalGraceMs = 2000;
 const QString busyClass = QStringLiteral("EServerBusy");
+// A worker in one call this long waits on the database (another transaction's lock): a new
+// desk goes to another worker, whose welcome it would otherwise wait as long for.
+constexpr qint64 heldUpAfterMs = 500;
 } // namespace
 
 Listener::Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
                    ServerMetrics* metrics, QObject* parent)
-    : QTcpServer(parent), workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
+    : SteadyTcpServer(
+          QStringLiteral("estações"),
+          [metrics] {
+              if (metrics) {
+                  metrics->countAcceptFailure();
+              }
+          },
+          parent),
+      workers_(workers), maxConnections_(maxConnections), metrics_(metrics) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
     // Connections still awaiting their hello have a cap of their own (the workers'):
@@ -33,9 +44,15 @@ void Listener::incomingConnection(qintptr socketDescriptor) {
         refuse(socketDescriptor);
         return;
     }
+    const qint64 now = steadyMs();
+    const auto heldUp = [now](const Worker& worker) {
+        const qint64 since = worker.inCallSinceMs();
+        return since != 0 && now - since >= heldUpAfterMs;
+    };
     const auto least =
-        std::min_element(workers_.begin(), workers_.end(), [](const auto& a, const auto& b) {
-            return a->sessionCount() < b->sessionCount();
+        std::min_element(workers_.begin(), workers_.end(), [&](const auto& a, const auto& b) {
+            return std::pair(heldUp(*a), a->sessionCount()) <
+                   std::pair(heldUp(*b), b->sessionCount());
         });
     (*least)->adopt(socketDescriptor);
 }

@@ -3,17 +3,17 @@
 // fewest sessions, so the accepting thread never waits on a desk or on the database.
 // Past the connection cap a new desk is told the server is full and closed; the desks
 // already connected are not affected. Connections awaiting their hello are not counted:
-// the workers bound them apart.
+// the workers bound them apart. Out of descriptors, it waits and tries again
+// (steadytcpserver.h).
+#include "steadytcpserver.h"
 #include "worker.h"
-
-#include <QTcpServer>
 
 #include <memory>
 #include <vector>
 
 namespace appserver {
 
-class Listener : public QTcpServer {
+class Listener : public SteadyTcpServer {
     Q_OBJECT
 public:
     // metrics: where refusals are counted; nullptr counts nothing.

@@ -1,5 +1,6 @@
 #include "appserver.h"
 #include "calllog.h"
+#include "descriptorbudget.h"
 #include "desklist.h"
 #include "preparation.h"
 #include "serversettings.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     try {
         settings = appserver::resolveSettings(commandLine.parser(),
                                               QProcessEnvironment::systemEnvironment());
+        appserver::fitDescriptorLimit(settings);
     } catch (const portuguese::OperatorError& bad) {
         return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     }

@@ -1,10 +1,10 @@
 #include "metricsserver.h"
 
 #include "healthprobe.h"
+#include "steadytcpserver.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
-#include <QTcpServer>
 
 #include <stdexcept>
 
@@ -19,11 +19,14 @@ const QByteArray plainText = QByteArrayLiteral("text/plain; charset=utf-8");
 } // namespace
 
 struct MetricsServer::Endpoint {
-    Endpoint(const DatabaseUrl& database) : probe(database, probeConnection) {}
+    Endpoint(const DatabaseUrl& database, ServerMetrics& metrics)
+        : probe(database, probeConnection),
+          tcp(new SteadyTcpServer(
+              QStringLiteral("métricas"), [&metrics] { metrics.countAcceptFailure(); }, &http)) {}
 
     HealthProbe probe;
     QHttpServer http;
-    QTcpServer* tcp = new QTcpServer(&http);
+    SteadyTcpServer* tcp;
 };
 
 MetricsServer::MetricsServer(ServerMetrics& metrics, DatabaseUrl database,
@@ -43,7 +46,7 @@ void MetricsServer::start(const QHostAddress& host, quint16 port) {
     QMetaObject::invokeMethod(
         &context_,
         [&] {
-            endpoint_ = std::make_unique<Endpoint>(database_);
+            endpoint_ = std::make_unique<Endpoint>(database_, metrics_);
             Endpoint& e = *endpoint_;
             e.http.route("/metrics", QHttpServerRequest::Method::Get, [this, &e] {
                 metrics_.setDatabaseUp(e.probe.databaseAnswers());
@@ -59,7 +62,7 @@ void MetricsServer::start(const QHostAddress& host, quint16 port) {
                                 plainText, QStringLiteral("banco de dados inacessível\n").toUtf8(),
                                 QHttpServerResponse::StatusCode::ServiceUnavailable);
             });
-            if (!e.tcp->listen(host, port)) {
+            if (!e.tcp->listenSteadily(host, port)) {
                 failure = e.tcp->errorString();
                 endpoint_.reset();
                 return;

@@ -21,7 +21,8 @@ std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
 ModuleRegistry standardModules() {
     ModuleRegistry registry;
     registry.add(QStringLiteral("MAC07000.rdmCanProgServ"), [](const ModuleContext& context) {
-        return std::make_unique<CanProgServModule>(context.database, context.formats, context.desk);
+        return std::make_unique<CanProgServModule>(context.database, context.formats, context.desk,
+                                                   context.deskGone);
     });
     registry.add(QLatin1String(CacheModule::kName), [](const ModuleContext& context) {
         return std::make_unique<CacheModule>(context.database);

@@ -19,6 +19,8 @@ struct ModuleContext {
     QSqlDatabase database;
     DeskFormats formats;
     DeskOrigin desk;
+    // Whether the desk's connection has gone (sessionprotocol.h); null: never asked.
+    std::function<bool()> deskGone;
 };
 
 using ModuleFactory = std::function<std::unique_ptr<RemoteDataModule>(const ModuleContext&)>;

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace appserver {
@@ -17,6 +18,11 @@ QString peerAddressOf(qintptr socketDescriptor) {
     bool mapped = false;
     const quint32 ipv4 = address.toIPv4Address(&mapped);
     return mapped ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+bool peerHasClosed(qintptr socketDescriptor) {
+    pollfd state{static_cast<int>(socketDescriptor), POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 } // namespace appserver

@@ -83,7 +83,7 @@ void PollWorker::start(const DatabaseUrl& url) {
     std::future<QString> failure = opened.get_future();
     thread_ = std::thread([this, url, &opened] {
         try {
-            database_ = openDatabase(url, connectionName_);
+            database_ = openDatabase(url, connectionName_, &limits_.database);
             if (database_.driverName() == QLatin1String("QSQLITE")) {
                 readTurn_.emplace(database_);
             }
@@ -216,7 +216,8 @@ void PollWorker::takeAdopted() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         auto connection = std::make_unique<Connection>(
             fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_,
-                                   readTurn_ ? &*readTurn_ : nullptr});
+                                   readTurn_ ? &*readTurn_ : nullptr,
+                                   [fd] { return peerHasClosed(fd); }, &inCallSince_});
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
         added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
@@ -270,7 +271,7 @@ void PollWorker::answerReceived() {
 
 void PollWorker::answer(Connection& connection) {
     while (connection.protocol.answerNext(connection.out)) {
-        arm(connection, SessionProtocol::Wait::Idle);
+        arm(connection, connection.protocol.wait());
         if (connection.protocol.welcomed()) {
             leaveHelloQueue(connection);
         }

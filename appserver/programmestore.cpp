@@ -65,7 +65,16 @@ QVariantList flightValues(const FlightKey& flight) {
 
 } // namespace
 
-ProgrammeStore::ProgrammeStore(QSqlDatabase db) : db_(std::move(db)) {}
+ProgrammeStore::ProgrammeStore(QSqlDatabase db, std::function<bool()> deskGone)
+    : db_(std::move(db)), deskGone_(std::move(deskGone)) {}
+
+void ProgrammeStore::commitForDesk(Transaction& transaction) {
+    if (deskGone_ && deskGone_()) {
+        throw StorageError(QStringLiteral("confirmar a transação: a estação não espera mais a "
+                                          "resposta; transação desfeita"));
+    }
+    transaction.commit();
+}
 
 const QString& ProgrammeStore::flightsStatement() {
     return selectFlights;
@@ -164,7 +173,7 @@ CancelOutcome ProgrammeStore::cancel(const QString& branch, const QString& compa
                                       {toStored(record.time), branch, company, number});
     if (update.numRowsAffected() == 1) {
         writeAuditRecord(db_, record);
-        transaction.commit();
+        commitForDesk(transaction);
         logAuditRecord(record);
         return CancelOutcome::Cancelled;
     }
@@ -195,7 +204,7 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
         records.append({now, AuditAction::FlightDeletion, flight, desk});
         writeAuditRecord(db_, records.last());
     }
-    transaction.commit();
+    commitForDesk(transaction);
     for (const AuditRecord& record : records) {
         logAuditRecord(record);
     }

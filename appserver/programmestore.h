@@ -13,10 +13,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 namespace appserver {
+
+class Transaction;
 
 struct ProgrammePeriod {
     QString number;
@@ -43,7 +46,10 @@ enum class DeleteOutcome { Deleted, ProgrammeNotPending, FlightNotFound };
 
 class ProgrammeStore {
 public:
-    explicit ProgrammeStore(QSqlDatabase db);
+    // deskGone, when given, is asked before a change commits: a desk that has gone (it gave
+    // up waiting, or a balancer cut it while this server was frozen) was told the call
+    // failed or nothing, so its change is rolled back rather than committed behind its back.
+    explicit ProgrammeStore(QSqlDatabase db, std::function<bool()> deskGone = {});
 
     // The flights list's and the breakdown's SELECT (the breakdown's for a take-off shown to
     // the second), for benchmarks that run the same statements their own way.
@@ -76,12 +82,15 @@ public:
     DeleteOutcome deleteFlights(const QList<FlightKey>& flights, const DeskOrigin& desk);
 
 private:
+    // Commits the change unless its desk has gone, then rolls it back.
+    void commitForDesk(Transaction& transaction);
     // The reads a desk repeats on every cursor move, prepared once per connection; the
     // result is read to its end before the next call. A statement that fails is prepared
     // again once and retried, since its connection may have been reopened.
     HotRead& runPrepared(const QString& step, const QString& statement, const QVariantList& values);
 
     QSqlDatabase db_;
+    std::function<bool()> deskGone_;
     std::map<QString, HotRead> prepared_;
 };
 

@@ -91,7 +91,13 @@ ServerMetrics::ServerMetrics()
                       .Name("mac_appserver_database_up")
                       .Help("1 quando o banco de dados respondeu à última verificação.")
                       .Register(*registry_)
-                      .Add({})) {}
+                      .Add({})),
+      acceptFailures_(prometheus::BuildCounter()
+                          .Name("mac_appserver_accept_failures_total")
+                          .Help("Conexões que não puderam ser aceitas (em geral por falta de "
+                                "descritores de arquivo); cada uma é tentada de novo.")
+                          .Register(*registry_)
+                          .Add({})) {}
 
 ServerMetrics::~ServerMetrics() = default;
 
@@ -128,6 +134,10 @@ void ServerMetrics::countCall(const RemoteDataModule& module, const QString& met
 
 void ServerMetrics::countRefusal(const QString& errorClass) {
     refusals_.Add({{"cause", errorClass.toStdString()}}).Increment();
+}
+
+void ServerMetrics::countAcceptFailure() {
+    acceptFailures_.Increment();
 }
 
 void ServerMetrics::countAccessRefusal(const char* cause) {

@@ -1,9 +1,9 @@
 #pragma once
 // What the server counts for its administrator, in Prometheus' model (docs/operations.md
 // lists each metric): calls by method and outcome, their durations per method, open
-// connections, connections refused before their welcome, database failures, and the
-// workers' queues. Counting a call costs a few atomic operations: each worker thread keeps
-// the series it has used, so the registry's lock is taken only the first time a thread
+// connections, connections refused before their welcome, database failures, failed
+// accepts, and the workers' queues. Counting a call costs a few atomic operations: each worker
+// thread keeps the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
 
@@ -44,6 +44,8 @@ public:
     // A credential refused at the hello or a call refused its branch, by cause
     // (deskaccess.h); never by desk, so the series stay few.
     void countAccessRefusal(const char* cause);
+    // An accept() that failed (no descriptor free), on either listening address.
+    void countAcceptFailure();
 
     // The gauges, set by whoever reads them just before a scrape.
     void setOpenConnections(int open);
@@ -64,6 +66,7 @@ private:
     prometheus::Gauge& openConnections_;
     prometheus::Family<prometheus::Gauge>& queueDepth_;
     prometheus::Gauge& databaseUp_;
+    prometheus::Counter& acceptFailures_;
 };
 
 } // namespace appserver

@@ -84,6 +84,21 @@ const std::vector<NumberOption>& numberOptions() {
          "Tempo sem chamadas após o qual a conexão é encerrada, em milissegundos", 100, 86400000,
          [](const ServerSettings& s) { return s.limits.idleTimeoutMs; },
          [](ServerSettings& s, qint64 v) { s.limits.idleTimeoutMs = int(v); }},
+        {"db-lock-timeout-ms",
+         "Tempo máximo em que uma chamada espera por um registro bloqueado por outra "
+         "transação, em milissegundos (lock_timeout do PostgreSQL, espera do SQLite)",
+         100, 600000, [](const ServerSettings& s) { return s.limits.database.lockMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.database.lockMs = int(v); }},
+        {"db-statement-timeout-ms",
+         "Tempo máximo de um comando no PostgreSQL, em milissegundos (statement_timeout)", 100,
+         3600000, [](const ServerSettings& s) { return s.limits.database.statementMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.database.statementMs = int(v); }},
+        {"db-idle-transaction-timeout-ms",
+         "Tempo máximo em que o PostgreSQL mantém aberta a transação de um servidor parado "
+         "entre dois comandos, em milissegundos (idle_in_transaction_session_timeout)",
+         100, 3600000,
+         [](const ServerSettings& s) { return s.limits.database.idleInTransactionMs; },
+         [](ServerSettings& s, qint64 v) { s.limits.database.idleInTransactionMs = int(v); }},
         {"max-connections",
          "Conexões de estações que já fizeram a saudação a partir das quais uma nova é "
          "recusada",

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "wire/heapretention.h"
+
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -47,8 +49,11 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     // Reading right away saves a trip through the event queue on every call; a turn still
     // reads one chunk, so other connections of the worker get theirs.
     connect(socket_, &QTcpSocket::readyRead, this, &Session::readTurn);
-    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
-        if (std::exchange(outputBlocked_, false)) {
+    // The answers leave the process only as encrypted bytes reach the network, so that is
+    // when a held-back connection is read again.
+    connect(socket_, &QSslSocket::encryptedBytesWritten, this, [this] {
+        if (outputBlocked_ && pendingOutput() <= protocol_.limits().maxPendingOutputBytes) {
+            outputBlocked_ = false;
             scheduleTurn();
         }
     });
@@ -68,7 +73,15 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     scheduleTurn();
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (heldBack_) {
+        // What piled up lay in the socket's many small buffers, scattered over the heap:
+        // without this their pages would stay with the process once the socket is gone.
+        socket_->disconnect(this);
+        delete socket_;
+        ds::GiveBackFreedHeap();
+    }
+}
 
 void Session::scheduleTurn() {
     if (turnScheduled_ || closed_) {
@@ -84,8 +97,8 @@ void Session::readTurn() {
     if (closed_) {
         return;
     }
-    if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
-        outputBlocked_ = true; // bytesWritten resumes
+    if (pendingOutput() > limits.maxPendingOutputBytes) {
+        outputBlocked_ = heldBack_ = true; // encryptedBytesWritten resumes
         return;
     }
     // Only what is there: asking for a whole chunk would allocate one on every call.
@@ -97,12 +110,13 @@ void Session::readTurn() {
     QByteArray out;
     while (protocol_.answerNext(out)) {
         write(std::exchange(out, {}));
-        watchdog_.arm(static_cast<int>(Wait::Idle), limits.idleTimeoutMs);
+        const Wait next = protocol_.wait();
+        watchdog_.arm(static_cast<int>(next), timeoutOf(next, limits));
         if (protocol_.welcomed() && std::exchange(awaitingHello_, false)) {
             Q_EMIT welcomed();
         }
-        if (socket_->bytesToWrite() > limits.maxPendingOutputBytes) {
-            outputBlocked_ = true; // bytesWritten resumes
+        if (pendingOutput() > limits.maxPendingOutputBytes) {
+            outputBlocked_ = heldBack_ = true; // encryptedBytesWritten resumes
             return;
         }
     }
@@ -122,11 +136,21 @@ void Session::write(const QByteArray& bytes) {
     socket_->flush();
 }
 
+qint64 Session::pendingOutput() const {
+    // The socket holds answers twice over: not yet encrypted, and encrypted but not sent.
+    return socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+}
+
 void Session::closeIfClosing() {
     if (!protocol_.closing() || std::exchange(closed_, true)) {
         return;
     }
     watchdog_.disarm();
+    if (!socket_->isEncrypted()) {
+        // Nothing reaches a peer whose handshake never ended: no grace to wait out.
+        drop();
+        return;
+    }
     socket_->disconnectFromHost();
     QTimer::singleShot(kCloseGraceMs, this, [this] { socket_->abort(); });
 }

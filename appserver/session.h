@@ -29,6 +29,8 @@ private:
     void scheduleTurn();
     void readTurn();
     void write(const QByteArray& bytes);
+    // Answers written and not yet on the network.
+    qint64 pendingOutput() const;
     void closeIfClosing();
     void finish();
 
@@ -37,6 +39,7 @@ private:
     Watchdog watchdog_;
     bool turnScheduled_ = false;
     bool outputBlocked_ = false; // reading waits for the answers to drain
+    bool heldBack_ = false;      // ever blocked so: its buffers were many
     bool awaitingHello_ = true;
     bool closed_ = false;
     bool finished_ = false;

@@ -16,6 +16,19 @@ namespace appserver {
 // (docs/performance.md).
 inline constexpr int kDefaultPollSpinUs = 0;
 
+// How long one call's statements may wait and run on the database, so a desk's call that
+// meets another server's locks (a server frozen inside its transaction) fails in seconds,
+// well within the desk's own wait (30 s), instead of holding its worker and every desk on
+// it. lockMs is PostgreSQL's lock_timeout and SQLite's busy timeout; statementMs is
+// PostgreSQL's statement_timeout; idleInTransactionMs is PostgreSQL's
+// idle_in_transaction_session_timeout, which ends the transaction (and the session) of a
+// server that stopped between two statements, so its locks do not outlive its answer.
+struct DatabaseTimeouts {
+    int lockMs = 3000;
+    int statementMs = 10000;
+    int idleInTransactionMs = 5000;
+};
+
 struct SessionLimits {
     // Largest frame payload accepted or sent.
     qint64 maxFrameBytes = ds::kDefaultMaxFrameBytes;
@@ -35,6 +48,8 @@ struct SessionLimits {
     // Longest a plain-TCP worker polls for the next call without sleeping after serving
     // one; 0 sleeps at once (pollworker.h).
     int pollSpinUs = kDefaultPollSpinUs;
+    // The serving connections' database time limits.
+    DatabaseTimeouts database;
     // Who may connect and which branches each may touch; shared by every connection.
     std::shared_ptr<AccessPolicy> access = std::make_shared<AccessPolicy>();
     // Certificate and key when desks connect over TLS; none for plain TCP.

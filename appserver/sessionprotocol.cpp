@@ -6,7 +6,12 @@
 
 #include "wire/wire_error.h"
 
+#include "worker.h"
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -24,7 +29,8 @@ QString protocolClass() {
 } // namespace
 
 SessionProtocol::SessionProtocol(const SessionEnvironment& environment)
-    : environment_(environment), reader_(environment.limits.maxFrameBytes) {}
+    : environment_(environment),
+      reader_(std::min(environment.limits.maxFrameBytes, ds::kMaxHelloFrameBytes)) {}
 
 SessionProtocol::~SessionProtocol() = default;
 
@@ -45,7 +51,7 @@ bool SessionProtocol::answerNext(QByteArray& out) {
         if (!payload) {
             return false;
         }
-        awaitingMessage_ = false;
+        awaitingMessage_ = reader_.holdsPartialFrame();
         handle(*payload, out);
     } catch (const ds::WireError& fault) {
         fail(fault.errorClass(), QString::fromUtf8(fault.what()), out);
@@ -56,6 +62,13 @@ bool SessionProtocol::answerNext(QByteArray& out) {
              QStringLiteral("Falha interna do servidor de aplicação."), out);
     }
     return !closing_;
+}
+
+SessionProtocol::Wait SessionProtocol::wait() const {
+    if (!welcomed()) {
+        return Wait::Hello;
+    }
+    return awaitingMessage_ ? Wait::Message : Wait::Idle;
 }
 
 void SessionProtocol::expire(Wait wait, QByteArray& out) {
@@ -98,13 +111,14 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
-    module_ =
-        environment_.registry->create(hello.module, {environment_.database, formats, desk_.origin});
+    module_ = environment_.registry->create(
+        hello.module, {environment_.database, formats, desk_.origin, environment_.deskGone});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
         return;
     }
+    reader_.setMaxFrameBytes(environment_.limits.maxFrameBytes);
     send(ds::Welcome{}, out);
 }
 
@@ -115,6 +129,15 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
         refuse(*revoked, out);
         return;
     }
+    QAtomicInteger<qint64>* const inCall = environment_.inCallSince;
+    if (inCall) {
+        inCall->storeRelaxed(steadyMs());
+    }
+    const auto callEnded = qScopeGuard([inCall] {
+        if (inCall) {
+            inCall->storeRelaxed(0);
+        }
+    });
     reviveBeforeCall(environment_.database, databaseChecked_);
     ReadTurn* const turn = environment_.readTurn;
     if (turn) {

@@ -13,7 +13,10 @@
 #include "wire/frame.h"
 #include "wire/message.h"
 
+#include <QAtomicInteger>
 #include <QByteArray>
+
+#include <functional>
 
 #include <memory>
 
@@ -30,6 +33,11 @@ struct SessionEnvironment {
     // The worker's shared read transaction (readturn.h); nullptr where calls run each in
     // its own.
     ReadTurn* readTurn = nullptr;
+    // Whether the desk has gone (closed, cut by a balancer, given up waiting): a change
+    // is not committed for a desk that will never read its answer. Null: never asked.
+    std::function<bool()> deskGone{};
+    // Where the worker shows since when it is in a call (worker.h); null: nowhere.
+    QAtomicInteger<qint64>* inCallSince = nullptr;
 };
 
 // After an error that ends a connection: time for the answer to reach a desk that reads;
@@ -47,11 +55,16 @@ public:
     const SessionLimits& limits() const { return environment_.limits; }
 
     // Takes bytes as they arrive; true when they begin the wait for a message. Before the
-    // hello is answered they never do: the hello's deadline runs from the start.
+    // hello is answered they never do: the hello's deadline runs from the start. Until
+    // then no frame past ds::kMaxHelloFrameBytes is taken, so a peer not yet welcomed holds
+    // little of the server's memory.
     bool received(QByteArrayView bytes);
     // Answers the next complete message into `out`; false when none is complete or the
-    // connection is closing. After a true the connection waits idle.
+    // connection is closing. After a true the connection waits as wait() says.
     bool answerNext(QByteArray& out);
+    // What the connection waits for now: its hello, the rest of a message begun (also when
+    // it came in the read that brought the message just answered), or the next call.
+    Wait wait() const;
     // Ends the connection because `wait` lasted too long; the error goes to `out`.
     void expire(Wait wait, QByteArray& out);
     bool closing() const { return closing_; }

@@ -2,12 +2,34 @@
 
 namespace appserver {
 
-StorageError::StorageError(const QString& text) : std::runtime_error(text.toStdString()) {}
+namespace {
+
+// PostgreSQL's SQLSTATE, or SQLite's result code (its low byte is the primary code).
+StorageError::Cause causeOf(const QString& code) {
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01")) {
+        return StorageError::Cause::Locked; // lock_timeout, deadlock
+    }
+    if (code == QLatin1String("57014") || code == QLatin1String("25P03")) {
+        return StorageError::Cause::TimedOut; // statement_timeout, idle in transaction
+    }
+    bool numeric = false;
+    const int primary = code.toInt(&numeric) & 0xff;
+    if (numeric && (primary == 5 || primary == 6)) {
+        return StorageError::Cause::Locked; // SQLITE_BUSY past the busy timeout, SQLITE_LOCKED
+    }
+    return StorageError::Cause::Failure;
+}
+
+} // namespace
+
+StorageError::StorageError(const QString& text, Cause cause)
+    : std::runtime_error(text.toStdString()), cause_(cause) {}
 
 StorageError::StorageError(const QString& step, const QSqlError& error)
     : StorageError(QStringLiteral("%1: erro do banco de dados (tipo %2, código %3)")
                        .arg(step)
                        .arg(int(error.type()))
-                       .arg(error.nativeErrorCode())) {}
+                       .arg(error.nativeErrorCode()),
+                   causeOf(error.nativeErrorCode())) {}
 
 } // namespace appserver

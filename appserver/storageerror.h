@@ -1,6 +1,8 @@
 #pragma once
 // A database failure. Its text names the step and the driver's error code but never the
-// bound values, so it may be logged as it is.
+// bound values, so it may be logged as it is. Its cause tells a desk's call that met
+// another transaction's locks, or ran out of time, from any other failure, since the
+// operator may simply try those again.
 #include <QSqlError>
 #include <QString>
 
@@ -10,8 +12,14 @@ namespace appserver {
 
 class StorageError : public std::runtime_error {
 public:
-    explicit StorageError(const QString& text);
+    enum class Cause { Failure, Locked, TimedOut };
+
+    explicit StorageError(const QString& text, Cause cause = Cause::Failure);
     StorageError(const QString& step, const QSqlError& error);
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 } // namespace appserver

@@ -3,7 +3,16 @@
 #include "eventloopworker.h"
 #include "pollworker.h"
 
+#include <chrono>
+
 namespace appserver {
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() +
+           1;
+}
 
 QString workerName(int index) {
     return QStringLiteral("mac-appserver-worker-%1").arg(index);

@@ -36,13 +36,19 @@ public:
     void setAwaitingHelloCap(int cap) { awaitingHelloCap_ = cap; }
     // Connections whose messages are ready and wait for this worker's turn.
     int queueDepth() const { return queued_.loadRelaxed(); }
+    // Since when (steadyMs()) this worker has been in a call; 0 when it is not.
+    qint64 inCallSinceMs() const { return inCallSince_.loadRelaxed(); }
 
 protected:
+    QAtomicInteger<qint64> inCallSince_;
     QAtomicInt sessions_;
     QAtomicInt awaitingHello_;
     QAtomicInt queued_;
     int awaitingHelloCap_ = std::numeric_limits<int>::max();
 };
+
+// A monotonic clock in milliseconds, never 0.
+qint64 steadyMs();
 
 // The name of worker `index`'s thread and database connection.
 QString workerName(int index);

@@ -54,6 +54,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
 }
 
+void TControl::SetAccessibleName(const QString& name) {
+    accessibleName_ = name;
+    widget_->setAccessibleName(name);
+}
+
 void TControl::SetAlign(TAlign align) {
     align_ = align;
     realignParent();

@@ -2,8 +2,9 @@
 // The base of every control: a component wrapping one Qt widget, placed in a container
 // (TWinControl). The widget's objectName is the control's Name, so tools find it; so is
 // its accessible name, unless what the operator sees names it (labels, labelled inputs:
-// label.h; buttons: speedbutton.h). Enabled and Visible are the control's own flags, as
-// set; whether it can actually be reached also depends on its containers.
+// label.h; buttons: speedbutton.h) or the screen gives it one a person would say
+// (SetAccessibleName), which then wins over both. Enabled and Visible are the control's own flags,
+// as set; whether it can actually be reached also depends on its containers.
 //
 // Alignment: the container lays out its aligned children in its client area: top ones
 // stacked from the top, in the order of the tops they asked for in SetBounds; bottom ones
@@ -45,6 +46,10 @@ public:
 
     QString Hint() const;
     virtual void SetHint(const QString& hint);
+    // The name a screen reader gives the control; its text stays its value. Empty: none
+    // given.
+    QString AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const QString& name);
     void SetColor(QColor color);
 
 protected:
@@ -64,6 +69,7 @@ private:
     TForm* form_;
     QPointer<QWidget> widget_;
     QRect requested_;
+    QString accessibleName_;
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;
 };

@@ -4,6 +4,7 @@
 #include "vcl/application.h"
 #include "vcl/gridview.h"
 #include "vcl/keydownfilter.h"
+#include "vcl/showncolumns.h"
 
 #include <QScrollBar>
 
@@ -19,7 +20,7 @@ constexpr int rowPadding = 6;
 namespace vcl {
 
 TDBGrid::TDBGrid(TWinControl* parent, const QString& name)
-    : TWinControl(parent, name, new GridView) {
+    : TWinControl(parent, name, new GridView), shown_(new ShownColumns(this)) {
     QTableView* view = View();
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,6 +41,7 @@ TDBGrid::TDBGrid(TWinControl* parent, const QString& name)
                      [this](int action) { scrollBarMoved(action); });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, this,
                      [this] { scrollBarMoved(QAbstractSlider::SliderMove); });
+    view->setModel(shown_);
     new KeyDownFilter(*this, OnKeyDown);
 }
 
@@ -76,42 +78,40 @@ void TDBGrid::bind() {
     binding_ = std::make_unique<QObject>();
     QTableView* view = View();
     ds::DataSetModel* model = source_ ? source_->Model() : nullptr;
-    // Qt leaves the replaced selection model to whoever set it.
-    QItemSelectionModel* replaced = view->selectionModel();
-    view->setModel(model);
-    delete replaced;
+    shown_->setSourceModel(model);
     if (!model) {
         return;
     }
     QObject* context = binding_.get();
     // After the header's own reset, which starts new sections over when the fields change.
-    QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { applyColumns(); });
+    QObject::connect(shown_, &QAbstractItemModel::modelReset, context, [this] { applyWidths(); });
     QObject::connect(model, &ds::DataSetModel::CurrentRowChanged, context,
                      [this](int row) { followCursor(row); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, context,
                      [this](const QModelIndex& current) { operatorMoved(current); });
-    applyColumns();
+    applyWidths();
     followCursor(model->CurrentRow());
 }
 
 void TDBGrid::applyColumns() {
-    const QAbstractItemModel* model = View()->model();
-    if (!model) {
-        return;
+    QStringList names;
+    for (const TColumn& column : columns_) {
+        if (column.Visible) {
+            names << column.FieldName;
+        }
     }
+    if (columns_.empty()) {
+        shown_->ShowEveryField();
+    } else {
+        shown_->SetFields(names);
+    }
+}
+
+void TDBGrid::applyWidths() {
     QHeaderView* header = View()->horizontalHeader();
-    for (int section = 0; section < model->columnCount(); ++section) {
-        header->setSectionHidden(section, !columns_.empty());
-    }
-    int visual = 0;
     for (const TColumn& column : columns_) {
         const int section = sectionOf(column.FieldName);
-        if (section < 0) {
-            continue;
-        }
-        header->moveSection(header->visualIndex(section), visual++);
-        header->setSectionHidden(section, !column.Visible);
-        if (column.Width >= 0) {
+        if (section >= 0 && column.Width >= 0) {
             header->resizeSection(section,
                                   std::max(column.Width, header->sectionSizeHint(section)));
         }
@@ -125,10 +125,8 @@ void TDBGrid::followCursor(int row) {
         view->selectionModel()->clear();
     } else {
         const QModelIndex current = view->currentIndex();
-        const bool keepColumn =
-            current.isValid() && !view->horizontalHeader()->isSectionHidden(current.column());
-        const int column = keepColumn ? current.column() : firstVisibleColumn();
-        const QModelIndex index = view->model()->index(row, column);
+        const QModelIndex index =
+            view->model()->index(row, current.isValid() ? current.column() : 0);
         view->setCurrentIndex(index);
         view->scrollTo(index);
     }
@@ -191,26 +189,14 @@ void TDBGrid::scrollBarMoved(int action) {
 }
 
 int TDBGrid::sectionOf(const QString& fieldName) const {
-    const QAbstractItemModel* model = View()->model();
-    for (int section = 0; section < model->columnCount(); ++section) {
+    for (int section = 0; section < shown_->columnCount(); ++section) {
         const QString name =
-            model->headerData(section, Qt::Horizontal, ds::DataSetModel::FieldNameRole).toString();
+            shown_->headerData(section, Qt::Horizontal, ds::DataSetModel::FieldNameRole).toString();
         if (name.compare(fieldName, Qt::CaseInsensitive) == 0) {
             return section;
         }
     }
     return -1;
-}
-
-int TDBGrid::firstVisibleColumn() const {
-    const QHeaderView* header = View()->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int section = header->logicalIndex(visual);
-        if (!header->isSectionHidden(section)) {
-            return section;
-        }
-    }
-    return 0;
 }
 
 } // namespace vcl

@@ -1,14 +1,16 @@
 #pragma once
 // A read-only grid over a data source. Columns are shown in the order given, titled by the
 // model's header (the fields' display labels); with no columns given, every field shows.
-// Listed names that are no field of the data set are left out.
+// Listed names that are no field of the data set are left out. The view's model holds the
+// shown columns only, in screen order (showncolumns.h), so what reads the view (tools,
+// screen readers) finds at cell (row, column) what the operator sees there.
 //
 // The grid and the data set's cursor follow each other: when the operator moves the
-// current row (keys, clicks, page keys, the vertical scroll bar: its arrows move one row,
-// its trough one page, its thumb, once let go, to the row at its place) the data set moves
-// there (its after-scroll runs
-// inside the event boundary, and the grid stays on the new row even if it raises); when
-// code moves the cursor, the grid follows without moving the data set again.
+// current row (keys, clicks, page keys, the mouse wheel: one row per notch, the vertical
+// scroll bar: its arrows move one row, its trough one page, its thumb, once let go, to the
+// row at its place) the data set moves there (its after-scroll runs inside the event
+// boundary, and the grid stays on the new row even if it raises); when code moves the
+// cursor, the grid follows without moving the data set again.
 //
 // Options start with the indicator column on, whole-row selection off, and Tab leaving the
 // grid unless Tab is set to move between columns.
@@ -31,6 +33,8 @@ class TDataSource;
 }
 
 namespace vcl {
+
+class ShownColumns;
 
 class VCL_EXPORT TDBGrid : public TWinControl {
 public:
@@ -57,14 +61,17 @@ public:
 private:
     void bind();
     void applyColumns();
+    void applyWidths();
     void followCursor(int row);
     void operatorMoved(const QModelIndex& current);
     void scrollBarMoved(int action);
+    // The shown column of the field, or -1.
     int sectionOf(const QString& fieldName) const;
-    int firstVisibleColumn() const;
 
     std::vector<TColumn> columns_;
     QPointer<ds::TDataSource> source_;
+    // What the view shows of the source's model.
+    ShownColumns* shown_;
     // Owns the connections to the current source; replaced with it.
     std::unique_ptr<QObject> binding_;
     bool following_ = false;

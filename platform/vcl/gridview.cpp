@@ -4,6 +4,10 @@
 #include "vcl/gridscrollbar.h"
 
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -19,6 +23,7 @@ GridView::GridView() {
     setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
     setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
     setItemDelegate(new CellPainter(this));
+    verticalScrollBar()->installEventFilter(this);
 }
 
 bool GridView::focusNextPrevChild(bool next) {
@@ -35,6 +40,35 @@ bool GridView::focusNextPrevChild(bool next) {
 
 bool GridView::edit(const QModelIndex&, EditTrigger, QEvent*) {
     return false;
+}
+
+void GridView::wheelEvent(QWheelEvent* event) {
+    const int turned = event->angleDelta().y();
+    if (turned == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelTurned_ += event->inverted() ? -turned : turned;
+    const int notches = wheelTurned_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelTurned_ %= QWheelEvent::DefaultDeltasPerStep;
+    const QModelIndex current = currentIndex();
+    if (notches == 0 || !current.isValid()) {
+        return;
+    }
+    const int row = std::clamp(current.row() - notches, 0, model()->rowCount() - 1);
+    if (row != current.row()) {
+        setCurrentIndex(current.siblingAtRow(row));
+    }
+}
+
+// The bar would scroll by its own step and move the current row to wherever that lands.
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 int GridView::neighbourColumn(int column, bool next) const {

@@ -1,7 +1,10 @@
 #pragma once
 // The table of a data grid. With Tab moving between columns, Tab and Shift+Tab go to the
 // next visible column of the current row and leave the grid at the row's ends, so the
-// focus is never trapped. Its cells are never edited in place, so no move, click or key
+// focus is never trapped. The mouse wheel, over the rows or the vertical scroll bar, moves
+// the current row one row per notch, as Up and Down do (a touchpad's small steps add up to
+// a notch), and the view scrolls only as far as that row needs; it moves no focus. A
+// sideways wheel scrolls the columns. Its cells are never edited in place, so no move, click or key
 // asks the cell painter whether it would edit one. The indicator column marks the current
 // row with an arrow. The cells are drawn by a CellPainter; the scroll bars are
 // GridScrollBars.
@@ -18,9 +21,14 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int neighbourColumn(int column, bool next) const;
+
+    // The part of a notch turned and not yet acted on, in eighths of a degree.
+    int wheelTurned_ = 0;
 };
 
 // The column titles. Unless they highlight the current and selected cells' columns, a move

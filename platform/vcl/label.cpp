@@ -28,7 +28,9 @@ void TLabel::SetBold(bool bold) {
 void TLabel::SetFocusControl(TWinControl* control) {
     label()->setBuddy(control->Widget());
     // Qt names a widget without a name of its own after the label whose buddy it is.
-    control->Widget()->setAccessibleName(QString());
+    if (control->AccessibleName().isEmpty()) {
+        control->Widget()->setAccessibleName(QString());
+    }
 }
 
 QLabel* TLabel::label() const {

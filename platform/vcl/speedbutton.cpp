@@ -46,7 +46,9 @@ void TSpeedButton::Click() {
 
 // Qt reads a button's caption when it has no accessible name of its own.
 void TSpeedButton::nameForReaders() {
-    button()->setAccessibleName(Caption().isEmpty() ? Hint() : QString());
+    if (AccessibleName().isEmpty()) {
+        button()->setAccessibleName(Caption().isEmpty() ? Hint() : QString());
+    }
 }
 
 QToolButton* TSpeedButton::button() const {

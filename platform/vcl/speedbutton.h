@@ -1,7 +1,8 @@
 #pragma once
 // A button that never takes the focus, so clicking it starts no exit validation; a
 // disabled one does not click. OnClick runs inside the event boundary (Guard). Screen
-// readers name it by its caption, or by its hint when it shows only a glyph.
+// readers name it by the accessible name it was given, else by its caption, or by its hint
+// when it shows only a glyph; the hint stays its tooltip.
 #include "vcl/control.h"
 #include "vcl/events.h"
 

@@ -2,7 +2,6 @@
 
 #include "datasnap/datasource.h"
 #include "vcl/dialogs.h"
-#include "vcl/wincontrol.h"
 #include "velmora/searchlist.h"
 
 #include <QStyle>
@@ -17,9 +16,6 @@ TBtnPesquisa::TBtnPesquisa(vcl::TWinControl* parent, const QString& name)
 }
 
 void TBtnPesquisa::Pesquisa() {
-    if (Associate && Associate->CanFocus() && !Associate->SetFocus()) {
-        return;
-    }
     bool proceed = true;
     if (OnBeforePesq) {
         OnBeforePesq(this, proceed);

@@ -14,7 +14,8 @@ namespace velmora {
 
 namespace {
 
-// Keeps the rows that hold the text in any of the data set's visible fields.
+// Keeps the data set's visible fields only, so what reads the list (a screen reader)
+// finds the columns the operator sees, and the rows that hold the text in any of them.
 class VisibleFieldsFilter : public QSortFilterProxyModel {
 public:
     VisibleFieldsFilter(ds::TDataSet* set, QObject* parent)
@@ -28,6 +29,9 @@ public:
     }
 
 protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override {
+        return isVisibleColumn(column);
+    }
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         if (text_.isEmpty()) {
             return true;
@@ -69,9 +73,6 @@ SearchList::SearchList(ds::TDataSource* source, const QString& title, QWidget* p
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->hide();
-    for (int column = 0; column < proxy_->columnCount(); ++column) {
-        view_->setColumnHidden(column, !filter->isVisibleColumn(column));
-    }
     view_->resizeColumnsToContents();
 
     auto* layout = new QVBoxLayout(this);
@@ -91,7 +92,7 @@ SearchList::SearchList(ds::TDataSource* source, const QString& title, QWidget* p
 
 void SearchList::selectFirst() {
     if (proxy_->rowCount() > 0) {
-        view_->setCurrentIndex(proxy_->index(0, view_->horizontalHeader()->logicalIndexAt(0)));
+        view_->setCurrentIndex(proxy_->index(0, 0));
         view_->selectRow(0);
     }
 }

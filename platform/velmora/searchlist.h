@@ -1,9 +1,9 @@
 #pragma once
-// The modal list a search button shows: the visible fields of a data set, titled by their
-// display labels, filtered as the operator types (any visible column containing the text,
-// ignoring case). Arrows and page keys move the selection from the filter input; Enter or
-// a double-click picks, Escape cancels. Widget names: the filter "edtFiltro", the list
-// "dbgPesquisa".
+// The modal list a search button shows: the visible fields of a data set (its only
+// columns, so a screen reader's cell is the operator's), titled by their display labels, filtered
+// as the operator types (any visible column containing the text, ignoring case). Arrows and page
+// keys move the selection from the filter input; Enter or a double-click picks, Escape cancels.
+// Widget names: the filter "edtFiltro", the list "dbgPesquisa".
 #include <QDialog>
 
 class QLineEdit;

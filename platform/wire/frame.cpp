@@ -89,4 +89,16 @@ std::optional<QByteArray> FrameReader::next() {
     return payload;
 }
 
+bool FrameReader::holdsPartialFrame() const {
+    const qsizetype available = buffer_.size() - consumed_;
+    if (available == 0) {
+        return false;
+    }
+    if (available < kFrameHeaderBytes) {
+        return true;
+    }
+    const qint64 length = qFromBigEndian<quint32>(buffer_.constData() + consumed_);
+    return available - kFrameHeaderBytes < length;
+}
+
 } // namespace ds

@@ -36,6 +36,10 @@ public:
     // EFrameTooLarge past the limit, EProtocol for an empty frame. After an error the
     // stream cannot be resynchronised.
     std::optional<QByteArray> next();
+    // From the next frame on: a connection may allow larger frames once it knows its peer.
+    void setMaxFrameBytes(qint64 maxFrameBytes) { maxFrameBytes_ = maxFrameBytes; }
+    // Whether the next frame is begun and not complete: some of its bytes are held, not all.
+    bool holdsPartialFrame() const;
 
 private:
     qint64 maxFrameBytes_;

@@ -17,4 +17,8 @@ void RetainFreedHeap() {
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
 
+void GiveBackFreedHeap() {
+    malloc_trim(0);
+}
+
 } // namespace ds

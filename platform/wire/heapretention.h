@@ -13,5 +13,9 @@ namespace ds {
 
 // Call before any thread starts.
 WIRE_EXPORT void RetainFreedHeap();
+// Gives the free pages of every heap back to the system, also those between blocks still
+// in use, which the trim at the heap's top never reaches: for after a burst of many small
+// blocks (a TLS socket's buffers behind a desk that did not read) has been freed.
+WIRE_EXPORT void GiveBackFreedHeap();
 
 } // namespace ds

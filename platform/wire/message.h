@@ -27,6 +27,10 @@ inline constexpr int kMaxErrorClassLength = 64;
 inline constexpr int kMaxErrorMessageLength = 65536;
 inline constexpr int kMaxTokenLength = 256;
 inline constexpr int kMaxDeskIdentityLength = 256;
+// Largest frame a server reads before a connection's hello is answered: the longest valid
+// hello (every text at its limit, three UTF-8 bytes per character) is under 4 KiB, so a
+// peer not yet welcomed can make the server hold no more than this.
+inline constexpr qint64 kMaxHelloFrameBytes = 8 * 1024;
 
 struct Hello {
     QString module;

@@ -42,7 +42,7 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
     process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
-    endWithThisProcess(process_);
+    endWithThisProcess(process_, descriptorLimit_);
     process_.setArguments(
         QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", dbUrl} + extra);
     process_.start();
@@ -99,8 +99,13 @@ QString ServerProcess::log() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void endWithThisProcess(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+void endWithThisProcess(QProcess& process, rlimit descriptorLimit) {
+    process.setChildProcessModifier([descriptorLimit] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (descriptorLimit.rlim_max != 0) {
+            ::setrlimit(RLIMIT_NOFILE, &descriptorLimit);
+        }
+    });
 }
 
 int runServerCommand(const QStringList& arguments, QString* output,

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <csignal>
 
 class ServerProcess {
@@ -22,6 +24,9 @@ public:
     void setEnvironment(const QProcessEnvironment& environment) {
         process_.setProcessEnvironment(environment);
     }
+    // For the next start: the descriptors the server may open (RLIMIT_NOFILE, soft and
+    // hard); {0, 0} leaves the test's own limit.
+    void setDescriptorLimit(rlimit limit) { descriptorLimit_ = limit; }
     quint16 port() const { return port_; }
     // For reading /proc.
     pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
@@ -42,12 +47,14 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     quint16 port_ = 0;
+    rlimit descriptorLimit_{0, 0};
     QString failure_;
 };
 
 // Makes the process started next by `process` die with the test (SIGKILL when the thread
-// that starts it ends, however the test ends), so no server outlives a killed test run.
-void endWithThisProcess(QProcess& process);
+// that starts it ends, however the test ends), so no server outlives a killed test run;
+// with a descriptor limit other than {0, 0}, that is its RLIMIT_NOFILE.
+void endWithThisProcess(QProcess& process, rlimit descriptorLimit = {0, 0});
 
 // Runs the binary to completion with these arguments and environment; its exit code, or
 // -1. output receives stdout and stderr.

@@ -309,11 +309,11 @@ private Q_SLOTS:
         if (who.tls) {
             ServerProcess* server = tlsServer();
             QVERIFY2(server, "the TLS server did not start");
-            QVERIFY(desk.connectEncrypted(server->port(), certificates_.authority(),
-                                          who.certificate.isEmpty()
-                                              ? QString()
-                                              : certificates_.deskCertificate(who.certificate),
-                                          certificates_.deskKey(), freshPeer()));
+            QVERIFY(desk.connectEncryptedTo(server->port(), certificates_.authority(),
+                                            who.certificate.isEmpty()
+                                                ? QString()
+                                                : certificates_.deskCertificate(who.certificate),
+                                            certificates_.deskKey(), freshPeer()));
         } else {
             QVERIFY(desk.connectTo(backend_->server->port(), freshPeer()));
         }

@@ -166,6 +166,9 @@ private Q_SLOTS:
         QTest::newRow("poll budget past 10 ms") << QStringList{"--poll-spin-us", "10001"};
         QTest::newRow("workers past the most") << QStringList{"--workers", "1000"};
         QTest::newRow("hello deadline of no time") << QStringList{"--hello-timeout-ms", "0"};
+        QTest::newRow("lock wait of no time") << QStringList{"--db-lock-timeout-ms", "0"};
+        QTest::newRow("statement time past an hour")
+            << QStringList{"--db-statement-timeout-ms", "3600001"};
         QTest::newRow("missing value") << QStringList{"--max-connections"};
         QTest::newRow("value on a switch") << QStringList{"--seed-only=1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};

@@ -220,6 +220,31 @@ private Q_SLOTS:
         QCOMPARE(settings.workers, workers);
         QCOMPARE(settings.limits.pollSpinUs, pollSpinUs);
     }
+
+    // Well below the desk's 30 s wait for an answer unless the administrator says otherwise.
+    void databaseTimeouts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<int>>("lockStatementIdle");
+        QTest::newRow("defaults") << QStringList{} << QList<int>{3000, 10000, 5000};
+        QTest::newRow("given") << QStringList{"--db-lock-timeout-ms",
+                                              "800",
+                                              "--db-statement-timeout-ms",
+                                              "20000",
+                                              "--db-idle-transaction-timeout-ms",
+                                              "1500"}
+                               << QList<int>{800, 20000, 1500};
+    }
+    void databaseTimeouts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<int>, lockStatementIdle);
+        QCommandLineParser parser;
+        parser.addOptions(appserver::serverOptions());
+        QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
+        const appserver::DatabaseTimeouts timeouts =
+            appserver::resolveSettings(parser, QProcessEnvironment()).limits.database;
+        QCOMPARE((QList<int>{timeouts.lockMs, timeouts.statementMs, timeouts.idleInTransactionMs}),
+                 lockStatementIdle);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_parsing)

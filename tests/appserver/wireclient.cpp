@@ -13,9 +13,9 @@ bool WireClient::connectTo(quint16 port, const QHostAddress& from) {
     return socket_.waitForConnected(10000);
 }
 
-bool WireClient::connectEncrypted(quint16 port, const QString& caFile,
-                                  const QString& certificateFile, const QString& keyFile,
-                                  const QHostAddress& from) {
+bool WireClient::connectEncryptedTo(quint16 port, const QString& caFile,
+                                    const QString& certificateFile, const QString& keyFile,
+                                    const QHostAddress& from) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
     if (!certificateFile.isEmpty()) {

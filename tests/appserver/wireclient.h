@@ -17,8 +17,12 @@ public:
     bool connectTo(quint16 port, const QHostAddress& from = {});
     // TLS, trusting the authorities of caFile and showing the certificate and key when
     // given, from a local address as for connectTo; false when the handshake fails.
-    bool connectEncrypted(quint16 port, const QString& caFile, const QString& certificateFile = {},
-                          const QString& keyFile = {}, const QHostAddress& from = {});
+    bool connectEncryptedTo(quint16 port, const QString& caFile,
+                            const QString& certificateFile = {}, const QString& keyFile = {},
+                            const QHostAddress& from = {});
+    // Bytes the client takes off the network before it is read; 0: all that come. A desk
+    // that does not read must not take them either, or the server never sees it lag.
+    void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }
     void sendRaw(const QByteArray& bytes);
     void send(const ds::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.

@@ -2,11 +2,11 @@
 
 #include "deskload.h"
 #include "methodanswer.h"
+#include "waituntil.h"
 
 #include "datasnap/socketconnection.h"
 #include "wire/error.h"
 
-#include <QDeadlineTimer>
 #include <QMap>
 
 #include <algorithm>
@@ -21,17 +21,6 @@ constexpr int idlePollMs = 10;
 // An idle desk's next call comes no sooner after the server is gone: the balancer has
 // closed its connection by then, so that call was never on the wire to the dead server.
 constexpr int idleNotBeforeMs = 100;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(idlePollMs);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -123,7 +112,7 @@ bool FailoverDesks::allDesks(const std::atomic<bool> Desk::*flag, int timeoutMs)
             return std::all_of(desks_.begin(), desks_.end(),
                                [&](const auto& desk) { return ((*desk).*flag).load(); });
         },
-        timeoutMs);
+        timeoutMs, idlePollMs);
 }
 
 // One call, recorded; the answer, or nothing when the call failed (no answer, or an
@@ -244,6 +233,7 @@ RoundFigures FailoverDesks::figures() const {
             if (waitingSince < 0) {
                 waitingSince = std::max(killedAt, record.startMs);
             }
+            figures.longestCallMs = std::max(figures.longestCallMs, record.endMs - record.startMs);
             if (record.outcome == CallRecord::Outcome::Failed) {
                 ++failures;
                 if (figures.firstFailure.isEmpty()) {

@@ -47,6 +47,7 @@ struct RoundFigures {
     int idleDesksFailing = 0; // idle desks with any: nothing of theirs was on the wire
     int desksNotServed = 0;   // desks with no answered call begun after the kill
     qint64 longestWaitMs = 0; // the longest a desk went without an answer
+    qint64 longestCallMs = 0; // the longest call that ended after the kill
     QString firstFailure;
 };
 

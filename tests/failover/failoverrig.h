@@ -27,6 +27,10 @@ public:
     QString start();
     TestDatabase& database() { return database_; }
     quint16 port() const { return front_; }
+    // A server's own port, for a desk that must reach that one server.
+    quint16 serverPort(int server) const { return ports_[std::size_t(server)]; }
+    // The role a server logs in with: its sessions in pg_stat_activity are its.
+    const QString& role(int server) const { return roles_[std::size_t(server)]; }
     Balancer& balancer() { return balancer_; }
     // "a" or "b", as the documented configuration names them.
     static QString name(int server) {

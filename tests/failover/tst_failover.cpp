@@ -8,7 +8,10 @@
 // health check must take it out and move its desks.
 #include "failoverdesks.h"
 #include "failoverrig.h"
+#include "lonedesk.h"
+#include "programmelock.h"
 #include "storeconsistency.h"
+#include "waituntil.h"
 
 #include "datasnap/formats.h"
 
@@ -35,6 +38,11 @@ constexpr int servedWithinMs = 6000;
 constexpr int frozenSeenWithinMs = 2 * (1000 + 2000);
 constexpr int balancerSeesMs = 10000;
 constexpr int frozenRounds = 2;
+// The desk of a server frozen inside its change gives up on it after this, and the server
+// runs again only then.
+constexpr int frozenDeskTimeoutMs = 8000;
+// PostgreSQL ends the frozen server's transaction within this (the server's 5 s default).
+constexpr int frozenTransactionEndsWithinMs = 15000;
 
 enum class Fault { Killed, Frozen };
 
@@ -135,6 +143,85 @@ private Q_SLOTS:
               "%lld ms and up again within %lld ms",
               totals.rounds, totals.calls, totals.acknowledged, totals.failedInGap,
               totals.longestWaitMs, totals.slowestDownMs, totals.slowestUpMs);
+    }
+
+    // A server frozen while its cancellation holds a programme's row, as when the machine
+    // hangs in the middle of the change: the test holds the row first, so the server's
+    // statement waits for it; the server is stopped (SIGSTOP) and the row let go, and the
+    // server's transaction now holds it with the server unable to go on. The survivor's
+    // desks must go on being served within the balancer's time to mark a frozen server
+    // down, its desk that changes that programme must get an answer (refused as being
+    // changed, or through once the database ended the frozen transaction) instead of
+    // waiting with its worker, PostgreSQL must end the frozen transaction, and once the
+    // frozen server runs again, after its desk gave up, nothing it had begun may commit.
+    void frozenServerHoldingLocksCommitsNothingItsDeskWasToldFailed() {
+        constexpr int frozen = 0, survivor = 1;
+        QRandomGenerator random(3);
+        const Programme held = nextPlan(random).changed.first();
+        QSqlDatabase& db = rig_->database().db();
+        const QString ofFrozen = QStringLiteral("usename = '%1' AND ").arg(rig_->role(frozen));
+        FailoverDesks survivorDesks(
+            {rig_->serverPort(survivor), 0, callingDesks, readOnly_, {}, 0, 0}, random);
+        QVERIFY(survivorDesks.connect(20000));
+
+        ProgrammeLock lock(db, held.branch, held.number);
+        QVERIFY(lock.held());
+        LoneDesk frozenDesk(rig_->serverPort(frozen), held, frozenDeskTimeoutMs);
+        QVERIFY(waitUntil(
+            [&] { return otherSessions(db, ofFrozen + "wait_event_type = 'Lock'") == 1; }, 10000));
+        QVERIFY(rig_->freeze(frozen));
+        survivorDesks.markKill();
+        survivorDesks.markGone();
+        lock.release();
+        QVERIFY(waitUntil(
+            [&] { return otherSessions(db, ofFrozen + "state = 'idle in transaction'") == 1; },
+            10000));
+        QElapsedTimer sinceFreeze;
+        sinceFreeze.start();
+
+        LoneDesk survivorDesk(rig_->serverPort(survivor), held, 30000);
+        const LoneDesk::Told changing = survivorDesk.told();
+        const bool ended = waitUntil(
+            [&] { return otherSessions(db, ofFrozen + "state = 'idle in transaction'") == 0; },
+            frozenTransactionEndsWithinMs);
+        const qint64 endedMs = sinceFreeze.elapsed();
+        const LoneDesk::Told given = frozenDesk.told();
+        survivorDesks.finish();
+        QVERIFY(rig_->thaw(frozen));
+        QVERIFY2(rig_->balancer().waitForStatus(FailoverRig::backend, FailoverRig::name(frozen),
+                                                QStringLiteral("UP"), balancerSeesMs),
+                 qPrintable(rig_->balancer().log()));
+        // The resumed server has done all it will with its transaction.
+        QVERIFY(waitUntil(
+            [&] { return otherSessions(db, ofFrozen + "state LIKE 'idle in transaction%'") == 0; },
+            10000));
+
+        const RoundFigures figures = survivorDesks.figures();
+        qInfo("frozen holding a programme's row: the survivor's %d desks made %lld calls, the "
+              "longest call %lld ms, %d failed; its desk changing that programme was answered "
+              "after %lld ms (%s); the database ended the frozen transaction after %lld ms; the "
+              "frozen server's desk: %s",
+              callingDesks, figures.calls, figures.longestCallMs, figures.failedInGap,
+              changing.tookMs,
+              qPrintable(changing.succeeded ? QStringLiteral("cancelled") : changing.text), endedMs,
+              qPrintable(given.text));
+        QVERIFY2(figures.desksNotServed == 0 && figures.failedInGap == 0,
+                 qPrintable(figures.firstFailure));
+        QVERIFY2(figures.longestCallMs <= frozenSeenWithinMs,
+                 qPrintable(QString::number(figures.longestCallMs)));
+        QVERIFY2(changing.succeeded ||
+                     (changing.errorClass == QLatin1String("EDatabase") &&
+                      changing.text.contains(QStringLiteral("sendo alterada por outra estação"))),
+                 qPrintable(changing.text));
+        QVERIFY(ended);
+        // What the frozen server's desk was told: no answer in its time.
+        QVERIFY2(!given.succeeded && !given.refused, qPrintable(given.text));
+        QList<Job> jobs{{Job::Kind::Cancel, held,
+                         changing.succeeded ? Job::Answer::Succeeded : Job::Answer::Refused}};
+        const QStringList faults = consistencyFaults(db, jobs);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QCOMPARE(rig_->database().status(held.branch, held.number),
+                 changing.succeeded ? QStringLiteral("C") : QStringLiteral("P"));
     }
 
     // A server whose database goes away stays up and fails every call: its health check

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QThread>
 
-namespace {
-
 // User and system clock ticks so far: the 12th and 13th fields after the state.
 qint64 cpuTicks(pid_t pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -16,8 +14,6 @@ qint64 cpuTicks(pid_t pid) {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
-
-} // namespace
 
 qint64 residentKb(pid_t pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

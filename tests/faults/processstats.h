@@ -15,6 +15,9 @@ inline constexpr bool kResidentSizeShowsWhatIsHeld =
     true;
 #endif
 
+// Processor time the process has used so far, user and system, in clock ticks
+// (sysconf(_SC_CLK_TCK) a second); -1 when it cannot be read.
+qint64 cpuTicks(pid_t pid);
 // The process's resident size in KiB (VmRSS), 0 when it cannot be read.
 qint64 residentKb(pid_t pid);
 // Waits until the process has used no processor time for quietMs, at most timeoutMs;

@@ -2,6 +2,7 @@
 // a desk gone silent (as one whose machine vanished), the cap on open connections, past
 // which a new desk is told why it is refused while the others go on being served, and a
 // flood of connections that never say hello, which locks no desk out.
+#include "demoflights.h"
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "helloflood.h"
@@ -14,8 +15,6 @@
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,28 +67,6 @@ std::optional<ds::Message> refusalOf(quint16 port) {
     return client.waitClosed() ? answer : std::nullopt;
 }
 
-// The pending programme with the most flights in a demo database: its flight list is the
-// largest answer there is.
-QList<ds::Variant> largestFlightList(const QString& file) {
-    QList<ds::Variant> arguments;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "demo");
-        db.setDatabaseName(file);
-        QSqlQuery query(db);
-        if (db.open() &&
-            query.exec("SELECT P.CDFILIAL, P.CDCIA, P.NRPROGSERV FROM PROGSERV P"
-                       " JOIN VOOPROGSERV V ON V.CDFILIAL = P.CDFILIAL AND V.NRPROGSERV = "
-                       "P.NRPROGSERV WHERE P.IDSITUACAO = 'P' GROUP BY 1, 2, 3"
-                       " ORDER BY COUNT(*) DESC LIMIT 1") &&
-            query.next()) {
-            arguments = {query.value(0).toString(), query.value(1).toString(),
-                         query.value(2).toString()};
-        }
-    }
-    QSqlDatabase::removeDatabase("demo");
-    return arguments;
-}
-
 } // namespace
 
 class tst_faults_sessions : public QObject {
@@ -97,6 +74,23 @@ class tst_faults_sessions : public QObject {
 
     DeskDatabase db_;
     TestCertificates certificates_;
+
+    // Rows for a test run over each transport (each has its own worker).
+    static void transports() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain TCP") << false;
+        QTest::newRow("TLS") << true;
+    }
+
+    // The server's TLS options, with certificates made; false when they cannot be.
+    bool withTls(QStringList& options) {
+        if (!certificates_.make()) {
+            return false;
+        }
+        options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
+                    certificates_.serverKey()};
+        return true;
+    }
 
 private Q_SLOTS:
     void aKilledDeskFreesItsSession() {
@@ -141,8 +135,7 @@ private Q_SLOTS:
     void aDeskThatDoesNotReadIsHeldBackWhileTheOthersGoOn() {
         QTemporaryDir dir;
         const QString file = dir.filePath("demo.db");
-        QCOMPARE(runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}), 0);
-        const QList<ds::Variant> flights = largestFlightList(file);
+        const QList<ds::Variant> flights = seededLargestFlightList(file);
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file, {"--workers", "1"}), qPrintable(server.failure()));
@@ -180,6 +173,39 @@ private Q_SLOTS:
         }
     }
 
+    // The first bytes of the next call, come in the same read as a whole call, begin a
+    // message: the answer to the whole one must not put the connection back to waiting
+    // idle (half an hour), or a frame left half sent would hold its session that long.
+    void aFrameBegunWithACallIsHeldToTheMessageTimeout_data() { transports(); }
+    void aFrameBegunWithACallIsHeldToTheMessageTimeout() {
+        QFETCH(bool, tls);
+        QStringList options{"--message-timeout-ms", "1000"};
+        if (tls) {
+            if (!QSslSocket::supportsSsl()) {
+                QSKIP("Qt has no TLS backend here");
+            }
+            QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
+        }
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(tls ? desk.connectEncryptedTo(server.port(), certificates_.authority())
+                    : desk.connectTo(server.port()));
+        QVERIFY(desk.hello());
+        const QByteArray call = ds::EncodeMessageFrame(
+            ds::CallRequest{1,
+                            "GetSiglaComp",
+                            {"0001", "C001", "0000000001", "1001", "01", "02/03/2026 06:15"},
+                            {}});
+        desk.sendRaw(call + call.first(3));
+        const auto answer = desk.receive();
+        QVERIFY(answer && std::holds_alternative<ds::CallResult>(*answer));
+        const auto notice = desk.receive(settleMs);
+        QCOMPARE(errorClassOf(notice), QStringLiteral("EProtocol"));
+        QVERIFY(std::get<ds::CallError>(*notice).message.contains(QStringLiteral("mensagem")));
+        QVERIFY(desk.waitClosed());
+    }
+
     void pastTheCapANewDeskIsRefusedAndTheOthersGoOn() {
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), {"--max-connections", "3"}), qPrintable(server.failure()));
@@ -211,11 +237,7 @@ private Q_SLOTS:
     // hello have a cap of their own, the oldest giving way, so a connected desk goes on and
     // a new one gets in within the hello deadline (the real client's connect time limit),
     // on either transport (each has its own worker).
-    void aFloodOfSilentConnectionsLocksNoDeskOut_data() {
-        QTest::addColumn<bool>("tls");
-        QTest::newRow("plain TCP") << false;
-        QTest::newRow("TLS") << true;
-    }
+    void aFloodOfSilentConnectionsLocksNoDeskOut_data() { transports(); }
     void aFloodOfSilentConnectionsLocksNoDeskOut() {
         QFETCH(bool, tls);
         constexpr int maxConnections = 20;
@@ -227,9 +249,7 @@ private Q_SLOTS:
             if (!QSslSocket::supportsSsl()) {
                 QSKIP("Qt has no TLS backend here");
             }
-            QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
-            options += {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
-                        certificates_.serverKey()};
+            QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
             ds::SetTlsCaFile(certificates_.authority());
         }
         const auto plainAgain = qScopeGuard([] { ds::SetTlsCaFile({}); });

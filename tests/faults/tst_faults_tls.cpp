@@ -1,17 +1,20 @@
 // TLS between desk and server, on loopback with certificates made at test time: a desk
 // that trusts the server's authority is served; one that trusts another authority, a plain
 // desk at a TLS server and a TLS desk at a plain server all fail with a clear message; the
-// key never shows in the server's log; a desk's certificate from its settings proves it
-// where the server trusts its authority; bad TLS settings stop the server at start-up.
+// key never shows in the server's log; a handshake left unfinished is closed at the hello
+// deadline; a desk's certificate from its settings proves it where the server trusts its
+// authority; bad TLS settings stop the server at start-up.
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "serverprocess.h"
+#include "sessionprotocol.h"
 #include "testcertificates.h"
 
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
 #include "velmora/environment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSslSocket>
@@ -182,6 +185,38 @@ private Q_SLOTS:
         const QString shown = openingFailure(server.port());
         velmora::SetEnvironment({});
         QVERIFY2(failure.isEmpty() ? shown.isEmpty() : shown.contains(failure), qPrintable(shown));
+    }
+
+    // A peer that never finishes the handshake, silent or stopping inside its ClientHello,
+    // is closed at the hello deadline: no answer can reach it, so there is no grace to wait.
+    void theHandshakeIsBoundByTheHelloTimeout_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("silent") << QByteArray();
+        // A handshake record announcing 512 bytes of ClientHello, and a few of them.
+        QTest::newRow("half a ClientHello")
+            << QByteArray::fromHex("160301020001000200fc0303") + QByteArray(32, '\x2a');
+    }
+    void theHandshakeIsBoundByTheHelloTimeout() {
+        QFETCH(QByteArray, sent);
+        constexpr int helloTimeoutMs = 500;
+        ServerProcess server;
+        QVERIFY2(
+            server.start(db_.url(), serverTls() + QStringList{"--hello-timeout-ms",
+                                                              QString::number(helloTimeoutMs)}),
+            qPrintable(server.failure()));
+        QTcpSocket peer;
+        QElapsedTimer clock;
+        clock.start();
+        peer.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(peer.waitForConnected(10000));
+        peer.write(sent);
+        QVERIFY(peer.waitForBytesWritten(10000) || sent.isEmpty());
+        QVERIFY(peer.state() == QAbstractSocket::UnconnectedState ||
+                peer.waitForDisconnected(20000));
+        // Waiting out the grace of a close that can send nothing would take the deadline
+        // and all of it; the margin is the scheduler's.
+        QVERIFY2(clock.elapsed() < helloTimeoutMs + appserver::kCloseGraceMs - 200,
+                 qPrintable(QString::number(clock.elapsed())));
     }
 
     void badTlsSettingsStopTheServer_data() {

@@ -15,6 +15,9 @@ int PickByTyping::operator()(QDialog& dialog) const {
             *columns << view->model()->headerData(c, Qt::Horizontal).toString();
         }
     }
+    if (rows) {
+        *rows = view->model()->rowCount();
+    }
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtFiltro"));
     QTest::keyClicks(edit, filter);
     QTest::keyClick(edit, Qt::Key_Return);

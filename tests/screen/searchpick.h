@@ -1,6 +1,6 @@
 #pragma once
 // A search-list script for ScriptedDialogs: types the filter text and presses Enter,
-// remembering, when asked, the list's title and visible column titles.
+// remembering, when asked, the list's title, visible column titles and number of rows.
 #include <QStringList>
 
 class QDialog;
@@ -9,5 +9,6 @@ struct PickByTyping {
     QString filter;
     QString* title = nullptr;
     QStringList* columns = nullptr;
+    int* rows = nullptr;
     int operator()(QDialog& dialog) const;
 };

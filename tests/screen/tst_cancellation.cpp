@@ -151,10 +151,11 @@ private Q_SLOTS:
         QVERIFY(l.form->sbtConfirma->Enabled());
     }
 
-    // The programme is cancelled, but entering the filter afterwards fails: the failure is
-    // shown, and the click ends on the cancellation's own failure report. Emptying the
-    // programme input has already discarded the cancelled programme's flights.
-    void aFailedFinalFocusMoveTakesTheFailurePath() {
+    // The programme is cancelled, but entering the filter afterwards fails: that failure
+    // shows as itself, and the operator hears of the cancellation as the success it was.
+    // The screen is left as entering the filter leaves it, the focus where the refused
+    // move kept it.
+    void aRefusedFinalFocusMoveStillReportsTheSuccessOnly() {
         Loaded l;
         l.f.server.on(QStringLiteral("SetVooProgServ"),
                       [](const support::RecordedCall&) { return support::Reply::Ok(); });
@@ -163,18 +164,20 @@ private Q_SLOTS:
         };
         l.f.dialogs.answer(vcl::mrYes);
         l.clickConfirm();
-        QCOMPARE(
-            l.f.dialogs.texts(),
-            QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
-                         QStringLiteral("Programação de serviços cancelada com sucesso."),
-                         QStringLiteral("Filtro indisponível."),
-                         QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
-        QCOMPARE(l.f.dialogs.requests().back().type, vcl::TMsgDlgType::mtError);
+        QCOMPARE(l.f.dialogs.texts(),
+                 QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"),
+                              QStringLiteral("Programação de serviços cancelada com sucesso."),
+                              QStringLiteral("Filtro indisponível.")}));
+        QCOMPARE(l.f.server.callsTo(QStringLiteral("SetVooProgServ")).size(), 1);
         QCOMPARE(velmora::BusyDepth(), 0);
         QCOMPARE(l.form->medProg->Text(), QString());
+        QCOMPARE(l.form->edtProg->Text(), QString());
+        QCOMPARE(l.form->lblVooTrecho->Caption(), QString());
         QCOMPARE(l.f.focusWidget(), l.form->dbgVooProgServ->View());
         QVERIFY(!l.form->cdsVooProgServ->Active());
+        QVERIFY(!l.form->cdsSiglaComp->Active());
         QVERIFY(!l.form->sbtConfirma->Enabled());
+        QCOMPARE(l.form->edtCia->Text(), QStringLiteral("ASL"));
     }
 };
 

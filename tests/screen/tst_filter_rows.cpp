@@ -295,9 +295,11 @@ private Q_SLOTS:
         form->edtCia->SetText(company.toUpper());
         form->medFilial->SetFocus();
         f.dialogs.clear();
+        QWidget* focused = f.focusWidget();
         QTest::mouseClick(w(form->btpProg), Qt::LeftButton);
         QCOMPARE(f.messages(), QStringList{message});
-        QCOMPARE(f.focusWidget(), w(form->edtCia));
+        // A search moves no focus, not even to the company it refuses.
+        QCOMPARE(f.focusWidget(), focused);
         QVERIFY(f.server.calls().isEmpty());
     }
 

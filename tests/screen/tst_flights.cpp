@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -20,6 +21,16 @@ QList<fixture::Flight> threeFlights() {
              takeoff.addDays(1), QStringLiteral("T002")},
             {QStringLiteral("1003"), QString(), QStringLiteral("POA"),
              QDateTime(QDate(2026, 3, 5), QTime(0, 0))}};
+}
+
+// More flights than the grid shows at once, numbered from 1001.
+QList<fixture::Flight> manyFlights() {
+    QList<fixture::Flight> flights;
+    for (int i = 0; i < 30; ++i) {
+        flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
+                        takeoff.addDays(i)});
+    }
+    return flights;
 }
 
 QStringList flightNumbersAsked(const support::ScriptedServer& server) {
@@ -42,6 +53,15 @@ QStringList breakdownRows(TfrmCanProgServ* form) {
         rows << cell(0) + "=" + cell(1);
     }
     return rows;
+}
+
+// One turn of the mouse wheel over widget, in eighths of a degree (120 a notch; positive
+// away from the operator), delivered as the window system delivers it.
+void turnWheel(QWidget* over, int turned) {
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, turned), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
 }
 
 struct Loaded {
@@ -88,12 +108,7 @@ private Q_SLOTS:
     void theScrollBarSelectsAnotherFlight() {
         ScreenFixture f;
         TfrmCanProgServ* form = f.open();
-        QList<fixture::Flight> flights;
-        for (int i = 0; i < 30; ++i) {
-            flights.append({QString::number(1001 + i), QStringLiteral("GRU"), QStringLiteral("REC"),
-                            takeoff.addDays(i)});
-        }
-        f.scriptProgramme(QStringLiteral("0000000007"), flights);
+        f.scriptProgramme(QStringLiteral("0000000007"), manyFlights());
         f.enterFilter(QStringLiteral("7"));
         QScrollBar* bar = form->dbgVooProgServ->View()->verticalScrollBar();
         QVERIFY(bar->isVisible());
@@ -101,6 +116,70 @@ private Q_SLOTS:
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(across, bar->height() - across));
         QCOMPARE(flightNumbersAsked(f.server), QStringList({"1001", "1002"}));
         QVERIFY(form->lblVooTrecho->Caption().startsWith(QStringLiteral("ASL    1002")));
+    }
+
+    // The wheel moves the current row one row per notch in both grids, over the rows or
+    // over the scroll bar, like Up and Down: the breakdown follows each real row change, the
+    // view scrolls only as far as the row needs and the focus stays.
+    void theWheelMovesOneRowPerNotch_data() {
+        QTest::addColumn<bool>("classes");
+        QTest::addColumn<bool>("overBar");
+        QTest::addColumn<QList<int>>("turns");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("flights: one notch down")
+            << false << false << QList{-120} << 1 << QStringList{"1002"};
+        QTest::newRow("flights: two down, one up") << false << false << QList{-120, -120, 120} << 1
+                                                   << QStringList({"1002", "1003", "1002"});
+        QTest::newRow("flights: a touchpad's small steps")
+            << false << false << QList{-40, -40, -40, -40} << 1 << QStringList{"1002"};
+        QTest::newRow("flights: up at the first row")
+            << false << false << QList{120} << 0 << QStringList();
+        QTest::newRow("flights: over the scroll bar")
+            << false << true << QList{-120} << 1 << QStringList{"1002"};
+        QTest::newRow("classes: one notch down")
+            << true << false << QList{-120} << 1 << QStringList();
+        QTest::newRow("classes: over the scroll bar")
+            << true << true << QList{-120, -120} << 2 << QStringList();
+    }
+    void theWheelMovesOneRowPerNotch() {
+        QFETCH(bool, classes);
+        QFETCH(bool, overBar);
+        QFETCH(QList<int>, turns);
+        QFETCH(int, row);
+        QFETCH(QStringList, asked);
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptProgramme(QStringLiteral("0000000007"), manyFlights());
+        f.server.on(QStringLiteral("GetSiglaComp"), [](const support::RecordedCall&) {
+            QList<std::tuple<QString, double, double>> rows;
+            for (int i = 0; i < 12; ++i) {
+                rows.append({QStringLiteral("K%1").arg(i), 0, 10.0 + i});
+            }
+            return support::Reply::Ok(fixture::Breakdown(rows));
+        });
+        f.enterFilter(QStringLiteral("7"));
+        QWidget* focused = f.focusWidget();
+        f.server.clearRecords();
+        vcl::TDBGrid* grid = classes ? form->dbgSiglaComp : form->dbgVooProgServ;
+        ds::TDataSet* set =
+            classes ? static_cast<ds::TDataSet*>(form->cdsSiglaComp) : form->cdsVooProgServ;
+        QScrollBar* bar = grid->View()->verticalScrollBar();
+        // A grid lays its scroll bar out once the new rows' geometry is in.
+        QTRY_VERIFY(bar->isVisible());
+
+        for (int turned : turns) {
+            turnWheel(overBar ? static_cast<QWidget*>(bar) : grid->View()->viewport(), turned);
+        }
+        QCOMPARE(set->CurrentRow(), row);
+        QCOMPARE(grid->View()->currentIndex().row(), row);
+        QCOMPARE(flightNumbersAsked(f.server), asked);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(f.focusWidget(), focused);
+        if (!classes) {
+            QVERIFY(form->lblVooTrecho->Caption().startsWith(
+                QStringLiteral("ASL    %1").arg(1001 + row)));
+        }
     }
 
     // Tab walks the flight's columns, not out of the grid, and selects no other flight.

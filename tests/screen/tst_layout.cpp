@@ -90,12 +90,86 @@ private Q_SLOTS:
             {form->Label3, "Programação"},
             {form->medProg, "Programação"},
             {form->lblCodTela, "MAC07000"},
-            {form->btpCia, "Pesquisar"},
+            {form->btpFilial, "Pesquisar filial"},
+            {form->btpCia, "Pesquisar companhia"},
+            {form->btpProg, "Pesquisar programação"},
+            {form->edtFilial, "Nome da filial"},
+            {form->edtNmCia, "Nome da companhia"},
+            {form->edtProg, "Período da programação"},
             {form->sbtConfirma, "Cancelar Programação de Serviços"},
             {form->dbgVooProgServ, "dbgVooProgServ"}};
         for (const auto& [control, name] : named) {
             QCOMPARE(heard(control), QString::fromUtf8(name));
         }
+        // A name display's text is its value; a search button's hint stays its description.
+        const auto value = [](vcl::TControl* control) {
+            return QAccessible::queryAccessibleInterface(control->Widget())
+                ->text(QAccessible::Value);
+        };
+        QCOMPARE(value(form->edtFilial), QStringLiteral("Filial Guarulhos"));
+        QCOMPARE(value(form->edtNmCia), QStringLiteral("Aerovia Sul"));
+        QCOMPARE(value(form->edtProg),
+                 QStringLiteral("De 02/03/2026 06:15:00 até 02/03/2026 06:15:00"));
+        for (velmora::TBtnPesquisa* search : {form->btpFilial, form->btpCia, form->btpProg}) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(search->Widget())
+                         ->text(QAccessible::Description),
+                     QStringLiteral("Pesquisar"));
+        }
+        // The route line follows the flight on display.
+        QTest::keyClick(form->dbgVooProgServ->View(), Qt::Key_Down);
+        QCOMPARE(heard(form->lblVooTrecho), form->lblVooTrecho->Caption());
+    }
+
+    // Through the accessibility interface a grid is the table the operator sees: only its
+    // shown columns, in screen order, with their titles; cell (r, c) holds what the screen
+    // shows at row r, column c, and the current cell is the one reported focused.
+    void gridsReadAsTheyShow() {
+        ScreenFixture f;
+        TfrmCanProgServ* form = f.open();
+        f.scriptProgramme(QStringLiteral("0000000007"),
+                          {{QStringLiteral("1001"), QStringLiteral("GRU"), QStringLiteral("REC"),
+                            QDateTime(QDate(2026, 3, 2), QTime(6, 15))},
+                           {QStringLiteral("1002"), QStringLiteral("REC"), QStringLiteral("POA"),
+                            QDateTime(QDate(2026, 3, 3), QTime(7, 0))}});
+        f.enterFilter(QStringLiteral("7"));
+        QTest::keyClick(form->dbgVooProgServ->View(), Qt::Key_Down);
+        const std::pair<vcl::TDBGrid*, QStringList> grids[] = {
+            {form->dbgVooProgServ,
+             {"Vôo", "Ori", "Des", "Data de Decolagem", "% Ocupação", "Dias Produção"}},
+            {form->dbgSiglaComp, {"Classe", "Qtde. Pax.", "Stand By"}}};
+        for (const auto& [grid, titles] : grids) {
+            QTableView* view = grid->View();
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+            QAccessibleTableInterface* cells = table->tableInterface();
+            QVERIFY(cells);
+            QCOMPARE(cells->columnCount(), int(titles.size()));
+            QCOMPARE(cells->rowCount(), view->model()->rowCount());
+            QStringList heardTitles;
+            for (int c = 0; c < cells->columnCount(); ++c) {
+                heardTitles << cells->columnDescription(c);
+            }
+            QCOMPARE(heardTitles, titles);
+            QHeaderView* header = view->horizontalHeader();
+            for (int r = 0; r < cells->rowCount(); ++r) {
+                for (int c = 0; c < cells->columnCount(); ++c) {
+                    const QModelIndex shown = view->indexAt(
+                        QPoint(header->sectionViewportPosition(header->logicalIndex(c)) + 2,
+                               view->rowViewportPosition(r) + 2));
+                    QCOMPARE(cells->cellAt(r, c)->text(QAccessible::Name), shown.data().toString());
+                }
+            }
+        }
+        QAccessibleTableInterface* flights =
+            QAccessible::queryAccessibleInterface(form->dbgVooProgServ->View())->tableInterface();
+        QCOMPARE(flights->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("1002"));
+        QCOMPARE(flights->cellAt(1, 2)->text(QAccessible::Name), QStringLiteral("POA"));
+        QCOMPARE(flights->cellAt(1, 3)->text(QAccessible::Name),
+                 QStringLiteral("03/03/2026 07:00:00"));
+        QVERIFY(flights->isRowSelected(1));
+        QAccessibleTableInterface* classes =
+            QAccessible::queryAccessibleInterface(form->dbgSiglaComp->View())->tableInterface();
+        QCOMPARE(classes->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("102"));
+        QCOMPARE(classes->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("2"));
     }
 
     void theWindowHasAFixedSize() {
@@ -166,7 +240,7 @@ private Q_SLOTS:
                             QDateTime(QDate(2026, 3, 28), QTime(14, 35, 7))}});
         f.enterFilter(QStringLiteral("7"));
         const std::pair<vcl::TDBGrid*, QList<int>> grids[] = {
-            {form->dbgVooProgServ, {-1, 80, -1, -1, 110, 80, 80}},
+            {form->dbgVooProgServ, {80, -1, -1, 110, 80, 80}},
             {form->dbgSiglaComp, {100, 100, 100}}};
         for (const auto& [grid, given] : grids) {
             QHeaderView* header = grid->View()->horizontalHeader();
@@ -181,7 +255,7 @@ private Q_SLOTS:
         }
         QTableView* view = form->dbgVooProgServ->View();
         const QModelIndex takeoff =
-            view->model()->index(0, view->horizontalHeader()->logicalIndex(4));
+            view->model()->index(0, view->horizontalHeader()->logicalIndex(3));
         const QString text = takeoff.data().toString();
         QCOMPARE(text, QStringLiteral("28/03/2026 14:35:07"));
         const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;

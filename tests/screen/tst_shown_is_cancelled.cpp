@@ -119,7 +119,12 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) {
             return;
         }
-        // Leaving the filter loads what it shows, whatever its validations then report.
+        // Leaving the filter loads what it shows, whatever its validations then report. A
+        // pick leaves the focus where it was, so after one made from a grid the operator
+        // goes back into the filter first.
+        if (!w(form->PanFiltro)->isAncestorOf(f.focusWidget())) {
+            clickInto(form->medProg);
+        }
         QTest::mouseClick(form->dbgVooProgServ->View()->viewport(), Qt::LeftButton, {},
                           QPoint(20, 10));
         attemptToConfirm(f, form);

@@ -113,14 +113,17 @@ void tst_vcl_dbgrid::columns() {
                         {QStringLiteral("NRVOO"), -1, false},
                         {QStringLiteral("sgbaseori"), 45}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Ori"}));
+    // The view's columns are the shown ones, in screen order: nothing hidden or moved.
     const QHeaderView* header = f.view()->horizontalHeader();
-    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(f.view()->model()->columnCount(), 2);
+    QCOMPARE(header->sectionSize(0), 60);
     QCOMPARE(header->sectionSize(1), 45);
+    QCOMPARE(f.view()->model()->index(0, 1).data().toString(), QStringLiteral("GRU"));
 
     // New content replaces the rows; the columns stay as set.
     f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Ori"}));
-    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(header->sectionSize(0), 60);
     QCOMPARE(f.view()->currentIndex().row(), 0);
 
     // Fields declared after the grid was bound get the columns too.
@@ -137,7 +140,7 @@ void tst_vcl_dbgrid::columns() {
          {QStringLiteral("CDTRECHO"), ds::FieldType::String, 4, QStringLiteral("Trecho")},
          {QStringLiteral("QTPAX"), ds::FieldType::Float, 0, QStringLiteral("Qtde.")}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Qtde.", "Classe"}));
-    QCOMPARE(header->sectionSize(2), 70);
+    QCOMPARE(header->sectionSize(0), 70);
 }
 
 void tst_vcl_dbgrid::operatorMovesTheCursor_data() {
@@ -393,18 +396,18 @@ void tst_vcl_dbgrid::newRowsKeepTheColumns() {
     GridForm f;
     f.grid->SetColumns({{QStringLiteral("SGBASEDES"), 60}, {QStringLiteral("NRVOO"), 50}});
     QHeaderView* header = f.view()->horizontalHeader();
-    header->resizeSection(0, 90);
-    f.view()->setCurrentIndex(f.view()->model()->index(5, 0));
+    header->resizeSection(1, 90);
+    f.view()->setCurrentIndex(f.view()->model()->index(5, 1));
     QCOMPARE(f.rows.CurrentRow(), 5);
 
     f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")},
                     {QStringLiteral("2001"), QStringLiteral("CWB"), QStringLiteral("FOR")}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Des", "Vôo"}));
-    QCOMPARE(header->sectionSize(0), 90);
-    QCOMPARE(header->sectionSize(2), 60);
-    QCOMPARE(f.view()->currentIndex(), f.view()->model()->index(0, 2));
+    QCOMPARE(header->sectionSize(1), 90);
+    QCOMPARE(header->sectionSize(0), 60);
+    QCOMPARE(f.view()->currentIndex(), f.view()->model()->index(0, 0));
     QCOMPARE(f.view()->model()->rowCount(), 2);
-    QCOMPARE(f.view()->model()->index(1, 2).data().toString(), QStringLiteral("FOR"));
+    QCOMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("FOR"));
 }
 
 QTEST_MAIN(tst_vcl_dbgrid)

@@ -1,6 +1,6 @@
 // The search button and its list: what it lists, filtering as the operator types, arrows,
-// Enter, double-click and Escape, the before-search abort, the empty-list report, and the
-// focus going into the button's input first.
+// Enter, double-click and Escape, the before-search abort, the empty-list report, and a
+// search moving no focus.
 #include "datasnap/clientdataset.h"
 #include "datasnap/datasource.h"
 #include "scripteddialogs.h"
@@ -9,6 +9,7 @@
 #include "vcl/form.h"
 #include "velmora/btnpesquisa.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -79,6 +80,23 @@ private Q_SLOTS:
         QVERIFY(f.picked.isEmpty());
     }
 
+    // A screen reader reads the list as shown: the hidden code is no column of it.
+    void readersFindTheShownColumnsOnly() {
+        Fixture f;
+        QStringList heard;
+        f.script([&](QDialog& dialog, QLineEdit*, QTableView* view) {
+            QAccessibleTableInterface* table =
+                QAccessible::queryAccessibleInterface(view)->tableInterface();
+            for (int c = 0; c < table->columnCount(); ++c) {
+                heard << table->columnDescription(c) + "=" +
+                             table->cellAt(1, c)->text(QAccessible::Name);
+            }
+            dialog.reject();
+        });
+        f.button->Pesquisa();
+        QCOMPARE(heard, QStringList({"Sigla=TNB", "Nome=Transnorte Brasil"}));
+    }
+
     void typingFiltersAndArrowsMoveBeforeEnterPicks() {
         Fixture f;
         int filteredRows = -1;
@@ -128,15 +146,15 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Não há Companhia cadastrada.")});
     }
 
-    // A click first moves the focus into the button's input, running the exit handler of
-    // the input left; when that refuses, nothing is searched and the focus stays.
-    void aSearchFirstEntersItsInput_data() {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("move accepted") << false;
-        QTest::newRow("move refused") << true;
+    // A click is no focus move: the focused control's exit handler, refusing or not, does
+    // not run, the list opens, and after a pick or a cancel the focus is where it was.
+    void aSearchMovesNoFocus_data() {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("picked") << true;
+        QTest::newRow("cancelled") << false;
     }
-    void aSearchFirstEntersItsInput() {
-        QFETCH(bool, refused);
+    void aSearchMovesNoFocus() {
+        QFETCH(bool, pick);
         Fixture f;
         auto* before = new vcl::TEdit(&f.form, QStringLiteral("edtAntes"));
         auto* input = new vcl::TEdit(&f.form, QStringLiteral("edtCia"));
@@ -145,20 +163,27 @@ private Q_SLOTS:
         QStringList seen;
         before->OnExit = [&](QObject*) {
             seen << QStringLiteral("exit");
-            if (refused) {
-                vcl::Abort();
-            }
+            vcl::Abort();
         };
+        input->OnEnter = [&](QObject*) { seen << QStringLiteral("enter"); };
         f.button->OnBeforePesq = [&](QObject*, bool&) { seen << QStringLiteral("before"); };
-        f.script([](QDialog& dialog, QLineEdit*, QTableView*) { dialog.reject(); });
+        f.script([pick](QDialog& dialog, QLineEdit* filter, QTableView*) {
+            if (pick) {
+                QTest::keyClick(filter, Qt::Key_Return);
+            } else {
+                dialog.reject();
+            }
+        });
         f.form.Show();
         QVERIFY(QTest::qWaitForWindowActive(f.form.Widget()));
         before->SetFocus();
 
         QTest::mouseClick(f.button->Widget(), Qt::LeftButton);
-        QCOMPARE(seen, refused ? QStringList{"exit"} : QStringList({"exit", "before"}));
-        QCOMPARE(f.dialogs.modalTitles().size(), refused ? 0 : 1);
-        QCOMPARE(QApplication::focusWidget(), refused ? before->Widget() : input->Widget());
+        QCOMPARE(seen, QStringList{"before"});
+        QCOMPARE(f.dialogs.modalTitles().size(), 1);
+        QCOMPARE(f.picked.size(), pick ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), before->Widget());
+        QCOMPARE(f.form.ActiveControl(), before);
     }
 };
 

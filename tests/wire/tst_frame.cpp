@@ -76,13 +76,25 @@ void tst_wire_frame::payloadsSurviveAnySegmentation() {
     QCOMPARE(received, payloads);
 }
 
+// Whether the reader holds part of a frame is what a connection's message deadline hangs
+// on, wherever the reads cut: inside the header, inside the payload, after a whole frame.
 void tst_wire_frame::partialFrameWaitsForTheRest() {
     const QByteArray frame = ds::EncodeFrame("abcdef");
     ds::FrameReader reader;
-    reader.feed(QByteArrayView(frame).chopped(1));
+    QVERIFY(!reader.holdsPartialFrame());
+    reader.feed(QByteArrayView(frame).first(2));
+    QVERIFY(reader.holdsPartialFrame());
+    reader.feed(QByteArrayView(frame).sliced(2, frame.size() - 3));
+    QVERIFY(reader.holdsPartialFrame());
     QVERIFY(!reader.next().has_value());
-    reader.feed(QByteArrayView(frame).last(1));
+    reader.feed(frame.last(1) + frame.first(1));
+    QVERIFY(!reader.holdsPartialFrame()); // the next frame is whole
     QCOMPARE(reader.next().value_or(QByteArray()), QByteArray("abcdef"));
+    QVERIFY(reader.holdsPartialFrame()); // the next frame's first byte
+    reader.feed(QByteArrayView(frame).sliced(1));
+    QVERIFY(!reader.holdsPartialFrame()); // a whole frame, not handed out yet
+    QCOMPARE(reader.next().value_or(QByteArray()), QByteArray("abcdef"));
+    QVERIFY(!reader.holdsPartialFrame());
     QVERIFY(!reader.next().has_value());
 }
 
@@ -110,6 +122,12 @@ void tst_wire_frame::lengthPastLimitRefusedFromHeaderAlone() {
     ds::FrameReader atLimit(limit);
     atLimit.feed(header(static_cast<quint32>(limit)));
     QVERIFY(!atLimit.next().has_value());
+
+    // A limit raised later (a connection once welcomed) holds from the next frame on.
+    ds::FrameReader raised(limit / 2);
+    raised.setMaxFrameBytes(limit);
+    raised.feed(header(static_cast<quint32>(limit)));
+    QVERIFY(!raised.next().has_value());
 }
 
 void tst_wire_frame::emptyFrameIsProtocolError() {

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void documentedFormBothWays();
     void welcomeFrameIsTheDocumentedBytes();
     void everyValueKindRoundTrips();
+    void theLongestHelloFitsTheLimitBeforeTheWelcome();
     void malformedIsRefused_data();
     void malformedIsRefused();
     void malformedPayloadIsRefused_data();
@@ -183,6 +184,20 @@ void tst_wire_message::everyValueKindRoundTrips() {
     QCOMPARE(frame, ds::EncodeFrame(ds::EncodeMessage(call)));
     QVERIFY_THROWS_EXCEPTION(
         ds::WireError, ds::EncodeMessageFrame(call, frame.size() - ds::kFrameHeaderBytes - 1));
+}
+
+// Every text at its longest, of characters that take three bytes in UTF-8: a server that
+// reads no larger frame before its welcome still takes any valid hello.
+void tst_wire_message::theLongestHelloFitsTheLimitBeforeTheWelcome() {
+    const auto longest = [](int length) { return QString(length, QChar(0x20AC)); };
+    const ds::Hello hello{longest(ds::kMaxModuleNameLength),   longest(ds::kMaxFormatLength),
+                          longest(ds::kMaxFormatLength),       longest(ds::kMaxTokenLength),
+                          longest(ds::kMaxDeskIdentityLength), longest(ds::kMaxDeskIdentityLength),
+                          longest(ds::kMaxDeskIdentityLength)};
+    const QByteArray frame = ds::EncodeMessageFrame(hello, ds::kMaxHelloFrameBytes);
+    QVERIFY(ds::DecodeMessage(frame.mid(ds::kFrameHeaderBytes)) == ds::Message(hello));
+    QVERIFY2(frame.size() < ds::kMaxHelloFrameBytes / 2 + ds::kFrameHeaderBytes,
+             qPrintable(QString::number(frame.size())));
 }
 
 void tst_wire_message::malformedIsRefused_data() {
