@@ -28,6 +28,7 @@ public:
     // hard); {0, 0} leaves the test's own limit.
     void setDescriptorLimit(rlimit limit) { descriptorLimit_ = limit; }
     quint16 port() const { return port_; }
+    bool running() const { return process_.state() == QProcess::Running; }
     // For reading /proc.
     pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
     // Sends SIGSTOP and waits until every thread of the server has stopped: kill() returns

@@ -225,6 +225,7 @@ RoundFigures FailoverDesks::figures() const {
     for (const auto& desk : desks_) {
         figures.calls += qint64(desk->calls.size());
         int failures = 0;
+        QStringList failed; // when after the kill, and what
         qint64 waitingSince = -1, servedAt = -1;
         for (const CallRecord& record : desk->calls) {
             if (killedAt < 0 || record.endMs < killedAt) {
@@ -236,6 +237,8 @@ RoundFigures FailoverDesks::figures() const {
             figures.longestCallMs = std::max(figures.longestCallMs, record.endMs - record.startMs);
             if (record.outcome == CallRecord::Outcome::Failed) {
                 ++failures;
+                failed.append(
+                    QStringLiteral("%1 ms: %2").arg(record.endMs - killedAt).arg(record.failure));
                 if (figures.firstFailure.isEmpty()) {
                     figures.firstFailure = record.failure;
                 }
@@ -244,7 +247,10 @@ RoundFigures FailoverDesks::figures() const {
             }
         }
         figures.failedInGap += failures;
-        figures.mostFailuresOfADesk = std::max(figures.mostFailuresOfADesk, failures);
+        if (failures > figures.mostFailuresOfADesk) {
+            figures.mostFailuresOfADesk = failures;
+            figures.worstDesk = failed.join(QStringLiteral("; "));
+        }
         figures.idleDesksFailing += !desk->calling && failures > 0 ? 1 : 0;
         figures.desksNotServed += servedAt < 0 ? 1 : 0;
         if (servedAt >= 0) {

@@ -49,6 +49,7 @@ struct RoundFigures {
     qint64 longestWaitMs = 0; // the longest a desk went without an answer
     qint64 longestCallMs = 0; // the longest call that ended after the kill
     QString firstFailure;
+    QString worstDesk; // the failures of the desk with the most
 };
 
 class FailoverDesks {

@@ -2,8 +2,10 @@
 
 #include "documentedbalancer.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QThread>
 #include <QUrl>
 
 #include <csignal>
@@ -16,6 +18,8 @@ const QString documentedFront = QStringLiteral("10.0.0.10:47300");
 const QString documentedServers[] = {QStringLiteral("10.0.0.11:47301"),
                                      QStringLiteral("10.0.0.11:47302")};
 const QString documentedHealth[] = {QStringLiteral("port 9301"), QStringLiteral("port 9302")};
+
+constexpr int portBusyPatienceMs = 15000;
 
 QString onLoopback(quint16 port) {
     return QStringLiteral("127.0.0.1:%1").arg(port);
@@ -107,6 +111,22 @@ QString FailoverRig::start() {
     return {};
 }
 
+QString FailoverRig::bringBack() {
+    for (int i = 0; i < 2; ++i) {
+        ServerProcess& process = servers_[std::size_t(i)];
+        const QString failure =
+            process.running() ? (thaw(i) ? QString() : QStringLiteral("no SIGCONT")) : restart(i);
+        if (!failure.isEmpty()) {
+            return name(i) + QStringLiteral(": ") + failure;
+        }
+        if (!balancer_.waitForStatus(backend, name(i), QStringLiteral("UP"), 10000)) {
+            return QStringLiteral("the balancer does not see %1 up:\n").arg(name(i)) +
+                   balancer_.log();
+        }
+    }
+    return {};
+}
+
 bool FailoverRig::kill(int server) {
     return servers_[std::size_t(server)].stop(SIGKILL) == -1;
 }
@@ -125,6 +145,17 @@ QString FailoverRig::restart(int server) {
                              onLoopback(healthPorts_[std::size_t(server)])};
     QUrl url(database_.urlText());
     url.setUserName(roles_[std::size_t(server)]);
-    return process.start(url.toString(), health, ports_[std::size_t(server)]) ? QString()
-                                                                              : process.failure();
+    // While a killed server was down, any outgoing connection on the machine may have taken
+    // one of its ports as its own local port (they lie in the ephemeral range): such a
+    // connection is short, so the start is tried again for a while, as systemd would.
+    const QDeadlineTimer patience(portBusyPatienceMs);
+    for (;;) {
+        if (process.start(url.toString(), health, ports_[std::size_t(server)])) {
+            return {};
+        }
+        if (!process.failure().contains(QStringLiteral("em uso")) || patience.hasExpired()) {
+            return process.failure();
+        }
+        QThread::msleep(200);
+    }
 }

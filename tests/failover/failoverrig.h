@@ -45,6 +45,9 @@ public:
     bool thaw(int server);
     // Starts it (again) on its ports; "" or the reason.
     QString restart(int server);
+    // Both servers running and seen up by the balancer again, whatever a failed round left
+    // (one killed, or frozen); "" or the reason.
+    QString bringBack();
     // Takes the database away from the server alone (its role may no longer log in and
     // its sessions are ended), as a network cut between the two would; false when the
     // database refused.

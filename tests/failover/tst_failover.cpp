@@ -94,6 +94,12 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // A round that failed may have left a server killed or frozen: the next starts whole.
+    void init() {
+        const QString failure = rig_->bringBack();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void killedServerLosesNothingAndDesksMoveOver() {
         const int rounds = settingOf("MAC_FAILOVER_ROUNDS", defaultRounds);
         const quint32 seed = quint32(
@@ -334,14 +340,14 @@ private:
         const QString seen =
             QStringLiteral("%1 calls, %2 failed after the fault, longest wait %3 ms, %4 desks "
                            "not served, at most %5 failures for one desk, %6 idle desks failing; "
-                           "first failure: %7")
+                           "first failure: %7; that desk's: %8")
                 .arg(figures.calls)
                 .arg(figures.failedInGap)
                 .arg(figures.longestWaitMs)
                 .arg(figures.desksNotServed)
                 .arg(figures.mostFailuresOfADesk)
                 .arg(figures.idleDesksFailing)
-                .arg(figures.firstFailure);
+                .arg(figures.firstFailure, figures.worstDesk);
         qInfo("%s%s", qPrintable(which), qPrintable(seen));
         QVERIFY2(served && figures.desksNotServed == 0, qPrintable(which + seen));
         // A call fails only when it was on the wire to the lost server: a desk whose new

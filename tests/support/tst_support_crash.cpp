@@ -12,6 +12,9 @@ class tst_support_crash : public QObject {
 
 private Q_SLOTS:
     void aTestCrashingInsideMallocEndsAtOnce() {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer's allocator stands in for glibc's heap, whose lock this is about");
+#endif
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QTEST_DISABLE_STACK_DUMP"));
         QProcess crashing;
