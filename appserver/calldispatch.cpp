@@ -47,6 +47,7 @@ void refuseNulTexts(const ds::CallRequest& call) {
     }
 }
 
+// What the desk is told: never that nothing changed when the change may stand.
 QString databaseFailureText(StorageError::Cause cause) {
     switch (cause) {
     case StorageError::Cause::Locked:
@@ -55,6 +56,14 @@ QString databaseFailureText(StorageError::Cause cause) {
     case StorageError::Cause::TimedOut:
         return QStringLiteral("O banco de dados do servidor de aplicação não respondeu a tempo; "
                               "tente de novo. Nada foi alterado.");
+    case StorageError::Cause::ReadOnly:
+        return QStringLiteral("O banco de dados do servidor de aplicação só aceita leituras "
+                              "agora (um servidor em espera, ou uma promoção em andamento); "
+                              "nada foi alterado.");
+    case StorageError::Cause::OutcomeUnknown:
+        return QStringLiteral("Não foi possível confirmar se a alteração foi gravada: a conexão "
+                              "com o banco de dados caiu durante a confirmação; confira a "
+                              "programação, a próxima consulta mostra como ela ficou.");
     case StorageError::Cause::Failure:
         break;
     }

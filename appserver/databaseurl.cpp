@@ -22,9 +22,18 @@ QString attempted(const DatabaseUrl& url) {
     if (url.kind == DatabaseUrl::Kind::Sqlite) {
         return QStringLiteral("SQLite, arquivo %1").arg(url.path);
     }
+    const QString user = url.user.isEmpty() ? QStringLiteral("(o do sistema)") : url.user;
+    if (url.hosts.size() > 1) {
+        return QStringLiteral("PostgreSQL, servidores %1, banco %2, usuário %3%4")
+            .arg(url.hostList(), url.database, user,
+                 url.targetSessionAttrs.isEmpty()
+                     ? QString()
+                     : QStringLiteral(", target_session_attrs=") + url.targetSessionAttrs);
+    }
+    const common::DatabaseHost& host = url.hosts.first();
     return QStringLiteral("PostgreSQL, servidor %1, porta %2, banco %3, usuário %4")
-        .arg(url.host, url.port < 0 ? QStringLiteral("(a padrão)") : QString::number(url.port),
-             url.database, url.user.isEmpty() ? QStringLiteral("(o do sistema)") : url.user);
+        .arg(host.name, host.port < 0 ? QStringLiteral("(a padrão)") : QString::number(host.port),
+             url.database, user);
 }
 
 // The database's own words (libpq's, SQLite's) on one line, rather than Qt's summary.

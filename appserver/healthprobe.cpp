@@ -4,6 +4,8 @@
 #include "calllog.h"
 #include "storageerror.h"
 
+#include <QSqlQuery>
+
 namespace appserver {
 
 HealthProbe::HealthProbe(DatabaseUrl url, QString connectionName)
@@ -20,6 +22,7 @@ bool HealthProbe::databaseAnswers() {
         }
         runPlain(db_, QStringLiteral("verificar o banco de dados"),
                  QStringLiteral("SELECT 1 FROM FILIAL WHERE 1 = 0"));
+        refuseReadOnly();
         if (!std::exchange(answered_, true)) {
             qCInfo(lcServer) << "o banco de dados voltou a responder";
             noteDatabaseChange();
@@ -32,6 +35,22 @@ bool HealthProbe::databaseAnswers() {
         }
         drop();
         return false;
+    }
+}
+
+// A standby (or a promotion not yet done) answers reads but fails every change: the server
+// is not healthy on it.
+void HealthProbe::refuseReadOnly() {
+    if (url_.kind != DatabaseUrl::Kind::Postgresql) {
+        return;
+    }
+    QSqlQuery readOnly =
+        runBound(db_, QStringLiteral("verificar se o banco aceita alterações"),
+                 QStringLiteral("SELECT current_setting('transaction_read_only')"), {});
+    if (readOnly.next() && readOnly.value(0).toString() != QLatin1String("off")) {
+        throw StorageError(QStringLiteral("o banco de dados só aceita leituras (um servidor em "
+                                          "espera, ou uma promoção em andamento)"),
+                           StorageError::Cause::ReadOnly);
     }
 }
 

@@ -2,8 +2,9 @@
 // Whether the server's database answers, on a connection of the probe's own: opened when
 // needed and dropped after a failure, so the next probe connects afresh and sees the
 // database come back. The probe reads a table of the schema, so a database that lost
-// its tables fails it too. Each probe waits for the database as long as its driver does.
-// When the answer changes, the workers check their own connections before their next call.
+// its tables fails it too, and so does one that takes no writes (a standby). Each probe
+// waits for the database as long as its driver does. When the answer changes, the workers
+// check their own connections before their next call.
 #include "databaseurl.h"
 
 #include <QSqlDatabase>
@@ -21,6 +22,7 @@ public:
     bool databaseAnswers();
 
 private:
+    void refuseReadOnly();
     void drop();
 
     DatabaseUrl url_;

@@ -352,7 +352,9 @@ QList<QCommandLineOption> serverOptions() {
          QStringLiteral("HOST:PORTA")},
         {dbOption,
          QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/"
-                        "banco (ambiente %1; padrão: %2, na pasta de trabalho). A senha nunca vem "
+                        "banco, com vários servidores separados por vírgula e "
+                        "?target_session_attrs=read-write para usar o que aceita alterações "
+                        "(ambiente %1; padrão: %2, na pasta de trabalho). A senha nunca vem "
                         "da linha de comando: use PGPASSWORD, ~/.pgpass ou a URL em %1.")
              .arg(QLatin1String(dbVariable), defaultDatabase()),
          QStringLiteral("URL")},

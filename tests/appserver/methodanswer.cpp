@@ -49,9 +49,11 @@ MethodAnswer answerOf(const std::optional<ds::Message>& message) {
 }
 
 QString errorClassOf(const std::optional<ds::Message>& message) {
-    if (!message) {
-        return {};
-    }
-    const auto* error = std::get_if<ds::CallError>(&*message);
+    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
     return error ? error->errorClass : QString();
+}
+
+QString errorMessageOf(const std::optional<ds::Message>& message) {
+    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
+    return error ? error->message : QString();
 }

@@ -29,3 +29,5 @@ MethodAnswer answerOf(const ds::Variant& result);
 MethodAnswer answerOf(const std::optional<ds::Message>& message);
 // The class of an error message, "" for anything else.
 QString errorClassOf(const std::optional<ds::Message>& message);
+// Its text, "" for anything else.
+QString errorMessageOf(const std::optional<ds::Message>& message);

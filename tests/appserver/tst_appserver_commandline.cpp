@@ -254,6 +254,11 @@ private Q_SLOTS:
         QTest::newRow("PostgreSQL not running")
             << QStringLiteral("postgresql://ninguem:segredo-x@127.0.0.1:1/nenhum")
             << QStringList{"servidor 127.0.0.1", "porta 1", "banco nenhum", "usuário ninguem"};
+        QTest::newRow("PostgreSQL, neither of two hosts running")
+            << QStringLiteral("postgresql://ninguem:segredo-x@127.0.0.1:1,127.0.0.1:2/nenhum"
+                              "?target_session_attrs=read-write")
+            << QStringList{"servidores 127.0.0.1:1,127.0.0.1:2", "banco nenhum", "usuário ninguem",
+                           "target_session_attrs=read-write", "port 2"};
         const QUrl test(qEnvironmentVariable("MAC_TEST_PG_URL"));
         if (test.isValid() && !test.host().isEmpty()) {
             QUrl unknown = test;

@@ -27,6 +27,7 @@ struct Job {
     Kind kind = Kind::Cancel;
     Programme programme;
     Answer answer = Answer::None;
+    QString failure{}; // what the desk was told instead of an answer, if anything
 };
 
 // The pending programmes in the database, with their flights and how many classes each has.

@@ -129,3 +129,17 @@ QStringList consistencyFaults(QSqlDatabase& db, const QList<Job>& jobs) {
     }
     return faults;
 }
+
+bool changeApplied(QSqlDatabase& db, const Job& job) {
+    const Programme& p = job.programme;
+    if (job.kind == Job::Kind::Cancel) {
+        return scalar(db,
+                      QStringLiteral("SELECT COUNT(*) FROM PROGSERV WHERE CDFILIAL = ? AND"
+                                     " NRPROGSERV = ? AND IDSITUACAO = 'C'"),
+                      {p.branch, p.number}) == 1;
+    }
+    return scalar(db,
+                  QStringLiteral("SELECT COUNT(*) FROM VOOPROGSERV WHERE CDFILIAL = ? AND"
+                                 " NRPROGSERV = ?"),
+                  {p.branch, p.number}) == 0;
+}

@@ -10,3 +10,7 @@
 #include <QStringList>
 
 QStringList consistencyFaults(QSqlDatabase& db, const QList<Job>& jobs);
+
+// Whether the job's change is in the database: the programme cancelled, or its flights
+// gone.
+bool changeApplied(QSqlDatabase& db, const Job& job);

@@ -5,10 +5,9 @@
 
 namespace {
 
-const QString fenceOpen = QStringLiteral("```haproxy\n");
 const QString fenceClose = QStringLiteral("\n```");
 
-DocumentedBalancer failed(const QString& why) {
+DocumentedBlock failed(const QString& why) {
     return {QString(), why};
 }
 
@@ -29,30 +28,43 @@ QString offLoopback(const QString& config) {
 
 } // namespace
 
-DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<TextMove>& moves) {
+DocumentedBlock documentedBlock(const QString& pagePath, const QString& language,
+                                const QList<TextMove>& moves) {
     QFile page(pagePath);
     if (!page.open(QIODevice::ReadOnly)) {
         return failed(QStringLiteral("cannot read ") + pagePath);
     }
     const QString text = QString::fromUtf8(page.readAll());
+    const QString fenceOpen = QStringLiteral("```") + language + QLatin1Char('\n');
     const qsizetype start = text.indexOf(fenceOpen);
     if (start < 0 || text.indexOf(fenceOpen, start + 1) >= 0) {
-        return failed(pagePath + QStringLiteral(" must hold exactly one ```haproxy block"));
+        return failed(pagePath + QStringLiteral(" must hold exactly one ") + fenceOpen.trimmed() +
+                      QStringLiteral(" block"));
     }
     const qsizetype body = start + fenceOpen.size();
     const qsizetype end = text.indexOf(fenceClose, body - 1);
     if (end < 0) {
-        return failed(QStringLiteral("the ```haproxy block is not closed"));
+        return failed(QStringLiteral("the ") + fenceOpen.trimmed() +
+                      QStringLiteral(" block is not closed"));
     }
-    QString config = text.mid(body, end - body + 1);
+    QString block = text.mid(body, end - body + 1);
     for (const TextMove& move : moves) {
-        if (!config.contains(move.documented)) {
-            return failed(QStringLiteral("the ```haproxy block does not name ") + move.documented);
+        if (!block.contains(move.documented)) {
+            return failed(QStringLiteral("the ") + fenceOpen.trimmed() +
+                          QStringLiteral(" block does not name ") + move.documented);
         }
-        config.replace(move.documented, move.replacement);
+        block.replace(move.documented, move.replacement);
     }
-    if (const QString line = offLoopback(config); !line.isEmpty()) {
+    return {block, QString()};
+}
+
+DocumentedBlock documentedBalancer(const QString& pagePath, const QList<TextMove>& moves) {
+    const DocumentedBlock block = documentedBlock(pagePath, QStringLiteral("haproxy"), moves);
+    if (block.text.isEmpty()) {
+        return block;
+    }
+    if (const QString line = offLoopback(block.text); !line.isEmpty()) {
         return failed(QStringLiteral("not moved to loopback: ") + line);
     }
-    return {config, QString()};
+    return block;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The HAProxy configuration that docs/operations.md tells the administrator to use (the
-// page's one block marked "haproxy"), read from the page itself so the page cannot drift
-// from what the failover tests run, with the example addresses it names moved to the
-// test's loopback ports.
+// What docs/operations.md tells the administrator to configure, read from the page itself so
+// the page cannot drift from what the tests run: the HAProxy configuration (the page's one
+// block marked "haproxy") and the PostgreSQL replication settings (the one marked
+// "postgresql"), with the example addresses they name moved to the test's loopback ports.
 #include <QList>
 #include <QString>
 
@@ -13,11 +13,15 @@ struct TextMove {
     QString replacement;
 };
 
-struct DocumentedBalancer {
-    QString config;  // empty on failure
+struct DocumentedBlock {
+    QString text;    // empty on failure
     QString failure; // why, for the test's message
 };
 
-// Every move must find its text in the block, and afterwards every "bind" and "server"
-// line must name 127.0.0.1: a test never listens or connects anywhere else.
-DocumentedBalancer documentedBalancer(const QString& pagePath, const QList<TextMove>& moves);
+// The page's one block marked `language`; every move must find its text in it.
+DocumentedBlock documentedBlock(const QString& pagePath, const QString& language,
+                                const QList<TextMove>& moves);
+
+// The "haproxy" block; afterwards every "bind" and "server" line must name 127.0.0.1: a test
+// never listens or connects anywhere else.
+DocumentedBlock documentedBalancer(const QString& pagePath, const QList<TextMove>& moves);

@@ -32,6 +32,7 @@ struct FailoverDesks::Desk {
     quint32 seed = 0;
     std::vector<CallRecord> calls;
     QMap<int, Job::Answer> answers;
+    QMap<int, QString> failures;
     std::atomic<bool> connected{false};
     std::atomic<bool> served{false};
     std::unique_ptr<QThread> thread;
@@ -169,6 +170,9 @@ void FailoverDesks::write(Desk& desk, int index) {
     desk.answers[index] = !answer               ? Job::Answer::None
                           : answer->succeeded() ? Job::Answer::Succeeded
                                                 : Job::Answer::Refused;
+    if (!answer) {
+        desk.failures[index] = desk.calls.back().failure;
+    }
 }
 
 void FailoverDesks::open(Desk& desk) {
@@ -214,6 +218,9 @@ QList<Job> FailoverDesks::jobs() const {
     for (const auto& desk : desks_) {
         for (auto answer = desk->answers.cbegin(); answer != desk->answers.cend(); ++answer) {
             told[answer.key()].answer = answer.value();
+        }
+        for (auto failure = desk->failures.cbegin(); failure != desk->failures.cend(); ++failure) {
+            told[failure.key()].failure = failure.value();
         }
     }
     return told;

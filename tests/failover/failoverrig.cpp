@@ -25,14 +25,38 @@ QString onLoopback(quint16 port) {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
-// A port free on loopback at this moment.
-quint16 freePort() {
+} // namespace
+
+quint16 freeLoopbackPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
 
-} // namespace
+QString startDocumentedBalancer(Balancer& balancer, const std::array<quint16, 2>& servers,
+                                const std::array<quint16, 2>& health, quint16 front) {
+    QList<TextMove> moves{{documentedFront, onLoopback(front)}};
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        moves.append({documentedServers[i], onLoopback(servers[i])});
+        moves.append({documentedHealth[i], QStringLiteral("port %1").arg(health[i])});
+    }
+    const DocumentedBlock documented =
+        documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE), moves);
+    if (documented.text.isEmpty()) {
+        return documented.failure;
+    }
+    if (!balancer.start(documented.text)) {
+        return balancer.failure();
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!balancer.waitForStatus(FailoverRig::backend, FailoverRig::name(i),
+                                    QStringLiteral("UP"), 10000)) {
+            return QStringLiteral("the balancer does not see %1 up:\n").arg(FailoverRig::name(i)) +
+                   balancer.log();
+        }
+    }
+    return {};
+}
 
 const QString FailoverRig::backend = QStringLiteral("mac_appservers");
 
@@ -79,36 +103,18 @@ bool FailoverRig::restoreDatabase(int server) {
 }
 
 QString FailoverRig::start() {
-    QList<TextMove> moves;
     for (std::size_t i = 0; i < servers_.size(); ++i) {
         if (!onDatabase(QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(roles_[i]))) {
             return QStringLiteral("cannot create the role ") + roles_[i];
         }
-        ports_[i] = freePort();
-        healthPorts_[i] = freePort();
+        ports_[i] = freeLoopbackPort();
+        healthPorts_[i] = freeLoopbackPort();
         if (const QString failure = restart(int(i)); !failure.isEmpty()) {
             return name(int(i)) + QStringLiteral(": ") + failure;
         }
-        moves.append({documentedServers[i], onLoopback(ports_[i])});
-        moves.append({documentedHealth[i], QStringLiteral("port %1").arg(healthPorts_[i])});
     }
-    front_ = freePort();
-    moves.append({documentedFront, onLoopback(front_)});
-    const DocumentedBalancer documented =
-        documentedBalancer(QStringLiteral(MAC_OPERATIONS_PAGE), moves);
-    if (documented.config.isEmpty()) {
-        return documented.failure;
-    }
-    if (!balancer_.start(documented.config)) {
-        return balancer_.failure();
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (!balancer_.waitForStatus(backend, name(i), QStringLiteral("UP"), 10000)) {
-            return QStringLiteral("the balancer does not see %1 up:\n").arg(name(i)) +
-                   balancer_.log();
-        }
-    }
-    return {};
+    front_ = freeLoopbackPort();
+    return startDocumentedBalancer(balancer_, ports_, healthPorts_, front_);
 }
 
 QString FailoverRig::bringBack() {

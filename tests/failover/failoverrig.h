@@ -10,6 +10,15 @@
 
 #include <array>
 
+// A port free on loopback at this moment.
+quint16 freeLoopbackPort();
+
+// HAProxy configured as the page says in front of servers a and b at these loopback ports,
+// checking their /health at the health ports, its desks' address on `front`; waits until
+// it sees both up. "" or the reason.
+QString startDocumentedBalancer(Balancer& balancer, const std::array<quint16, 2>& servers,
+                                const std::array<quint16, 2>& health, quint16 front);
+
 class FailoverRig {
 public:
     static const QString backend; // the documented backend's name

@@ -58,8 +58,8 @@ private Q_SLOTS:
         file.write(page.toUtf8());
         file.close();
 
-        const DocumentedBalancer read = documentedBalancer(file.fileName(), moves);
-        QCOMPARE(read.config, config);
+        const DocumentedBlock read = documentedBalancer(file.fileName(), moves);
+        QCOMPARE(read.text, config);
         QVERIFY2(failure.isEmpty() ? read.failure.isEmpty() : read.failure.contains(failure),
                  qPrintable(read.failure));
     }
