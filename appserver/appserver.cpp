@@ -32,6 +32,9 @@ void AppServer::start() {
                                      .toStdString());
     }
     if (metrics_) {
+        if (settings_.limits.tls) {
+            metrics_->setCertificateExpiry(settings_.limits.tls->localCertificate().expiryDate());
+        }
         metricsServer_ = std::make_unique<MetricsServer>(*metrics_, settings_.database,
                                                          [this] { readGauges(); });
         try {

@@ -96,7 +96,9 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
         return ds::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
-        return errorFor(call, ds::ErrorClass::Database, databaseFailureText(failure.cause()));
+        return errorFor(call, ds::ErrorClass::Database,
+                        failure.deskText().isEmpty() ? databaseFailureText(failure.cause())
+                                                     : failure.deskText());
     } catch (const ds::Error& failure) {
         return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {

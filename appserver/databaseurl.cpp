@@ -120,12 +120,42 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName,
                                .arg(attempted(url), driverMessage(db.lastError())));
     }
     if (sqlite) {
-        for (const char* pragma :
-             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
-            runPlain(db, QStringLiteral("configurar o SQLite"), QString::fromLatin1(pragma));
+        try {
+            for (const char* pragma :
+                 {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+                runPlain(db, QStringLiteral("configurar o SQLite"), QString::fromLatin1(pragma));
+            }
+        } catch (const StorageError& failure) {
+            // A folder that cannot be written fails here (WAL needs files beside the database).
+            throw StorageError(QStringLiteral("não foi possível usar o banco de dados (%1): %2")
+                                   .arg(attempted(url), QString::fromUtf8(failure.what())));
         }
     }
     return db;
+}
+
+void requireWritable(QSqlDatabase& db, const DatabaseUrl& url) {
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle) {
+        return;
+    }
+    // SQLite opens a file it may not write for reading, without a word; and with WAL files
+    // left read-only beside it, only taking the write lock tells.
+    QString refusal;
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        refusal = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+    } else {
+        try {
+            runPlain(db, QStringLiteral("reservar a gravação"), QStringLiteral("BEGIN IMMEDIATE"));
+            runPlain(db, QStringLiteral("reservar a gravação"), QStringLiteral("ROLLBACK"));
+        } catch (const StorageError& failure) {
+            refusal = QString::fromUtf8(failure.what());
+        }
+    }
+    if (!refusal.isEmpty()) {
+        throw StorageError(QStringLiteral("o banco de dados (%1) não aceita gravação: %2")
+                               .arg(attempted(url), refusal));
+    }
 }
 
 } // namespace appserver

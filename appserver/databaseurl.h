@@ -34,4 +34,9 @@ void reviveBeforeCall(QSqlDatabase& db, quint64& checked);
 QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName,
                           const DatabaseTimeouts* timeouts = nullptr);
 
+// Throws StorageError naming the file when an open SQLite database may only be read: its
+// file, or the WAL files beside it, are read-only (a read-only folder without them fails
+// openDatabase already). Takes the write lock for a moment. Nothing on PostgreSQL.
+void requireWritable(QSqlDatabase& db, const DatabaseUrl& url);
+
 } // namespace appserver

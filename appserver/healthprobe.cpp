@@ -2,11 +2,24 @@
 
 #include "boundquery.h"
 #include "calllog.h"
+#include "databasefile.h"
+#include "hotread.h"
+#include "programmestore.h"
 #include "storageerror.h"
 
 #include <QSqlQuery>
 
 namespace appserver {
+
+namespace {
+
+// One statement for all of them, which finds no row and reads none.
+QString readingEveryTable() {
+    return QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0")
+        .arg(ProgrammeStore::tables().join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 HealthProbe::HealthProbe(DatabaseUrl url, QString connectionName)
     : url_(std::move(url)), connectionName_(std::move(connectionName)) {}
@@ -20,9 +33,7 @@ bool HealthProbe::databaseAnswers() {
         if (!db_.isOpen()) {
             db_ = openDatabase(url_, connectionName_);
         }
-        runPlain(db_, QStringLiteral("verificar o banco de dados"),
-                 QStringLiteral("SELECT 1 FROM FILIAL WHERE 1 = 0"));
-        refuseReadOnly();
+        check();
         if (!std::exchange(answered_, true)) {
             qCInfo(lcServer) << "o banco de dados voltou a responder";
             noteDatabaseChange();
@@ -33,9 +44,21 @@ bool HealthProbe::databaseAnswers() {
             qCWarning(lcServer).noquote() << "verificação de saúde:" << failure.what();
             noteDatabaseChange();
         }
-        drop();
+        // A SQLite file does not go away and come back as a server does; the connection is
+        // kept on the file the workers have open, so a file moved over its path fails every
+        // probe, as it fails every write.
+        if (!sqliteHandle(db_)) {
+            drop();
+        }
         return false;
     }
+}
+
+void HealthProbe::check() {
+    static const QString tables = readingEveryTable();
+    runPlain(db_, QStringLiteral("verificar as tabelas das chamadas"), tables);
+    requireFileInPlace(db_);
+    refuseReadOnly();
 }
 
 // A standby (or a promotion not yet done) answers reads but fails every change: the server

@@ -1,10 +1,11 @@
 #pragma once
 // Whether the server's database answers, on a connection of the probe's own: opened when
-// needed and dropped after a failure, so the next probe connects afresh and sees the
-// database come back. The probe reads a table of the schema, so a database that lost
-// its tables fails it too, and so does one that takes no writes (a standby). Each probe
-// waits for the database as long as its driver does. When the answer changes, the workers
-// check their own connections before their next call.
+// needed and, on PostgreSQL, dropped after a failure, so the next probe connects afresh and
+// sees the database come back. Its checks (check()) are what every desk's call needs: each
+// table the calls use is there, a SQLite file is still the one at its path, and the database
+// takes writes (not a standby). Each probe waits for the database as long as its driver
+// does. When the answer changes, the workers check their own connections before their next
+// call.
 #include "databaseurl.h"
 
 #include <QSqlDatabase>
@@ -22,6 +23,8 @@ public:
     bool databaseAnswers();
 
 private:
+    // Throws StorageError with the reason of the first check that fails.
+    void check();
     void refuseReadOnly();
     void drop();
 

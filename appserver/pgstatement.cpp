@@ -55,8 +55,9 @@ QByteArray textOf(const QVariant& value) {
 
 StorageError failureOf(const QString& step, const PGresult* result) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return StorageError(step, QSqlError(QString(), QString(), QSqlError::StatementError,
-                                        QString::fromLatin1(state)));
+    const char* message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return StorageError(step, QSqlError(QString(), QString::fromUtf8(message),
+                                        QSqlError::StatementError, QString::fromLatin1(state)));
 }
 
 } // namespace

@@ -31,6 +31,10 @@ void exportTo(QSqlDatabase& server, const DatabaseUrl& url) {
 }
 
 void prepare(QSqlDatabase& db, const ServerSettings& settings) {
+    // Serving and seeding write; the audit and the export only read the server's database.
+    if (!settings.audit && !settings.exportLocal) {
+        requireWritable(db, settings.database);
+    }
     createSchema(db);
     if (settings.seedFlights) {
         const SeedSummary summary = seedDemo(db, *settings.seedFlights, QDate::currentDate());

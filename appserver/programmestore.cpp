@@ -84,6 +84,13 @@ const QString& ProgrammeStore::classesStatement() {
     return selectClassesAt;
 }
 
+const QStringList& ProgrammeStore::tables() {
+    static const QStringList names{QStringLiteral("PROGSERV"),    QStringLiteral("COMPANHIA"),
+                                   QStringLiteral("VOOPROGSERV"), QStringLiteral("BASE"),
+                                   QStringLiteral("SIGLACOMP"),   QStringLiteral("AUDITPROGSERV")};
+    return names;
+}
+
 HotRead& ProgrammeStore::runPrepared(const QString& step, const QString& statement,
                                      const QVariantList& values) {
     auto found = prepared_.find(statement);

@@ -55,6 +55,9 @@ public:
     // the second), for benchmarks that run the same statements their own way.
     static const QString& flightsStatement();
     static const QString& classesStatement();
+    // Every table the calls below read or write, the audit trail's included: what a health
+    // check must find.
+    static const QStringList& tables();
 
     // Pending programmes of a branch for the company with that acronym, by number; an
     // empty number lists them all, any other keeps just that one.

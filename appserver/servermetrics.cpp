@@ -92,6 +92,11 @@ ServerMetrics::ServerMetrics()
                       .Help("1 quando o banco de dados respondeu à última verificação.")
                       .Register(*registry_)
                       .Add({})),
+      certificateExpiry_(prometheus::BuildGauge()
+                             .Name("mac_appserver_tls_certificate_expiry_timestamp_seconds")
+                             .Help("Vencimento do certificado TLS do servidor, em segundos "
+                                   "desde 1970 (UTC).")
+                             .Register(*registry_)),
       acceptFailures_(prometheus::BuildCounter()
                           .Name("mac_appserver_accept_failures_total")
                           .Help("Conexões que não puderam ser aceitas (em geral por falta de "
@@ -154,6 +159,10 @@ void ServerMetrics::setQueueDepth(int worker, int waiting) {
 
 void ServerMetrics::setDatabaseUp(bool up) {
     databaseUp_.Set(up ? 1 : 0);
+}
+
+void ServerMetrics::setCertificateExpiry(const QDateTime& expiry) {
+    certificateExpiry_.Add({}).Set(double(expiry.toSecsSinceEpoch()));
 }
 
 std::string ServerMetrics::exposition() const {

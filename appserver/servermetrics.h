@@ -7,6 +7,7 @@
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <atomic>
@@ -51,6 +52,8 @@ public:
     void setOpenConnections(int open);
     void setQueueDepth(int worker, int waiting);
     void setDatabaseUp(bool up);
+    // The TLS certificate's expiry; the series exists only once set (a server with TLS).
+    void setCertificateExpiry(const QDateTime& expiry);
 
     // Every metric in Prometheus' text exposition format.
     std::string exposition() const;
@@ -66,6 +69,7 @@ private:
     prometheus::Gauge& openConnections_;
     prometheus::Family<prometheus::Gauge>& queueDepth_;
     prometheus::Gauge& databaseUp_;
+    prometheus::Family<prometheus::Gauge>& certificateExpiry_;
     prometheus::Counter& acceptFailures_;
 };
 

@@ -1,13 +1,27 @@
 #include "transaction.h"
 
+#include "databasefile.h"
+#include "hotread.h"
 #include "pgstatement.h"
 #include "storageerror.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace appserver {
 
 namespace {
+
+// Qt's SQLite driver reports a failed commit without the engine's code; the handle still
+// holds it until the next statement.
+QSqlError withEngineCode(const QSqlError& error, const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    if (!error.nativeErrorCode().isEmpty() || !handle) {
+        return error;
+    }
+    return QSqlError(error.driverText(), error.databaseText(), error.type(),
+                     QString::number(sqlite3_extended_errcode(handle)));
+}
 
 // After a failed COMMIT: a connection still open means the server answered it with an
 // error, having rolled back; a connection gone may have taken the COMMIT with it after the
@@ -68,6 +82,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+    requireFileInPlace(db_); // rolled back by the destructor
     open_ = false;
     const CommitWarnings warnings(PgStatement::handleOf(db_));
     const bool committed = db_.commit();
@@ -78,7 +93,8 @@ void Transaction::commit() {
                            StorageError::Cause::OutcomeUnknown);
     }
     if (!committed) {
-        const StorageError failure(QStringLiteral("confirmar a transação"), db_.lastError());
+        const StorageError failure(QStringLiteral("confirmar a transação"),
+                                   withEngineCode(db_.lastError(), db_));
         const bool failed = commitSurelyFailed(db_);
         db_.rollback();
         if (!failed) {

@@ -1,6 +1,7 @@
 #pragma once
 // One database transaction: begun on construction, rolled back on destruction unless
-// committed, so a refusal or an exception leaves nothing behind.
+// committed, so a refusal or an exception leaves nothing behind. A SQLite commit is refused
+// when the database file has left its path (databasefile.h).
 #include <QSqlDatabase>
 
 namespace appserver {

@@ -109,9 +109,13 @@ void endWithThisProcess(QProcess& process, rlimit descriptorLimit) {
 }
 
 int runServerCommand(const QStringList& arguments, QString* output,
-                     const QProcessEnvironment& environment) {
+                     const QProcessEnvironment& environment,
+                     const std::function<void()>& childSetup) {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup) {
+        process.setChildProcessModifier(childSetup);
+    }
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(MAC_APPSERVER_BIN), arguments);
     if (!process.waitForFinished(60000)) {

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 class ServerProcess {
 public:
@@ -58,7 +59,9 @@ private:
 void endWithThisProcess(QProcess& process, rlimit descriptorLimit = {0, 0});
 
 // Runs the binary to completion with these arguments and environment; its exit code, or
-// -1. output receives stdout and stderr.
+// -1. output receives stdout and stderr. childSetup, when given, runs in the child just
+// before the binary starts.
 int runServerCommand(
     const QStringList& arguments, QString* output = nullptr,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()>& childSetup = {});

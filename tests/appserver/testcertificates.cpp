@@ -27,24 +27,47 @@ bool TestCertificates::write(const QString& name, const QByteArray& content) {
     return true;
 }
 
-// The expired one needs dates in the past, which only `openssl ca` sets.
+bool TestCertificates::signDated(const QString& request, const QString& certificate,
+                                 const QDateTime& from, const QDateTime& until,
+                                 const QStringList& extra) {
+    // `openssl ca`, unlike `x509`, takes any dates, past ones too; it keeps a register of
+    // what it signed, which this folder holds.
+    QFile index(dir_.filePath(QStringLiteral("index.txt")));
+    if (!write(QStringLiteral("ca.cnf"),
+               "[ca]\ndefault_ca = dated\n[dated]\ndatabase = index.txt\n"
+               "new_certs_dir = .\nserial = ca.srl\ndefault_md = sha256\n"
+               "policy = any\nunique_subject = no\n[any]\ncommonName = supplied\n") ||
+        !index.open(QIODevice::Append)) {
+        failure_ = QStringLiteral("openssl ca's files not written");
+        return false;
+    }
+    index.close();
+    const auto date = [](const QDateTime& time) {
+        return time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss'Z'"));
+    };
+    return openssl(QStringList{"ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile",
+                               "ca.key", "-in", request, "-out", certificate, "-notext",
+                               "-startdate", date(from), "-enddate", date(until)} +
+                   extra);
+}
+
 bool TestCertificates::makeDeskCertificates() {
-    const QByteArray authorityConfiguration = "[ca]\ndefault_ca = test\n"
-                                              "[test]\ndatabase = index.txt\n"
-                                              "new_certs_dir = .\nserial = serial.txt\n"
-                                              "default_md = sha256\npolicy = any\n"
-                                              "[any]\ncommonName = supplied\n";
-    return write(QStringLiteral("ca.cnf"), authorityConfiguration) &&
-           write(QStringLiteral("index.txt"), {}) && write(QStringLiteral("serial.txt"), "01\n") &&
-           openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "desk.key", "-out",
+    const QDateTime longAgo(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "desk.key", "-out",
                     "desk.csr", "-subj", "/CN=" + deskName()}) &&
            openssl({"x509", "-req", "-in", "desk.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                     "-CAcreateserial", "-days", "2", "-out", "desk-trusted.pem"}) &&
            openssl({"x509", "-req", "-in", "desk.csr", "-CA", "other-ca.pem", "-CAkey",
                     "other-ca.key", "-CAcreateserial", "-days", "2", "-out", "desk-other.pem"}) &&
-           openssl({"ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile", "ca.key",
-                    "-in", "desk.csr", "-out", "desk-expired.pem", "-notext", "-startdate",
-                    "20200101000000Z", "-enddate", "20200102000000Z"});
+           signDated("desk.csr", "desk-expired.pem", longAgo, longAgo.addDays(1), {});
+}
+
+bool TestCertificates::makeDated(const QString& name, const QDateTime& from,
+                                 const QDateTime& until) {
+    return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                    name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+           signDated(name + ".csr", name + ".pem", from, until, {"-extfile", "server.ext"}) &&
+           QFile::setPermissions(file(name + ".key"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool TestCertificates::make() {

@@ -1,8 +1,10 @@
 #pragma once
 // Certificates made at test time with the openssl command: an authority, a server
-// certificate it signed for 127.0.0.1 (with its key), a second authority, and desk
-// certificates for one desk name and key: signed by the first authority, by the second,
-// and by the first but expired long ago. Nothing is stored in the repository.
+// certificate it signed for 127.0.0.1 (with its key), a second authority, desk
+// certificates for one desk name and key (signed by the first authority, by the second,
+// and by the first but expired long ago), and on request more server certificates with
+// chosen dates. Nothing is stored in the repository.
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,6 +18,12 @@ public:
     QString otherAuthority() const { return dir_.filePath(QStringLiteral("other-ca.pem")); }
     QString serverCertificate() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString serverKey() const { return dir_.filePath(QStringLiteral("server.key")); }
+    QString otherAuthorityKey() const { return dir_.filePath(QStringLiteral("other-ca.key")); }
+
+    // After make(): a server certificate NAME.pem valid from `from` until `until`, signed by
+    // the authority for 127.0.0.1, and its key NAME.key (readable by its owner only).
+    bool makeDated(const QString& name, const QDateTime& from, const QDateTime& until);
+    QString file(const QString& name) const { return dir_.filePath(name); }
 
     // The desk name in the desk certificates' subject.
     static QString deskName() { return QStringLiteral("balcao-cert"); }
@@ -29,6 +37,9 @@ private:
     bool openssl(const QStringList& arguments);
     bool write(const QString& name, const QByteArray& content);
     bool makeDeskCertificates();
+    // Signs the request with the authority for the dates given, past ones too.
+    bool signDated(const QString& request, const QString& certificate, const QDateTime& from,
+                   const QDateTime& until, const QStringList& extra);
 
     QTemporaryDir dir_;
     QString failure_;

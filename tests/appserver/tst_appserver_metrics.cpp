@@ -1,11 +1,14 @@
 // The administrator's HTTP address of the server binary (--metrics-listen): calls counted by
 // method and outcome with their durations, refusals by cause, open connections, and the
-// health answer a balancer probes, which follows the database down and back up.
+// health answer a balancer probes, which follows the database down and back up and fails
+// without any table the calls use.
 #include "backends.h"
+#include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
 #include "wireclient.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -111,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(httpGet(port_, "/health").status, 200);
         QCOMPARE(seriesValue(scrape(), "mac_appserver_database_up"), 1.0);
         if (backend_->database->db().driverName() != QLatin1String("QPSQL")) {
-            QSKIP("a SQLite file cannot become unreachable while the server runs");
+            QSKIP("a SQLite file that goes away is tst_appserver_databasefile's case");
         }
         const QList<ds::Variant> flights{"GRU", "0101", "0000000001"};
         WireClient desk;
@@ -136,6 +139,35 @@ private Q_SLOTS:
         QVERIFY(another.connectTo(backend_->server->port()));
         QVERIFY(another.hello());
         QCOMPARE(answerOf(another.call("GetVooProgServ", flights)).rows().size(), 3);
+    }
+
+    // A call fails on any table it uses that is gone, so the balancer must be told too.
+    void healthFailsWithoutAnyTableOfTheCalls_data() {
+        QTest::addColumn<QString>("table");
+        for (const char* table :
+             {"PROGSERV", "COMPANHIA", "VOOPROGSERV", "BASE", "SIGLACOMP", "AUDITPROGSERV"}) {
+            QTest::newRow(table) << QString::fromLatin1(table);
+        }
+    }
+
+    void healthFailsWithoutAnyTableOfTheCalls() {
+        QFETCH(QString, table);
+        QCOMPARE(httpGet(port_, "/health").status, 200);
+        const QString renamed = table + QStringLiteral("_FORA");
+        appserver::runPlain(backend_->database->db(), QStringLiteral("renomear"),
+                            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, renamed));
+        auto back = qScopeGuard([&] {
+            appserver::runPlain(backend_->database->db(), QStringLiteral("renomear de volta"),
+                                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
+        });
+        const HttpAnswer without = httpGet(port_, "/health");
+        QCOMPARE(without.status, 503);
+        QVERIFY2(backend_->server->log().contains(table, Qt::CaseInsensitive),
+                 qPrintable(backend_->server->log()));
+        back.dismiss();
+        appserver::runPlain(backend_->database->db(), QStringLiteral("renomear de volta"),
+                            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
+        QCOMPARE(httpGet(port_, "/health").status, 200);
     }
 
     void otherPathsAreNotFound() {

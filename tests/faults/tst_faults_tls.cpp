@@ -3,9 +3,12 @@
 // desk at a TLS server and a TLS desk at a plain server all fail with a clear message; the
 // key never shows in the server's log; a handshake left unfinished is closed at the hello
 // deadline; a desk's certificate from its settings proves it where the server trusts its
-// authority; bad TLS settings stop the server at start-up.
+// authority; bad TLS settings (a key that is not the certificate's, a certificate expired
+// or not yet valid) stop the server at start-up, and one about to expire or a key others
+// can read are warned about.
 #include "deskconnection.h"
 #include "deskdatabase.h"
+#include "metricsscrape.h"
 #include "serverprocess.h"
 #include "sessionprotocol.h"
 #include "testcertificates.h"
@@ -16,7 +19,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSslCertificate>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +52,11 @@ private Q_SLOTS:
         if (!QSslSocket::supportsSsl()) {
             QSKIP("Qt has no TLS backend here");
         }
-        QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY2(certificates_.make() &&
+                     certificates_.makeDated("expired", now.addDays(-60), now.addSecs(-60)) &&
+                     certificates_.makeDated("later", now.addDays(1), now.addDays(60)),
+                 qPrintable(certificates_.failure()));
     }
 
     void cleanup() { ds::SetTlsCaFile({}); }
@@ -221,31 +230,85 @@ private Q_SLOTS:
 
     void badTlsSettingsStopTheServer_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("message"); // every piece in the output
         QTest::newRow("certificate without key")
-            << QStringList{"--tls-cert", "CERT"} << QStringLiteral("vão juntos");
+            << QStringList{"--tls-cert", "@cert"} << QStringList{"vão juntos"};
         QTest::newRow("certificate unreadable")
-            << QStringList{"--tls-cert", "/nonexistent.pem", "--tls-key", "KEY"}
-            << QStringLiteral("certificado TLS ilegível");
-        QTest::newRow("key is no key") << QStringList{"--tls-cert", "CERT", "--tls-key", "CERT"}
-                                       << QStringLiteral("chave TLS ilegível");
+            << QStringList{"--tls-cert", "/nonexistent.pem", "--tls-key", "@key"}
+            << QStringList{"certificado TLS ilegível"};
+        QTest::newRow("key is no key") << QStringList{"--tls-cert", "@cert", "--tls-key", "@cert"}
+                                       << QStringList{"chave TLS ilegível"};
+        QTest::newRow("key of another certificate")
+            << QStringList{"--tls-cert", "@cert", "--tls-key", "@foreignkey"}
+            << QStringList{"a chave TLS @foreignkey não é a do certificado @cert"};
+        QTest::newRow("certificate expired")
+            << QStringList{"--tls-cert", "@expired.pem", "--tls-key", "@expired.key"}
+            << QStringList{"certificado TLS vencido em", "@expired.pem"};
+        QTest::newRow("certificate not yet valid")
+            << QStringList{"--tls-cert", "@later.pem", "--tls-key", "@later.key"}
+            << QStringList{"certificado TLS ainda não válido (vale a partir de", "@later.pem"};
         QTest::newRow("client authority unreadable")
-            << QStringList{"--tls-cert",   "CERT",      "--tls-key",       "KEY",
+            << QStringList{"--tls-cert",   "@cert",     "--tls-key",       "@key",
                            "--desks-file", "/dev/null", "--tls-client-ca", "/nonexistent.pem"}
-            << QStringLiteral("autoridade dos certificados de estação ilegível");
+            << QStringList{"autoridade dos certificados de estação ilegível"};
         QTest::newRow("client authority without a desk list")
-            << QStringList{"--tls-cert", "CERT", "--tls-key", "KEY", "--tls-client-ca", "CERT"}
-            << QStringLiteral("--tls-client-ca exige --desks-file");
+            << QStringList{"--tls-cert", "@cert", "--tls-key", "@key", "--tls-client-ca", "@cert"}
+            << QStringList{"--tls-client-ca exige --desks-file"};
     }
 
     void badTlsSettingsStopTheServer() {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, message);
-        arguments.replaceInStrings(QStringLiteral("CERT"), certificates_.serverCertificate());
-        arguments.replaceInStrings(QStringLiteral("KEY"), certificates_.serverKey());
+        QFETCH(QStringList, message);
+        for (QStringList* texts : {&arguments, &message}) {
+            texts->replaceInStrings(QStringLiteral("@cert"), certificates_.serverCertificate());
+            texts->replaceInStrings(QStringLiteral("@key"), certificates_.serverKey());
+            texts->replaceInStrings(QStringLiteral("@foreignkey"),
+                                    certificates_.otherAuthorityKey());
+            texts->replaceInStrings(QRegularExpression(QStringLiteral("^@")),
+                                    certificates_.file(QString()) + QLatin1Char('/'));
+        }
         QString output;
         QCOMPARE(runServerCommand(QStringList{"--db", db_.url()} + arguments, &output), 2);
-        QVERIFY2(output.contains(message), qPrintable(output));
+        for (const QString& piece : message) {
+            QVERIFY2(output.contains(piece), qPrintable(output));
+        }
+    }
+
+    // What still works but soon will not, or lets others read the key, is logged at start;
+    // the expiry is in the metrics in any case.
+    void whatWillSoonFailIsWarnedAbout_data() {
+        QTest::addColumn<int>("daysLeft");
+        QTest::addColumn<bool>("othersRead");
+        QTest::newRow("expiring, key readable by all") << 10 << true;
+        QTest::newRow("a year left, key private") << 365 << false;
+    }
+
+    void whatWillSoonFailIsWarnedAbout() {
+        QFETCH(int, daysLeft);
+        QFETCH(bool, othersRead);
+        const QString name = QStringLiteral("days%1").arg(daysLeft);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY2(certificates_.makeDated(name, now.addDays(-1), now.addDays(daysLeft)),
+                 qPrintable(certificates_.failure()));
+        const QString certificate = certificates_.file(name + ".pem");
+        const QString key = certificates_.file(name + ".key");
+        if (othersRead) {
+            QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        }
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), {"--tls-cert", certificate, "--tls-key", key,
+                                          "--metrics-listen", "127.0.0.1:0"}),
+                 qPrintable(server.failure()));
+        const QString log = server.log();
+        const QString expiring = QStringLiteral("o certificado TLS %1 vence em").arg(certificate);
+        const QString readable = QStringLiteral("a chave TLS %1 pode ser lida").arg(key);
+        QVERIFY2(log.contains(expiring) == (daysLeft < 30), qPrintable(log));
+        QVERIFY2(log.contains(readable) == othersRead, qPrintable(log));
+        const HttpAnswer metrics = httpGet(metricsPortOf(server), "/metrics");
+        QCOMPARE(
+            seriesValue(metrics.body, "mac_appserver_tls_certificate_expiry_timestamp_seconds"),
+            double(QSslCertificate::fromPath(certificate).first().expiryDate().toSecsSinceEpoch()));
     }
 };
 
