@@ -4,6 +4,24 @@
 #include "server/callpattern.h"
 #include "vcl/dialogs.h"
 #include "velmora/busyanimation.h"
+#include "velmora/services.h"
+#include "wire/wire_error.h"
+
+namespace {
+
+// An error answer's text says what became of the change (another desk holds the programme,
+// the outcome is unknown and the next reload shows it), so the operator reads it before the
+// screen's own report, as the text of a refused result is read.
+void showServersWords(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ds::RemoteError& error) {
+        velmora::MensErro(QString::fromUtf8(error.what()), false);
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
     using namespace vcl;
@@ -23,6 +41,7 @@ void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
         // Hiding is a no-op when the call's own bracket already hid the animation. The
         // report's abort, not the caught failure, leaves the handler.
         velmora::DeactiveShowAvi();
+        showServersWords(std::current_exception());
         reportKey("NCancelado");
     }
     // The server has cancelled the programme, so nothing from here on is reported as a

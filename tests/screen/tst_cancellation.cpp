@@ -4,6 +4,7 @@
 #include "screenfixture.h"
 #include "vcl/exceptions.h"
 #include "velmora/busyanimation.h"
+#include "wire/wire_error.h"
 
 #include <QTableView>
 #include <QTest>
@@ -134,6 +135,35 @@ private Q_SLOTS:
         QCOMPARE(l.form->cdsVooProgServ->CurrentRow(), 1);
         QVERIFY(l.form->sbtConfirma->Enabled());
         QCOMPARE(l.f.focusWidget(), l.form->dbgVooProgServ->View());
+    }
+
+    // An error answer says what became of the change; the operator reads it before the
+    // screen's own report, as a refused result's text.
+    void anErrorAnswerIsReadBeforeTheFailureReport_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("locked") << QStringLiteral(
+            "A programação está sendo alterada por outra estação; tente de novo. Nada foi "
+            "alterado.");
+        QTest::newRow("outcome unknown")
+            << QStringLiteral("Não foi possível confirmar se a alteração foi gravada: a "
+                              "conexão com o banco de dados caiu durante a confirmação; confira "
+                              "a programação, a próxima consulta mostra como ela ficou.");
+    }
+    void anErrorAnswerIsReadBeforeTheFailureReport() {
+        QFETCH(QString, text);
+        Loaded l;
+        l.f.server.on(QStringLiteral("SetVooProgServ"), [text](const support::RecordedCall&) {
+            return support::Reply::Failure(QString::fromLatin1(ds::ErrorClass::Database), text);
+        });
+        l.f.dialogs.answer(vcl::mrYes);
+        l.clickConfirm();
+        QCOMPARE(
+            l.f.dialogs.texts(),
+            QStringList({QStringLiteral("Deseja cancelar a programação de serviços?"), text,
+                         QStringLiteral("Não foi possível cancelar a programação de serviço.")}));
+        QCOMPARE(velmora::BusyDepth(), 0);
+        QCOMPARE(l.form->medProg->Text(), QStringLiteral("0000000007"));
+        QVERIFY(l.form->sbtConfirma->Enabled());
     }
 
     void aBrokenConnectionIsReportedTheSameWay() {
