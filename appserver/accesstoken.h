@@ -10,5 +10,11 @@ namespace appserver {
 QByteArray tokenDigest(const QString& token);
 // Equal digests; the time depends on their lengths only.
 bool sameDigest(const QByteArray& a, const QByteArray& b);
+// Raises portuguese::OperatorError for a token longer than a hello may carry.
+void checkTokenLength(const QString& token);
+// The token the file holds (surrounding blanks and the final newline are not part of it);
+// raises portuguese::OperatorError naming the file when it cannot be read, is empty or
+// holds too long a token. The token itself is never in a message.
+QString readTokenFile(const QString& path);
 
 } // namespace appserver

@@ -35,9 +35,16 @@ public:
     AppServer(const ServeSettings& settings, const ModuleRegistry& registry);
     ~AppServer();
 
-    // Opens the workers' database connections and starts listening; throws StorageError
-    // or std::runtime_error.
+    // Binds the desks' address; throws std::runtime_error when it cannot. Called before
+    // anything opens the database, so a server that cannot listen opens no connection;
+    // no desk is accepted before start().
+    void listen();
+    // Listens (if not yet), opens the workers' database connections and serves; throws
+    // StorageError or std::runtime_error.
     void start();
+    // Stops accepting and lets every connection have the calls it sent answered, then
+    // closes it (Worker::drain), for at most graceMs; the connections still open then.
+    int drain(int graceMs);
     // Stops accepting, ends every session and joins the workers.
     void stop();
 
@@ -47,6 +54,7 @@ public:
     quint16 metricsPort() const { return metricsServer_ ? metricsServer_->port() : 0; }
 
 private:
+    int openConnections() const;
     // Runs on the metrics server's thread while the workers stand.
     void readGauges();
 

@@ -36,6 +36,10 @@ ds::DataPacket rowsOf(QSqlDatabase& database, const common::LocalTable& table) {
 
 CacheModule::CacheModule(QSqlDatabase database) : database_(std::move(database)) {}
 
+QStringList CacheModule::methodNames() {
+    return {getTabelaLocal};
+}
+
 bool CacheModule::offers(const QString& method) const {
     return method == getTabelaLocal;
 }

@@ -8,6 +8,7 @@
 #include "remotedatamodule.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 namespace appserver {
 
@@ -21,6 +22,8 @@ public:
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override { return offers(method); }
+    // The names offers() takes.
+    static QStringList methodNames();
 
 private:
     QSqlDatabase database_;

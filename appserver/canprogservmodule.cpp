@@ -56,6 +56,10 @@ bool CanProgServModule::offers(const QString& method) const {
     return methods().contains(method);
 }
 
+QStringList CanProgServModule::methodNames() {
+    return methods().keys();
+}
+
 bool CanProgServModule::readsOnly(const QString& method) const {
     const auto found = methods().constFind(method);
     return found != methods().constEnd() && found->readsOnly;

@@ -40,6 +40,8 @@ public:
     // repeat without arguments the branch of the call it repeats.
     QStringList branchesNamed(const QString& method,
                               const QList<ds::Variant>& arguments) const override;
+    // The names offers() takes.
+    static QStringList methodNames();
 
 private:
     struct MethodEntry;

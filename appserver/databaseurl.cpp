@@ -130,6 +130,11 @@ QSqlDatabase openDatabase(const DatabaseUrl& url, const QString& connectionName,
             throw StorageError(QStringLiteral("não foi possível usar o banco de dados (%1): %2")
                                    .arg(attempted(url), QString::fromUtf8(failure.what())));
         }
+    } else {
+        // libpq writes the server's notices ("already exists, skipping" for each table the
+        // schema finds) straight to stderr, outside the log.
+        runPlain(db, QStringLiteral("configurar o PostgreSQL"),
+                 QStringLiteral("SET client_min_messages = warning"));
     }
     return db;
 }

@@ -49,7 +49,7 @@ const char* causeLabel(AccessCause cause) {
     return textOf(cause).label;
 }
 
-AccessPolicy::AccessPolicy(QByteArray sharedTokenDigest, std::shared_ptr<DeskList> desks)
+AccessPolicy::AccessPolicy(Rotatable<QByteArray> sharedTokenDigest, std::shared_ptr<DeskList> desks)
     : sharedTokenDigest_(std::move(sharedTokenDigest)), desks_(std::move(desks)) {}
 
 std::variant<ProvenDesk, AccessRefusal> AccessPolicy::admit(const QString& token,
@@ -90,7 +90,8 @@ std::variant<ProvenDesk, AccessRefusal> AccessPolicy::check(const QString& token
         desk.grant = *entry;
         return desk;
     }
-    if (!table && sharedTokenDigest_.isEmpty()) {
+    const QByteArray shared = sharedTokenDigest_.current();
+    if (!table && shared.isEmpty()) {
         return desk;
     }
     if (token.isEmpty()) {
@@ -103,7 +104,7 @@ std::variant<ProvenDesk, AccessRefusal> AccessPolicy::check(const QString& token
         desk.grant = *entry;
         return desk;
     }
-    if (sameDigest(sharedTokenDigest_, digest)) {
+    if (sameDigest(shared, digest)) {
         return desk;
     }
     return refusal(AccessCause::WrongToken);

@@ -10,6 +10,7 @@
 #include "audittrail.h"
 #include "desklist.h"
 #include "failurethrottle.h"
+#include "rotatable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,8 +57,9 @@ class AccessPolicy {
 public:
     // Asks for nothing: every connection gets every branch.
     AccessPolicy() = default;
-    // sharedTokenDigest: empty when there is no shared token; desks: nullptr when no list.
-    AccessPolicy(QByteArray sharedTokenDigest, std::shared_ptr<DeskList> desks);
+    // sharedTokenDigest: the shared token's, empty when there is none (a copy shares its
+    // replacements on a reload); desks: nullptr when no list.
+    AccessPolicy(Rotatable<QByteArray> sharedTokenDigest, std::shared_ptr<DeskList> desks);
 
     // The hello's credential checked. declared: who the desk says it is and its address.
     std::variant<ProvenDesk, AccessRefusal>
@@ -69,14 +71,15 @@ public:
     static std::optional<AccessRefusal> checkBranches(const ProvenDesk& desk,
                                                       const QStringList& branches);
 
-    DeskList* desks() const { return desks_.get(); }
+    const Rotatable<QByteArray>& sharedTokenDigest() const { return sharedTokenDigest_; }
+    const std::shared_ptr<DeskList>& desks() const { return desks_; }
 
 private:
     std::variant<ProvenDesk, AccessRefusal> check(const QString& token,
                                                   const PeerCertificate& certificate,
                                                   const DeskOrigin& declared) const;
 
-    QByteArray sharedTokenDigest_;
+    Rotatable<QByteArray> sharedTokenDigest_;
     std::shared_ptr<DeskList> desks_;
     FailureThrottle throttle_;
 };

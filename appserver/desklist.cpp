@@ -167,19 +167,17 @@ std::variant<DeskTable, QString> DeskList::read() const {
     return table;
 }
 
-bool DeskList::reload() {
+QString DeskList::reload() {
     auto table = read();
     if (const auto* reason = std::get_if<QString>(&table)) {
-        qCWarning(lcServer).noquote() << *reason << "- a lista anterior continua valendo";
-        return false;
+        throw portuguese::OperatorError(*reason);
     }
     auto fresh = std::make_shared<const DeskTable>(std::get<DeskTable>(std::move(table)));
-    qCInfo(lcServer).noquote() << "lista de estações recarregada:" << fresh->size()
-                               << "estação(ões)";
+    const QString inForce = QStringLiteral("%1 estação(ões)").arg(fresh->size());
     const std::lock_guard lock(mutex_);
     table_ = std::move(fresh);
     generation_.fetch_add(1, std::memory_order_release);
-    return true;
+    return inForce;
 }
 
 std::shared_ptr<const DeskTable> DeskList::current() const {

@@ -61,8 +61,10 @@ public:
     explicit DeskList(QString path);
 
     // Reads the file again. A file that cannot be read or parsed leaves the list as it
-    // was; the reason goes to the log. True when the new list took effect.
-    bool reload();
+    // was and raises portuguese::OperatorError with the reason, which the one reload place
+    // logs (reloads.h).
+    // What is in force then: how many desks.
+    QString reload();
     std::shared_ptr<const DeskTable> current() const;
     // Counts the reloads that took effect, so a connection sees cheaply whether the grant
     // it holds may have changed.

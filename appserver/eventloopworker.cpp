@@ -58,6 +58,18 @@ void EventLoopWorker::closeAll() {
     }
 }
 
+void EventLoopWorker::drain() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            draining_ = true;
+            for (Session* session : findChildren<Session*>(Qt::FindDirectChildrenOnly)) {
+                session->drain();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void EventLoopWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
     awaitingHello_.ref();
@@ -78,7 +90,9 @@ void EventLoopWorker::createSession(qintptr socketDescriptor) {
         sessions_.deref();
         session->deleteLater();
     });
-    if (helloQueue_.size() > awaitingHelloCap_) {
+    if (draining_) {
+        session->drain();
+    } else if (helloQueue_.size() > awaitingHelloCap_) {
         helloQueue_.front()->drop();
     }
 }

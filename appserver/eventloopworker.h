@@ -19,6 +19,7 @@ public:
 
     void start(const DatabaseUrl& url) override;
     void stop() override;
+    void drain() override;
     void adopt(qintptr socketDescriptor) override;
 
 private:
@@ -34,6 +35,7 @@ private:
     QSqlDatabase database_;
     QThread thread_;
     QList<Session*> helloQueue_; // awaiting their hello, oldest first
+    bool draining_ = false;      // on the worker's thread
 };
 
 } // namespace appserver

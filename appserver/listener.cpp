@@ -64,7 +64,7 @@ void Listener::refuse(qintptr socketDescriptor) {
         socket->deleteLater();
         return;
     }
-    qCInfo(lcServer) << "conexão recusada: limite de" << maxConnections_ << "conexões";
+    qCDebug(lcConnections) << "conexão recusada: limite de" << maxConnections_ << "conexões";
     if (metrics_) {
         metrics_->countRefusal(busyClass);
     }

@@ -3,17 +3,21 @@
 #include "descriptorbudget.h"
 #include "desklist.h"
 #include "preparation.h"
+#include "serverlog.h"
 #include "serversettings.h"
-#include "terminationsignals.h"
+#include "serversignals.h"
+#include "settingsreloads.h"
 #include "wire/heapretention.h"
 #include "wire/timezone.h"
 
 #include "portuguese/qttexts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,11 +36,43 @@ void printNewDesk(const QString& name, const QString& branches) {
                         << "linha para a lista de estações: " << line << Qt::endl;
 }
 
+// Past the bound a worker may still be inside a database call (waiting for a lock) and
+// cannot be joined: the process ends without it, and the database undoes what the call
+// had begun.
+int stopServing(appserver::AppServer& server, const appserver::ServerSettings& settings, int code) {
+    const QString version = portuguese::programVersion();
+    qCInfo(appserver::lcServer).noquote()
+        << QStringLiteral("%1: parando; as chamadas em andamento têm até %2 ms para terminar")
+               .arg(appserver::stopSignalName())
+               .arg(settings.shutdownGraceMs);
+    QElapsedTimer clock;
+    clock.start();
+    if (const int left = server.drain(settings.shutdownGraceMs); left > 0) {
+        qCWarning(appserver::lcServer).noquote()
+            << QStringLiteral("mac-appserver %1 encerrado após %2 ms; conexões ainda ocupadas, "
+                              "sem resposta: %3")
+                   .arg(version)
+                   .arg(clock.elapsed())
+                   .arg(left);
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    server.stop();
+    qCInfo(appserver::lcServer).noquote()
+        << QStringLiteral("mac-appserver %1 encerrado em %2 ms: todas as chamadas respondidas")
+               .arg(version)
+               .arg(clock.elapsed());
+    return code;
+}
+
 int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
-    appserver::prepareDatabase(settings);
     if (settings.exportLocal || settings.seedOnly || settings.audit) {
+        appserver::prepareDatabase(settings);
         return 0;
     }
+    appserver::Reloads reloads;
+    appserver::addSettingsReloads(reloads, settings);
+    appserver::handleServerSignals(application, [&reloads] { reloads.reloadAll(); });
     const appserver::ModuleRegistry registry = appserver::standardModules();
     appserver::ServeSettings serve{settings.host,
                                    settings.port,
@@ -47,8 +83,14 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
                                    settings.maxAwaitingHello,
                                    settings.metricsListen};
     appserver::AppServer server(serve, registry);
+    // Before any database connection: a server that cannot listen opens none.
+    server.listen();
+    appserver::prepareDatabase(settings);
     server.start();
-    appserver::quitOnTerminationSignals(application);
+    qCInfo(appserver::lcServer).noquote()
+        << QStringLiteral("mac-appserver %1 iniciado em %2: %3")
+               .arg(portuguese::programVersion(), addressText(server.address(), server.port()),
+                    appserver::effectiveSettings(settings));
     if (server.metricsPort() != 0) {
         qCInfo(appserver::lcServer).noquote()
             << "métricas e verificação de saúde em http://" +
@@ -57,9 +99,7 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
     // Read by scripts and tests, so in English and in this form whatever the language.
     QTextStream(stdout) << "listening on " << addressText(server.address(), server.port())
                         << Qt::endl;
-    const int code = QCoreApplication::exec();
-    server.stop();
-    return code;
+    return stopServing(server, settings, QCoreApplication::exec());
 }
 
 } // namespace
@@ -69,6 +109,9 @@ int main(int argc, char** argv) {
     ds::RetainFreedHeap();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
+    if (appserver::installServerLog()) {
+        portuguese::setErrorLinePrefix(appserver::priorityPrefix(3));
+    }
     portuguese::installQtTexts();
     portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
                                         appserver::serverEnvironment());
@@ -95,7 +138,8 @@ int main(int argc, char** argv) {
     try {
         return serve(application, settings);
     } catch (const std::exception& failure) {
-        QTextStream(stderr) << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
+        QTextStream(stderr) << appserver::priorityPrefix(3)
+                            << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;
     }
 }

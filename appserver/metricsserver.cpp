@@ -54,14 +54,17 @@ void MetricsServer::start(const QHostAddress& host, quint16 port) {
                 return QHttpServerResponse(textFormat,
                                            QByteArray::fromStdString(metrics_.exposition()));
             });
-            e.http.route("/health", QHttpServerRequest::Method::Get, [this, &e] {
-                const bool up = e.probe.databaseAnswers();
-                metrics_.setDatabaseUp(up);
-                return up ? QHttpServerResponse(plainText, QByteArrayLiteral("ok\n"))
-                          : QHttpServerResponse(
-                                plainText, QStringLiteral("banco de dados inacessível\n").toUtf8(),
-                                QHttpServerResponse::StatusCode::ServiceUnavailable);
-            });
+            e.http.route(
+                "/health", QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Head,
+                [this, &e] {
+                    const bool up = e.probe.databaseAnswers();
+                    metrics_.setDatabaseUp(up);
+                    return up ? QHttpServerResponse(plainText, QByteArrayLiteral("ok\n"))
+                              : QHttpServerResponse(
+                                    plainText,
+                                    QStringLiteral("banco de dados inacessível\n").toUtf8(),
+                                    QHttpServerResponse::StatusCode::ServiceUnavailable);
+                });
             if (!e.tcp->listenSteadily(host, port)) {
                 failure = e.tcp->errorString();
                 endpoint_.reset();

@@ -3,6 +3,7 @@
 // neither a scrape nor a probe waits behind a desk's call:
 //   GET /metrics  every metric in Prometheus' text format
 //   GET /health   200 "ok" while the database answers, 503 otherwise: what a balancer probes
+//                 (HEAD the same, without the text)
 // Anything else is 404. Nothing here needs a login: listen on loopback, or on an
 // address only the monitoring and the balancer can reach.
 #include "databaseurl.h"

@@ -5,8 +5,13 @@
 
 namespace appserver {
 
-void ModuleRegistry::add(const QString& name, ModuleFactory factory) {
+void ModuleRegistry::add(const QString& name, ModuleFactory factory, const QStringList& methods) {
     factories_.insert(name, std::move(factory));
+    for (const QString& method : methods) {
+        if (!methods_.contains(method)) {
+            methods_.append(method);
+        }
+    }
 }
 
 std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
@@ -20,13 +25,19 @@ std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
 
 ModuleRegistry standardModules() {
     ModuleRegistry registry;
-    registry.add(QStringLiteral("MAC07000.rdmCanProgServ"), [](const ModuleContext& context) {
-        return std::make_unique<CanProgServModule>(context.database, context.formats, context.desk,
-                                                   context.deskGone);
-    });
-    registry.add(QLatin1String(CacheModule::kName), [](const ModuleContext& context) {
-        return std::make_unique<CacheModule>(context.database);
-    });
+    registry.add(
+        QStringLiteral("MAC07000.rdmCanProgServ"),
+        [](const ModuleContext& context) {
+            return std::make_unique<CanProgServModule>(context.database, context.formats,
+                                                       context.desk, context.deskGone);
+        },
+        CanProgServModule::methodNames());
+    registry.add(
+        QLatin1String(CacheModule::kName),
+        [](const ModuleContext& context) {
+            return std::make_unique<CacheModule>(context.database);
+        },
+        CacheModule::methodNames());
     return registry;
 }
 

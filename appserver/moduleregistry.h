@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,13 +28,17 @@ using ModuleFactory = std::function<std::unique_ptr<RemoteDataModule>(const Modu
 
 class ModuleRegistry {
 public:
-    void add(const QString& name, ModuleFactory factory);
+    // methods: the names the module offers, for the metrics to show from the start.
+    void add(const QString& name, ModuleFactory factory, const QStringList& methods = {});
+    // Every module's method names, once each.
+    QStringList methodNames() const { return methods_; }
     // nullptr when no module has that name.
     std::unique_ptr<RemoteDataModule> create(const QString& name,
                                              const ModuleContext& context) const;
 
 private:
     QHash<QString, ModuleFactory> factories_;
+    QStringList methods_;
 };
 
 // The registry with every module of this server.

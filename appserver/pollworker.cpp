@@ -119,6 +119,12 @@ void PollWorker::stop() {
     poll_ = wake_ = -1;
 }
 
+void PollWorker::drain() {
+    draining_ = true;
+    const quint64 one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+}
+
 void PollWorker::adopt(qintptr socketDescriptor) {
     sessions_.ref();
     awaitingHello_.ref();
@@ -170,6 +176,9 @@ void PollWorker::serve() {
         answerReceived();
         if (nowMs() >= nextSweepMs_) {
             sweep();
+        }
+        if (draining_ && !drainBegun_) {
+            beginDrain();
         }
         closed_.clear();
     }
@@ -223,8 +232,8 @@ void PollWorker::takeAdopted() {
         added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
         arm(added, SessionProtocol::Wait::Hello);
         watch(added);
-        if (added.events == 0) {
-            close(added); // the poll set refused it: nothing would ever be read
+        if (added.events == 0 || drainBegun_) {
+            close(added); // the poll set refused it, or the server is stopping
         }
     }
     while (helloQueue_.size() > size_t(awaitingHelloCap_)) {
@@ -313,6 +322,10 @@ void PollWorker::flush(Connection& connection) {
             answer(connection); // the frames already read wait no longer
             return;
         }
+        if (drainBegun_ && !connection.protocol.midMessage()) {
+            close(connection); // stopping: everything it sent is answered
+            return;
+        }
     }
     watch(connection);
 }
@@ -356,6 +369,31 @@ void PollWorker::sweep() {
         }
         connection->protocol.expire(connection->wait, connection->out);
         answer(*connection);
+    }
+}
+
+// What the desks sent before the drain, already in the kernel's buffers, is taken in and
+// answered now; a connection with nothing left to answer or send is closed, the others as
+// soon as that is so (flush()).
+void PollWorker::beginDrain() {
+    drainBegun_ = true;
+    std::vector<Connection*> open;
+    for (const auto& [fd, connection] : connections_) {
+        open.push_back(connection.get());
+    }
+    for (Connection* connection : open) {
+        if (!connection->protocol.welcomed()) {
+            close(*connection);
+        } else if (readFrom(*connection)) {
+            received_.push_back(connection);
+        }
+    }
+    answerReceived();
+    for (Connection* connection : open) {
+        if (connection->fd >= 0 && connection->pending() == 0 &&
+            !connection->protocol.midMessage()) {
+            close(*connection);
+        }
     }
 }
 

@@ -43,6 +43,7 @@ public:
 
     void start(const DatabaseUrl& url) override;
     void stop() override;
+    void drain() override;
     void adopt(qintptr socketDescriptor) override;
 
 private:
@@ -61,6 +62,7 @@ private:
     void watch(Connection& connection);
     void arm(Connection& connection, SessionProtocol::Wait wait);
     void sweep();
+    void beginDrain();
     void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
@@ -76,6 +78,8 @@ private:
     std::mutex mutex_; // guards adopted_
     std::vector<int> adopted_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> draining_{false};
+    bool drainBegun_ = false; // on the worker's thread
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
     std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
     std::vector<Connection*> received_; // this turn's, to answer; null once closed

@@ -1,5 +1,8 @@
 #include "servermetrics.h"
 
+#include "processmetrics.h"
+
+#include "portuguese/commandline.h"
 #include "wire/wire_error.h"
 
 #include <prometheus/counter.h>
@@ -17,9 +20,22 @@ namespace {
 
 std::atomic<quint64> nextId{1};
 
-// From a fast call on loopback to a query that waits for a lock.
+// From a fast call on loopback (tens of microseconds) to a query that waits for a lock.
 const prometheus::Histogram::BucketBoundaries durationBuckets{
-    0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 10};
+    0.00001, 0.000025, 0.00005, 0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01,
+    0.025,   0.05,     0.1,     0.25,   0.5,     1,      2.5,   5,      10};
+
+// What a call of a method the module has may end in, and one of a name it has not
+// (ServerMetrics::kOtherMethod); why a connection may end before its welcome.
+const char* const knownOutcomes[] = {"ok",
+                                     ds::ErrorClass::ArgumentCount,
+                                     ds::ErrorClass::ArgumentType,
+                                     ds::ErrorClass::Database,
+                                     ds::ErrorClass::Server,
+                                     ds::ErrorClass::FrameTooLarge};
+const char* const otherOutcomes[] = {ds::ErrorClass::UnknownMethod, ds::ErrorClass::ArgumentType};
+const char* const refusalCauses[] = {"EServerBusy", "EAccessDenied", ds::ErrorClass::UnknownModule,
+                                     ds::ErrorClass::Protocol, ds::ErrorClass::FrameTooLarge};
 
 } // namespace
 
@@ -53,7 +69,7 @@ thread_local ThreadSeries threadSeries;
 
 } // namespace
 
-ServerMetrics::ServerMetrics()
+ServerMetrics::ServerMetrics(const QStringList& knownMethods)
     : id_(nextId++), registry_(std::make_shared<prometheus::Registry>()),
       calls_(prometheus::BuildCounter()
                  .Name("mac_appserver_calls_total")
@@ -102,7 +118,28 @@ ServerMetrics::ServerMetrics()
                           .Help("Conexões que não puderam ser aceitas (em geral por falta de "
                                 "descritores de arquivo); cada uma é tentada de novo.")
                           .Register(*registry_)
-                          .Add({})) {}
+                          .Add({})),
+      process_(std::make_unique<ProcessMetrics>(*registry_)) {
+    const auto addMethod = [this](const std::string& method, const auto& outcomes) {
+        durations_.Add({{"method", method}}, durationBuckets);
+        for (const char* outcome : outcomes) {
+            calls_.Add({{"method", method}, {"outcome", outcome}});
+        }
+    };
+    for (const QString& method : knownMethods) {
+        addMethod(method.toStdString(), knownOutcomes);
+    }
+    addMethod(kOtherMethod, otherOutcomes);
+    for (const char* cause : refusalCauses) {
+        refusals_.Add({{"cause", cause}});
+    }
+    prometheus::BuildGauge()
+        .Name("mac_appserver_build_info")
+        .Help("Sempre 1; os rótulos dizem a versão do servidor e a do Qt em uso.")
+        .Register(*registry_)
+        .Add({{"version", portuguese::programVersion().toStdString()}, {"qt", qVersion()}})
+        .Set(1);
+}
 
 ServerMetrics::~ServerMetrics() = default;
 
@@ -159,6 +196,10 @@ void ServerMetrics::setQueueDepth(int worker, int waiting) {
 
 void ServerMetrics::setDatabaseUp(bool up) {
     databaseUp_.Set(up ? 1 : 0);
+}
+
+void ServerMetrics::sampleProcess() {
+    process_->sample();
 }
 
 void ServerMetrics::setCertificateExpiry(const QDateTime& expiry) {

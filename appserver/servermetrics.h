@@ -2,13 +2,17 @@
 // What the server counts for its administrator, in Prometheus' model (docs/operations.md
 // lists each metric): calls by method and outcome, their durations per method, open
 // connections, connections refused before their welcome, database failures, failed
-// accepts, and the workers' queues. Counting a call costs a few atomic operations: each worker
+// accepts, the workers' queues, the build and the process's own figures
+// (processmetrics.h). Every series of a known method, outcome and refusal cause is there at
+// 0 from the start, so the first of each shows in increase() and rate(). Counting a call
+// costs a few atomic operations: each worker
 // thread keeps the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
 #include "remotedatamodule.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -24,13 +28,16 @@ class Registry;
 
 namespace appserver {
 
+class ProcessMetrics;
+
 class ServerMetrics {
 public:
     // The method label of a name the desk's module does not have: desks choose method
     // names, and each label value is a series the server keeps for good.
     static constexpr const char* kOtherMethod = "outro";
 
-    ServerMetrics();
+    // knownMethods: the names the modules offer (ModuleRegistry::methodNames).
+    explicit ServerMetrics(const QStringList& knownMethods = {});
     ~ServerMetrics();
     ServerMetrics(const ServerMetrics&) = delete;
     ServerMetrics& operator=(const ServerMetrics&) = delete;
@@ -52,6 +59,8 @@ public:
     void setOpenConnections(int open);
     void setQueueDepth(int worker, int waiting);
     void setDatabaseUp(bool up);
+    // Reads the process's figures; on the one thread that serves the scrapes.
+    void sampleProcess();
     // The TLS certificate's expiry; the series exists only once set (a server with TLS).
     void setCertificateExpiry(const QDateTime& expiry);
 
@@ -71,6 +80,7 @@ private:
     prometheus::Gauge& databaseUp_;
     prometheus::Family<prometheus::Gauge>& certificateExpiry_;
     prometheus::Counter& acceptFailures_;
+    std::unique_ptr<ProcessMetrics> process_;
 };
 
 } // namespace appserver

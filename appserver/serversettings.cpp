@@ -5,10 +5,8 @@
 #include "tlsconfig.h"
 
 #include "common/hostport.h"
-#include "wire/message.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -108,6 +106,11 @@ const std::vector<NumberOption>& numberOptions() {
          "Conexões à espera da saudação; além delas, a que espera há mais tempo é fechada", 1,
          100000, [](const ServerSettings& s) { return s.maxAwaitingHello; },
          [](ServerSettings& s, qint64 v) { s.maxAwaitingHello = int(v); }},
+        {"shutdown-grace-ms",
+         "Tempo que as chamadas em andamento têm para terminar e ser respondidas ao parar "
+         "(SIGTERM), em milissegundos",
+         0, 600000, [](const ServerSettings& s) { return s.shutdownGraceMs; },
+         [](ServerSettings& s, qint64 v) { s.shutdownGraceMs = int(v); }},
     };
     return options;
 }
@@ -216,23 +219,14 @@ void resolveNumbers(ServerSettings& settings, const QCommandLineParser& parser) 
 
 // From the file when one is named, else from MAC_APPSERVER_TOKEN. The token itself is
 // never in a message.
-QString readToken(const QCommandLineParser& parser, const QProcessEnvironment& environment) {
-    QString token = environment.value(QString::fromLatin1(tokenVariable));
+QString readToken(ServerSettings& settings, const QCommandLineParser& parser,
+                  const QProcessEnvironment& environment) {
     if (parser.isSet(tokenFileOption)) {
-        const QString path = parser.value(tokenFileOption);
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly)) {
-            throw OperatorError(QStringLiteral("arquivo de token ilegível: %1").arg(path));
-        }
-        token = QString::fromUtf8(source.readAll()).trimmed();
-        if (token.isEmpty()) {
-            throw OperatorError(QStringLiteral("arquivo de token vazio: %1").arg(path));
-        }
+        settings.tokenFile = parser.value(tokenFileOption);
+        return readTokenFile(settings.tokenFile);
     }
-    if (token.size() > ds::kMaxTokenLength) {
-        throw OperatorError(
-            QStringLiteral("o token de acesso passa de %1 caracteres").arg(ds::kMaxTokenLength));
-    }
+    const QString token = environment.value(QString::fromLatin1(tokenVariable));
+    checkTokenLength(token);
     return token;
 }
 
@@ -248,7 +242,7 @@ void resolveNewDesk(ServerSettings& settings, const QCommandLineParser& parser) 
 
 void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
                    const QProcessEnvironment& environment) {
-    const QString token = readToken(parser, environment);
+    const QString token = readToken(settings, parser, environment);
     const bool desks = parser.isSet(desksFileOption);
     if (token.isEmpty() && !desks && !settings.host.isLoopback()) {
         throw OperatorError(
@@ -257,9 +251,12 @@ void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
                            "(--desks-file)")
                 .arg(settings.host.toString()));
     }
+    if (desks) {
+        settings.desksFile = parser.value(desksFileOption);
+    }
     settings.limits.access = std::make_shared<AccessPolicy>(
-        token.isEmpty() ? QByteArray() : tokenDigest(token),
-        desks ? std::make_shared<DeskList>(parser.value(desksFileOption)) : nullptr);
+        Rotatable<QByteArray>(token.isEmpty() ? QByteArray() : tokenDigest(token)),
+        desks ? std::make_shared<DeskList>(settings.desksFile) : nullptr);
 }
 
 // A bare port listens on loopback.
@@ -331,8 +328,11 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
         throw OperatorError(QStringLiteral("--tls-client-ca exige --desks-file, que diz as "
                                            "filiais de cada estação"));
     }
-    settings.limits.tls = loadTlsConfiguration(
-        parser.value(tlsCertOption), parser.value(tlsKeyOption), parser.value(tlsClientCaOption));
+    settings.tlsCertificateFile = parser.value(tlsCertOption);
+    settings.tlsKeyFile = parser.value(tlsKeyOption);
+    settings.tlsClientCaFile = parser.value(tlsClientCaOption);
+    settings.limits.tls.emplace(loadTlsConfiguration(
+        settings.tlsCertificateFile, settings.tlsKeyFile, settings.tlsClientCaFile));
 }
 
 } // namespace
@@ -439,8 +439,12 @@ QList<portuguese::EnvironmentVariable> serverEnvironment() {
         {QStringLiteral("TZ"),
          QStringLiteral("O fuso horário das datas (padrão: o da máquina, /etc/localtime).")},
         {QStringLiteral("QT_LOGGING_RULES"),
-         QStringLiteral("Níveis do registro, por exemplo mac.appserver.calls=false.")},
+         QStringLiteral("Níveis do registro, por exemplo mac.appserver.calls=true para uma "
+                        "linha por chamada (padrão: sem ela).")},
         {QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("O formato das linhas do registro.")},
+        {QStringLiteral("JOURNAL_STREAM"),
+         QStringLiteral("Posta pelo systemd: quando nomeia a saída de erros, cada linha do "
+                        "registro começa pela sua prioridade (<N>) para o journald.")},
     };
 }
 
@@ -461,6 +465,30 @@ int defaultWorkers(DatabaseUrl::Kind kind) {
     return kind == DatabaseUrl::Kind::Postgresql
                ? std::clamp(2 * QThread::idealThreadCount(), 4, 16)
                : ServerSettings().workers;
+}
+
+QString effectiveSettings(const ServerSettings& settings) {
+    QStringList parts{QStringLiteral("banco %1").arg(settings.database.display())};
+    if (!settings.tokenFile.isEmpty()) {
+        parts << QStringLiteral("token do arquivo %1").arg(settings.tokenFile);
+    } else if (!settings.limits.access->sharedTokenDigest().current().isEmpty()) {
+        parts << QStringLiteral("token de %1").arg(QLatin1String(tokenVariable));
+    } else {
+        parts << QStringLiteral("sem token");
+    }
+    parts << (settings.limits.tls ? QStringLiteral("TLS com %1 e %2")
+                                        .arg(settings.tlsCertificateFile, settings.tlsKeyFile)
+                                  : QStringLiteral("sem TLS"));
+    if (settings.metricsListen) {
+        parts << QStringLiteral("métricas em %1:%2")
+                     .arg(settings.metricsListen->first.toString())
+                     .arg(settings.metricsListen->second);
+    }
+    for (const NumberOption& option : numberOptions()) {
+        parts
+            << QStringLiteral("--%1 %2").arg(QLatin1String(option.name)).arg(option.get(settings));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 ServerSettings resolveSettings(const QCommandLineParser& parser,

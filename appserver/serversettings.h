@@ -32,6 +32,15 @@ struct ServerSettings {
     SessionLimits limits;
     int maxConnections = 500;
     int maxAwaitingHello = 256;
+    // On SIGTERM, how long the calls under way have to finish and be answered.
+    int shutdownGraceMs = 5000;
+    // The files the token and the TLS certificate and key came from, read again on a
+    // reload; empty when not given.
+    QString tokenFile;
+    QString tlsCertificateFile;
+    QString tlsKeyFile;
+    QString tlsClientCaFile;
+    QString desksFile;
     // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
     std::optional<std::pair<QHostAddress, quint16>> metricsListen;
     // Print the audit trail (as CSV when auditCsv) instead of serving.
@@ -52,6 +61,11 @@ QStringList withSeedDefault(QStringList arguments);
 // Workers when --workers is not given: 4 on SQLite, twice the processors (4 to 16) on
 // PostgreSQL, whose queries a worker waits for.
 int defaultWorkers(DatabaseUrl::Kind kind);
+
+// The settings in force, for the start-up log: the database without its password, where
+// the token and the TLS files come from, every number by its option's name; never a
+// secret.
+QString effectiveSettings(const ServerSettings& settings);
 
 // Raises portuguese::OperatorError for a value that cannot be used, naming the option or
 // the variable it came from.

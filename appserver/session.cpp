@@ -29,6 +29,10 @@ PeerCertificate peerCertificateOf(const QSslSocket& socket) {
             certificate.subjectInfo(QSslCertificate::CommonName).value(0)};
 }
 
+// Time for bytes already in the kernel's buffers when the server begins to stop to reach
+// the TLS socket: they come only through the event loop.
+constexpr int kDrainSettleMs = 50;
+
 } // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment, QObject* parent)
@@ -56,6 +60,7 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
             outputBlocked_ = false;
             scheduleTurn();
         }
+        closeIfDrained();
     });
     connect(socket_, &QTcpSocket::disconnected, this, &Session::finish);
     // The handshake ends before the first byte of the hello can be read.
@@ -67,7 +72,7 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
     }
     // Answers are whole frames written at once; Nagle would only hold back their tails.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_->setSslConfiguration(*limits.tls);
+    socket_->setSslConfiguration(limits.tls->current());
     socket_->startServerEncryption();
     watchdog_.arm(static_cast<int>(Wait::Hello), limits.helloTimeoutMs);
     scheduleTurn();
@@ -125,6 +130,7 @@ void Session::readTurn() {
     if (!closed_ && socket_->bytesAvailable() > 0) {
         scheduleTurn();
     }
+    closeIfDrained();
 }
 
 void Session::write(const QByteArray& bytes) {
@@ -142,7 +148,20 @@ qint64 Session::pendingOutput() const {
 }
 
 void Session::closeIfClosing() {
-    if (!protocol_.closing() || std::exchange(closed_, true)) {
+    if (protocol_.closing()) {
+        closeGracefully();
+    }
+}
+
+void Session::closeIfDrained() {
+    if (drainSettled_ && !turnScheduled_ && !outputBlocked_ && socket_->bytesAvailable() == 0 &&
+        pendingOutput() == 0 && !protocol_.midMessage()) {
+        closeGracefully();
+    }
+}
+
+void Session::closeGracefully() {
+    if (std::exchange(closed_, true)) {
         return;
     }
     watchdog_.disarm();
@@ -158,6 +177,19 @@ void Session::closeIfClosing() {
 void Session::drop() {
     socket_->abort();
     finish();
+}
+
+void Session::drain() {
+    if (awaitingHello_) {
+        drop();
+        return;
+    }
+    // What arrived before the drain is answered first.
+    scheduleTurn();
+    QTimer::singleShot(kDrainSettleMs, this, [this] {
+        drainSettled_ = true;
+        closeIfDrained();
+    });
 }
 
 void Session::finish() {

@@ -18,6 +18,9 @@ public:
 
     // Closes the connection at once, without a word.
     void drop();
+    // The server is stopping: closed at once while awaiting its hello; otherwise once
+    // what the desk sent is answered and the answers are out.
+    void drain();
 
 Q_SIGNALS:
     // Emitted once, when the hello is answered with a welcome.
@@ -32,6 +35,8 @@ private:
     // Answers written and not yet on the network.
     qint64 pendingOutput() const;
     void closeIfClosing();
+    void closeIfDrained();
+    void closeGracefully();
     void finish();
 
     SessionProtocol protocol_;
@@ -41,6 +46,7 @@ private:
     bool outputBlocked_ = false; // reading waits for the answers to drain
     bool heldBack_ = false;      // ever blocked so: its buffers were many
     bool awaitingHello_ = true;
+    bool drainSettled_ = false; // what was on the wire when draining began has been read
     bool closed_ = false;
     bool finished_ = false;
 };

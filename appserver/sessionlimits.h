@@ -2,6 +2,7 @@
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's, and how long a worker waits for the next call awake.
 #include "deskaccess.h"
+#include "rotatable.h"
 
 #include "wire/frame.h"
 
@@ -50,10 +51,12 @@ struct SessionLimits {
     int pollSpinUs = kDefaultPollSpinUs;
     // The serving connections' database time limits.
     DatabaseTimeouts database;
-    // Who may connect and which branches each may touch; shared by every connection.
+    // Who may connect, the shared access token's digest among it (replaced on a reload,
+    // reloads.h), and which branches each desk may touch; shared by every connection.
     std::shared_ptr<AccessPolicy> access = std::make_shared<AccessPolicy>();
-    // Certificate and key when desks connect over TLS; none for plain TCP.
-    std::optional<QSslConfiguration> tls;
+    // Certificate and key when desks connect over TLS; none for plain TCP. Replaced on a
+    // reload; each connection encrypts with what was in force at its start.
+    std::optional<Rotatable<QSslConfiguration>> tls;
 };
 
 } // namespace appserver

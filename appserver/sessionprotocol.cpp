@@ -169,7 +169,7 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (environment_.metrics) {
         environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
     }
-    qCInfo(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
+    qCDebug(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
 void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
@@ -189,7 +189,7 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
     if (!module_ && environment_.metrics) {
         environment_.metrics->countRefusal(errorClass);
     }
-    qCInfo(lcServer) << "conexão encerrada por" << errorClass;
+    qCDebug(lcConnections) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
 }
 

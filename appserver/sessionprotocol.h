@@ -68,6 +68,8 @@ public:
     // Ends the connection because `wait` lasted too long; the error goes to `out`.
     void expire(Wait wait, QByteArray& out);
     bool closing() const { return closing_; }
+    // Whether part of a message has arrived and waits for the rest.
+    bool midMessage() const { return reader_.holdsPartialFrame(); }
     // Whether the hello was answered with a welcome.
     bool welcomed() const { return module_ != nullptr; }
     // What the TLS handshake showed of the desk's certificate; before the hello arrives.

@@ -26,6 +26,10 @@ public:
     // Ends every session, closes the connection and joins the thread.
     virtual void stop() = 0;
 
+    // Thread-safe: the server is stopping. Connections awaiting their hello are closed;
+    // the others have what they already sent answered and are closed once nothing is left
+    // to answer or to send, so sessionCount() falls to 0.
+    virtual void drain() = 0;
     // Thread-safe: gives a freshly accepted socket to this worker.
     virtual void adopt(qintptr socketDescriptor) = 0;
     int sessionCount() const { return sessions_.loadRelaxed(); }

@@ -4,7 +4,7 @@
 #include "benchdata.h"
 #include "emptymodule.h"
 #include "serversettings.h"
-#include "terminationsignals.h"
+#include "serversignals.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -27,7 +27,7 @@ int runServeMode(const QString& database, int workers, bool metrics) {
     }
     appserver::AppServer server(settings, registry);
     server.start();
-    appserver::quitOnTerminationSignals(*QCoreApplication::instance());
+    appserver::handleServerSignals(*QCoreApplication::instance(), [] {});
     QTextStream(stdout) << "listening on 127.0.0.1:" << server.port() << Qt::endl;
     const int code = QCoreApplication::exec();
     server.stop();

@@ -8,6 +8,7 @@ namespace portuguese {
 namespace {
 
 constexpr int kLineWidth = 79;
+QString errorLinePrefix;
 constexpr int kMostNameWidth = 30;
 
 QCommandLineOption helpOption() {
@@ -99,8 +100,8 @@ std::optional<int> CommandLine::parse(const QStringList& arguments) {
         return 0;
     }
     if (parser_.isSet(QStringLiteral("version"))) {
-        print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                    QStringLiteral(MAC_VERSION)));
+        print(stdout,
+              QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), programVersion()));
         return 0;
     }
     if (!parser_.positionalArguments().isEmpty()) {
@@ -124,8 +125,17 @@ QString CommandLine::helpText() const {
              table(options), table(variables));
 }
 
+QString programVersion() {
+    return QStringLiteral(MAC_VERSION);
+}
+
+void setErrorLinePrefix(const QString& prefix) {
+    errorLinePrefix = prefix;
+}
+
 int reportBadUsage(const QString& message) {
-    print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), message));
+    print(stderr, QStringLiteral("%1%2: %3\n")
+                      .arg(errorLinePrefix, QCoreApplication::applicationName(), message));
     return kBadUsage;
 }
 

@@ -41,6 +41,13 @@ private:
     QCommandLineParser parser_;
 };
 
+// The programs' version, as --version prints it.
+QString programVersion();
+
+// Written before each line reportBadUsage writes (its priority, for a journal reading
+// stderr); none by default.
+void setErrorLinePrefix(const QString& prefix);
+
 // Prints "program: message" on stderr and returns kBadUsage.
 int reportBadUsage(const QString& message);
 

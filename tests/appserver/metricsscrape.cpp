@@ -4,13 +4,18 @@
 #include <QTcpSocket>
 
 HttpAnswer httpGet(quint16 port, const QString& path) {
+    return httpRequest(port, QStringLiteral("GET"), path);
+}
+
+HttpAnswer httpRequest(quint16 port, const QString& method, const QString& path) {
+    const bool head = method == QLatin1String("HEAD");
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!socket.waitForConnected(5000)) {
         return {};
     }
-    socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
-                     .arg(path)
+    socket.write(QStringLiteral("%1 %2 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+                     .arg(method, path)
                      .toLatin1());
     // The server may keep the connection open: the answer ends where its length says.
     QByteArray response;
@@ -27,7 +32,7 @@ HttpAnswer httpGet(quint16 port, const QString& path) {
                                QRegularExpression::CaseInsensitiveOption)
                 .match(QString::fromLatin1(response.left(headerEnd)));
         if (headerEnd >= 0 && declared.hasMatch()) {
-            length = declared.captured(1).toLongLong();
+            length = head ? 0 : declared.captured(1).toLongLong();
         }
     }
     const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');

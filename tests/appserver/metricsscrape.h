@@ -13,7 +13,8 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// Usable from any thread.
+// Usable from any thread. A HEAD's answer has no body to read: its body stays empty.
+HttpAnswer httpRequest(quint16 port, const QString& method, const QString& path);
 HttpAnswer httpGet(quint16 port, const QString& path);
 
 // The port the server's log names for its metrics address; 0 when it names none.

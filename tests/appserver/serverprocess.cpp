@@ -40,7 +40,7 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start(const QString& dbUrl, const QStringList& extra, quint16 port) {
-    process_.setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
+    process_.setStandardErrorFile(logPath());
     process_.setProgram(QStringLiteral(MAC_APPSERVER_BIN));
     endWithThisProcess(process_, descriptorLimit_);
     process_.setArguments(
@@ -95,7 +95,7 @@ bool ServerProcess::resume() {
 }
 
 QString ServerProcess::log() {
-    QFile file(dir_.filePath(QStringLiteral("server.log")));
+    QFile file(logPath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

@@ -43,6 +43,9 @@ public:
     // What the server wrote to stderr so far (its log). It goes to a file, so a chatty
     // server never blocks on a full pipe.
     QString log();
+    // The file the log goes to. A file made there before start() stays the same file
+    // (start() only empties it), so a test may name it to the server beforehand.
+    QString logPath() const { return dir_.filePath(QStringLiteral("server.log")); }
     QString failure() const { return failure_; }
 
 private:

@@ -70,6 +70,14 @@ bool TestCertificates::makeDated(const QString& name, const QDateTime& from,
            QFile::setPermissions(file(name + ".key"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
+bool TestCertificates::serverPair(const QString& name) {
+    return openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                    name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+           openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out",
+                    name + ".pem"});
+}
+
 bool TestCertificates::make() {
     if (!write(QStringLiteral("server.ext"), "subjectAltName=IP:127.0.0.1\n")) {
         return false;
@@ -79,10 +87,6 @@ bool TestCertificates::make() {
                    QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=Teste CA"}) &&
            openssl(authority + QStringList{"-keyout", "other-ca.key", "-out", "other-ca.pem",
                                            "-subj", "/CN=Outra CA"}) &&
-           openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
-                    "server.csr", "-subj", "/CN=127.0.0.1"}) &&
-           openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out",
-                    "server.pem"}) &&
+           serverPair(QStringLiteral("server")) && serverPair(QStringLiteral("renewed")) &&
            makeDeskCertificates();
 }

@@ -17,6 +17,7 @@
 #include "testcertificates.h"
 #include "wireclient.h"
 
+#include "portuguese/operatorerror.h"
 #include "wire/wire_error.h"
 
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 #include <map>
 #include <memory>
@@ -344,13 +347,15 @@ private Q_SLOTS:
     // The desk list read again: a branch taken from a desk is refused from its next call on,
     // a repeat without arguments included; a removed desk is cut off on its open connection
     // and refused at a new hello; an unusable file leaves the list as it was. Through the
-    // server's connection protocol in this process, on the backend's database.
+    // list's own reload and the server's connection protocol, in this process, on the
+    // backend's database.
     void aRevokedDeskIsCutOffAfterReload() {
         QTemporaryDir dir;
         const QString file = writeFile(dir, QStringLiteral("estacoes"), desksText);
         auto desks = std::make_shared<appserver::DeskList>(file);
         appserver::SessionLimits limits;
-        limits.access = std::make_shared<appserver::AccessPolicy>(QByteArray(), desks);
+        limits.access =
+            std::make_shared<appserver::AccessPolicy>(appserver::Rotatable<QByteArray>(), desks);
         const auto url = std::get<appserver::DatabaseUrl>(
             common::parseDatabaseUrl(backend_->database->urlText(), common::Readers::Anyone));
         const QString connection = QStringLiteral("revocation");
@@ -366,16 +371,16 @@ private Q_SLOTS:
 
             writeFile(dir, QStringLiteral("estacoes"),
                       QStringLiteral("balcao-gru GRU sha256:zz\n"));
-            QVERIFY(!desks->reload());
+            QVERIFY_THROWS_EXCEPTION(portuguese::OperatorError, desks->reload());
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
             // A branch taken from the desk: a repeat of a call naming it is refused too.
             const ds::CallRequest gigFlights{2, "GetVooProgServ", {"GIG", "", "0000000005"}, {1}};
             writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU,GIG", gruToken));
-            QVERIFY(desks->reload());
+            QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QVERIFY(answerOf(exchange(open, gigFlights)).succeeded());
             writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU", gruToken));
-            QVERIFY(desks->reload());
+            QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QCOMPARE(
                 callError(exchange(open, ds::CallRequest{3, "GetVooProgServ", {}, {}}), 3),
                 std::make_pair(QStringLiteral("EAccessDenied"), branchRefusal(gruDesk, "GIG")));
@@ -383,7 +388,7 @@ private Q_SLOTS:
 
             writeFile(dir, QStringLiteral("estacoes"),
                       deskLine(QStringLiteral("supervisao"), QStringLiteral("*"), allToken));
-            QVERIFY(desks->reload());
+            QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QVERIFY(helloRefusalOf(exchange(open, ownBranch)).contains(QLatin1String("revogada")));
             QVERIFY(open.closing());
             appserver::SessionProtocol again(environment);
@@ -393,6 +398,44 @@ private Q_SLOTS:
             QVERIFY(answerOf(exchange(other, ownBranch)).succeeded());
         }
         QSqlDatabase::removeDatabase(connection);
+    }
+
+    // The same through the real server and SIGHUP, its one reload place: a desk removed from
+    // the list is refused at its next call and at a new hello, another desk goes on; a list
+    // that no longer reads keeps the one in force.
+    void aRevokedDeskIsRefusedAfterSighup() {
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, QStringLiteral("estacoes"), desksText);
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText(), {"--desks-file", file}),
+                 qPrintable(server.failure()));
+        const QList<ds::Variant> ownBranch{"GRU", "ATL", "", "T"};
+        WireClient revoked;
+        QVERIFY(revoked.connectTo(server.port(), freshPeer()));
+        QVERIFY(std::holds_alternative<ds::Welcome>(*revoked.greet(helloWith(gruToken))));
+        WireClient kept;
+        QVERIFY(kept.connectTo(server.port(), freshPeer()));
+        QVERIFY(std::holds_alternative<ds::Welcome>(*kept.greet(helloWith(allToken))));
+
+        writeFile(dir, QStringLiteral("estacoes"), QStringLiteral("balcao-gru GRU sha256:zz\n"));
+        QVERIFY(::kill(server.pid(), SIGHUP) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server.log().contains(QStringLiteral("mantido o anterior: lista de estações")), 30000);
+        QVERIFY(answerOf(revoked.call("GetProgServico", ownBranch)).succeeded());
+
+        writeFile(dir, QStringLiteral("estacoes"),
+                  deskLine(QStringLiteral("supervisao"), QStringLiteral("*"), allToken));
+        QVERIFY(::kill(server.pid(), SIGHUP) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server.log().contains(QStringLiteral("recarregado: lista de estações")), 30000);
+        const QString before = backend_->database->snapshot();
+        revoked.sendCall("SetVooProgServ", {"GRU", "0101", "0000000001"});
+        QVERIFY(helloRefusalOf(revoked.receive()).contains(QLatin1String("revogada")));
+        QCOMPARE(backend_->database->snapshot(), before);
+        WireClient again;
+        QVERIFY(again.connectTo(server.port(), freshPeer()));
+        QVERIFY(helloRefusalOf(again.greet(helloWith(gruToken))).contains("não confere"));
+        QVERIFY(answerOf(kept.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
     }
 
     // The record names the desk the token proved; what the hello declared stands beside it.

@@ -277,7 +277,8 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("MAC_APPSERVER_DB"), url);
         environment.remove(QStringLiteral("PGPASSWORD"));
         QString output;
-        QCOMPARE(runServerCommand({}, &output, environment), 1);
+        // A free port: the address is bound before the database is opened.
+        QCOMPARE(runServerCommand({"--listen", "127.0.0.1:0"}, &output, environment), 1);
         for (const QString& part : tried) {
             QVERIFY2(output.contains(part), qPrintable(output));
         }

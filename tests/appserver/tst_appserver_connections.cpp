@@ -37,7 +37,10 @@ class tst_appserver_connections : public ServerTestCase {
 
 public:
     tst_appserver_connections()
-        : ServerTestCase(QStringLiteral("connections"), testLimitArguments()) {}
+        : ServerTestCase(QStringLiteral("connections"), testLimitArguments()) {
+        // The call log is off unless turned on; callLogHoldsNoArgumentValues reads it.
+        qputenv("QT_LOGGING_RULES", "mac.appserver.calls=true");
+    }
 
 private Q_SLOTS:
     void disconnectInTheMiddleOfAFrame() {

@@ -1,13 +1,16 @@
 // The administrator's HTTP address of the server binary (--metrics-listen): calls counted by
-// method and outcome with their durations, refusals by cause, open connections, and the
-// health answer a balancer probes, which follows the database down and back up and fails
-// without any table the calls use.
+// method and outcome with their durations, refusals by cause, open connections, every such
+// series there at 0 from the start, the build and the process's figures, and the health
+// answer a balancer probes (GET or HEAD), which follows the database down and back up and
+// fails without any table the calls use.
 #include "backends.h"
 #include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
 #include "wireclient.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -139,6 +142,66 @@ private Q_SLOTS:
         QVERIFY(another.connectTo(backend_->server->port()));
         QVERIFY(another.hello());
         QCOMPARE(answerOf(another.call("GetVooProgServ", flights)).rows().size(), 3);
+    }
+
+    // A fresh server shows every series a dashboard's increase() and rate() need, at 0,
+    // before the first call or refusal of its kind.
+    void everySeriesIsThereFromTheStart() {
+        ServerProcess fresh;
+        QVERIFY2(fresh.start(backend_->database->urlText(), {"--metrics-listen", "127.0.0.1:0"}),
+                 qPrintable(fresh.failure()));
+        const quint16 port = metricsPortOf(fresh);
+        const HttpAnswer answer = httpGet(port, "/metrics");
+        QCOMPARE(answer.status, 200);
+        const QByteArray exposition = answer.body;
+        QStringList zero;
+        const QStringList methods{"GetProgServico", "GetVooProgServ", "GetSiglaComp",
+                                  "SetVooProgServ", "GetTabelaLocal"};
+        for (const QString& method : methods) {
+            for (const char* outcome : {"ok", "EArgumentCount", "EArgumentType", "EDatabase",
+                                        "EServer", "EFrameTooLarge"}) {
+                zero << callsSeries(method, outcome);
+            }
+            zero << durationCount(method)
+                 << QStringLiteral("mac_appserver_call_duration_seconds_bucket{method=\"%1\","
+                                   "le=\"1e-05\"}")
+                        .arg(method)
+                 << QStringLiteral("mac_appserver_call_duration_seconds_bucket{method=\"%1\","
+                                   "le=\"5\"}")
+                        .arg(method);
+        }
+        zero << callsSeries("outro", "EUnknownMethod") << callsSeries("outro", "EArgumentType");
+        for (const char* cause :
+             {"EServerBusy", "EAccessDenied", "EUnknownModule", "EProtocol", "EFrameTooLarge"}) {
+            zero << refusedSeries(cause);
+        }
+        for (const QString& series : zero) {
+            QVERIFY2(seriesValue(exposition, series) == 0.0, qPrintable(series));
+        }
+
+        QString version;
+        QCOMPARE(runServerCommand({"--version"}, &version), 0);
+        const QString build = QStringLiteral("mac_appserver_build_info{qt=\"%1\",version=\"%2\"}")
+                                  .arg(QString::fromLatin1(qVersion()),
+                                       version.split(QLatin1Char(' ')).value(1).trimmed());
+        QCOMPARE(seriesValue(exposition, build), 1.0);
+
+        const double open = seriesValue(exposition, "process_open_fds").value_or(-1);
+        QVERIFY(open > 0);
+        QVERIFY(open < seriesValue(exposition, "process_max_fds").value_or(0));
+        QVERIFY(seriesValue(exposition, "process_resident_memory_bytes").value_or(0) > 1e6);
+        QVERIFY(seriesValue(exposition, "process_cpu_seconds_total").value_or(-1) >= 0);
+        const double started = seriesValue(exposition, "process_start_time_seconds").value_or(0);
+        const double now = double(QDateTime::currentSecsSinceEpoch());
+        QVERIFY2(started > now - 3600 && started <= now + 5, qPrintable(QString::number(started)));
+    }
+
+    void headOnHealthAnswersLikeGet() {
+        const HttpAnswer get = httpGet(port_, "/health");
+        const HttpAnswer head = httpRequest(port_, "HEAD", "/health");
+        QCOMPARE(get.status, 200);
+        QCOMPARE(head.status, get.status);
+        QCOMPARE(head.body, QByteArray());
     }
 
     // A call fails on any table it uses that is gone, so the balancer must be told too.

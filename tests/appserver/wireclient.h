@@ -6,6 +6,7 @@
 #include "wire/message.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
 #include <QSslSocket>
 
 #include <optional>
@@ -20,6 +21,8 @@ public:
     bool connectEncryptedTo(quint16 port, const QString& caFile,
                             const QString& certificateFile = {}, const QString& keyFile = {},
                             const QHostAddress& from = {});
+    // What the server presented in the TLS handshake.
+    QSslCertificate peerCertificate() const { return socket_.peerCertificate(); }
     // Bytes the client takes off the network before it is read; 0: all that come. A desk
     // that does not read must not take them either, or the server never sees it lag.
     void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }

@@ -5,13 +5,16 @@
 // deadline; a desk's certificate from its settings proves it where the server trusts its
 // authority; bad TLS settings (a key that is not the certificate's, a certificate expired
 // or not yet valid) stop the server at start-up, and one about to expire or a key others
-// can read are warned about.
+// can read are warned about; SIGHUP puts a renewed certificate in force for new desks
+// without dropping the connected ones.
 #include "deskconnection.h"
 #include "deskdatabase.h"
+#include "methodanswer.h"
 #include "metricsscrape.h"
 #include "serverprocess.h"
 #include "sessionprotocol.h"
 #include "testcertificates.h"
+#include "wireclient.h"
 
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
@@ -25,6 +28,8 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 class tst_faults_tls : public QObject {
     Q_OBJECT
@@ -194,6 +199,62 @@ private Q_SLOTS:
         const QString shown = openingFailure(server.port());
         velmora::SetEnvironment({});
         QVERIFY2(failure.isEmpty() ? shown.isEmpty() : shown.contains(failure), qPrintable(shown));
+    }
+
+    void sighupPutsTheRotatedCertificateInForce_data() {
+        QTest::addColumn<QString>("rotation"); // what replaces the server's files
+        QTest::addColumn<bool>("renewed");     // whether new desks then see the renewed one
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("renewed pair")
+            << "renewed" << true << "recarregado: certificado e chave TLS";
+        QTest::newRow("key that is no key")
+            << "broken key" << false << "mantido o anterior: certificado e chave TLS";
+        QTest::newRow("certificate missing")
+            << "no certificate" << false << "mantido o anterior: certificado e chave TLS";
+    }
+
+    void sighupPutsTheRotatedCertificateInForce() {
+        QFETCH(QString, rotation);
+        QFETCH(bool, renewed);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        const QString certificate = dir.filePath(QStringLiteral("server.pem"));
+        const QString key = dir.filePath(QStringLiteral("server.key"));
+        QVERIFY(QFile::copy(certificates_.serverCertificate(), certificate));
+        QVERIFY(QFile::copy(certificates_.serverKey(), key));
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), {"--tls-cert", certificate, "--tls-key", key}),
+                 qPrintable(server.failure()));
+        const QSslCertificate original = QSslCertificate::fromPath(certificate).value(0);
+        QVERIFY(original != QSslCertificate::fromPath(certificates_.renewedCertificate()).value(0));
+        WireClient connected;
+        QVERIFY(connected.connectEncryptedTo(server.port(), certificates_.authority()));
+        QVERIFY(connected.hello());
+        QCOMPARE(connected.peerCertificate(), original);
+
+        QVERIFY(QFile::remove(certificate) && QFile::remove(key));
+        if (rotation == QLatin1String("renewed")) {
+            QVERIFY(QFile::copy(certificates_.renewedCertificate(), certificate));
+            QVERIFY(QFile::copy(certificates_.renewedKey(), key));
+        } else if (rotation == QLatin1String("broken key")) {
+            QVERIFY(QFile::copy(certificates_.renewedCertificate(), certificate));
+            QVERIFY(QFile::copy(certificates_.renewedCertificate(), key));
+        } else {
+            QVERIFY(QFile::copy(certificates_.renewedKey(), key));
+        }
+        QVERIFY(::kill(server.pid(), SIGHUP) == 0);
+        QTRY_VERIFY2(server.log().contains(logged), qPrintable(server.log()));
+
+        // The desk connected before goes on, on the same connection.
+        QVERIFY(answerOf(connected.call("GetProgServico", {"0001", "ASL", "", "T"})).succeeded());
+        WireClient fresh;
+        QVERIFY(fresh.connectEncryptedTo(server.port(), certificates_.authority()));
+        QVERIFY(fresh.hello());
+        const QSslCertificate expected =
+            renewed ? QSslCertificate::fromPath(certificates_.renewedCertificate()).value(0)
+                    : original;
+        QCOMPARE(fresh.peerCertificate(), expected);
+        QCOMPARE(server.stop(), 0);
     }
 
     // A peer that never finishes the handshake, silent or stopping inside its ClientHello,

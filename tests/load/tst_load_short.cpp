@@ -74,8 +74,12 @@ private Q_SLOTS:
                                             .arg(method)),
                      seriesValue(after, callsOk(method)));
         }
-        // Nothing but successes: no error outcome has a series.
-        QVERIFY2(!after.contains("outcome=\"E"), after.constData());
+        // Nothing but successes: every error outcome's series stays at 0.
+        for (const QByteArray& line : after.split('\n')) {
+            if (line.startsWith("mac_appserver_calls_total{") && line.contains("outcome=\"E")) {
+                QVERIFY2(line.endsWith(" 0"), line.constData());
+            }
+        }
         QCOMPARE(server.stop(), 0);
     }
 };
