@@ -32,14 +32,13 @@ QByteArray tokenDigest(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
-bool tokenAccepted(const QByteArray& digest, const QString& presented) {
-    if (digest.isEmpty()) {
-        return true;
+bool sameDigest(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) {
+        return false;
     }
-    const QByteArray other = tokenDigest(presented);
     unsigned char difference = 0;
-    for (qsizetype i = 0; i < digest.size(); ++i) {
-        difference |= static_cast<unsigned char>(digest[i] ^ other[i]);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     }
     return difference == 0;
 }

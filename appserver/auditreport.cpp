@@ -10,18 +10,12 @@ namespace appserver {
 
 namespace {
 
-const QStringList headers{QStringLiteral("Data/hora"),
-                          QStringLiteral("Ação"),
-                          QStringLiteral("Filial"),
-                          QStringLiteral("Companhia"),
-                          QStringLiteral("Programação"),
-                          QStringLiteral("Voo"),
-                          QStringLiteral("Trecho"),
-                          QStringLiteral("Decolagem"),
-                          QStringLiteral("Estação"),
-                          QStringLiteral("Usuário"),
-                          QStringLiteral("Filial da estação"),
-                          QStringLiteral("Endereço")};
+const QStringList headers{
+    QStringLiteral("Data/hora"), QStringLiteral("Ação"),        QStringLiteral("Filial"),
+    QStringLiteral("Companhia"), QStringLiteral("Programação"), QStringLiteral("Voo"),
+    QStringLiteral("Trecho"),    QStringLiteral("Decolagem"),   QStringLiteral("Credencial"),
+    QStringLiteral("Estação"),   QStringLiteral("Usuário"),     QStringLiteral("Filial da estação"),
+    QStringLiteral("Endereço")};
 
 QStringList cells(const AuditRecord& record) {
     const bool deletion = record.action == AuditAction::FlightDeletion;
@@ -33,6 +27,7 @@ QStringList cells(const AuditRecord& record) {
             record.subject.flight,
             record.subject.leg,
             deletion ? toStored(record.subject.takeOff) : QString(),
+            orUnknown(record.desk.proven),
             orUnknown(record.desk.host),
             orUnknown(record.desk.user),
             orUnknown(record.desk.branch),

@@ -13,11 +13,11 @@ namespace {
 const QString insertRecord =
     QStringLiteral("INSERT INTO AUDITPROGSERV (DTREGISTRO, IDACAO, CDFILIAL, CDCIA, NRPROGSERV,"
                    " NRVOO, CDTRECHO, DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO,"
-                   " NMENDERECO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                   " NMENDERECO, NMCREDENCIAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 const QString selectRecords =
     QStringLiteral("SELECT DTREGISTRO, IDACAO, CDFILIAL, CDCIA, NRPROGSERV, NRVOO, CDTRECHO,"
-                   " DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO, NMENDERECO"
+                   " DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO, NMENDERECO, NMCREDENCIAL"
                    " FROM AUDITPROGSERV WHERE 1 = 1");
 const QString orderRecords = QStringLiteral(
     " ORDER BY DTREGISTRO, CDFILIAL, NRPROGSERV, IDACAO, DTDECOLVOO, NRVOO, CDTRECHO");
@@ -49,15 +49,15 @@ void writeAuditRecord(QSqlDatabase& db, const AuditRecord& record) {
               nullable(record.subject.flight), nullable(record.subject.leg),
               nullable(deletion ? toStored(record.subject.takeOff) : QString()),
               nullable(record.desk.host), nullable(record.desk.user), nullable(record.desk.branch),
-              nullable(record.desk.address)});
+              nullable(record.desk.address), nullable(record.desk.proven)});
 }
 
 void logAuditRecord(const AuditRecord& record) {
     qCInfo(lcAudit) << actionName(record.action) << "programação" << record.subject.branch
-                    << record.subject.programme << "estação" << orUnknown(record.desk.host)
-                    << "usuário" << orUnknown(record.desk.user) << "filial"
-                    << orUnknown(record.desk.branch) << "endereço"
-                    << orUnknown(record.desk.address);
+                    << record.subject.programme << "credencial" << orUnknown(record.desk.proven)
+                    << "estação" << orUnknown(record.desk.host) << "usuário"
+                    << orUnknown(record.desk.user) << "filial" << orUnknown(record.desk.branch)
+                    << "endereço" << orUnknown(record.desk.address);
 }
 
 QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
@@ -83,7 +83,8 @@ QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
                           query.value(4).toString(), query.value(5).toString(),
                           query.value(6).toString(), fromStored(query.value(7).toString())};
         record.desk = {query.value(8).toString(), query.value(9).toString(),
-                       query.value(10).toString(), query.value(11).toString()};
+                       query.value(10).toString(), query.value(11).toString(),
+                       query.value(12).toString()};
         records.append(record);
     }
     return records;

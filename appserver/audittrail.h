@@ -14,12 +14,16 @@
 
 namespace appserver {
 
-// Who made a change and from where; an empty text is what the desk did not say.
+// Who made a change and from where: host, user and branch as the desk declared them (empty
+// when it did not say), the address it connects from, and the name of the desk its
+// credential proved (empty when no credential names one: an open server or the shared
+// token).
 struct DeskOrigin {
     QString host;
     QString user;
     QString branch;
     QString address;
+    QString proven{};
 };
 
 enum class AuditAction { Cancellation, FlightDeletion };

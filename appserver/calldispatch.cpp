@@ -72,9 +72,18 @@ QString databaseFailureText(StorageError::Cause cause) {
 
 } // namespace
 
-ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call) {
+ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
+                         const ProvenDesk& desk) {
     try {
         refuseNulTexts(call);
+        // A desk of every branch (the default) has nothing to check.
+        const auto refused =
+            desk.grant.allBranches
+                ? std::nullopt
+                : AccessPolicy::checkBranches(desk, module.branchesNamed(call.method, call.args));
+        if (refused) {
+            return errorFor(call, ds::ErrorClass::AccessDenied, refused->message);
+        }
         QList<ds::Variant> arguments = call.args;
         ds::CallResult result;
         result.id = call.id;

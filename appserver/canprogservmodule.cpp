@@ -65,6 +65,29 @@ bool CanProgServModule::readsOnly(const QString& method) const {
     return found != methods().constEnd() && found->readsOnly;
 }
 
+QStringList CanProgServModule::branchesNamed(const QString& method,
+                                             const QList<ds::Variant>& arguments) const {
+    if (!offers(method)) {
+        return {};
+    }
+    // A repeat names the branch of the call it repeats, which the grant may since have lost.
+    if (arguments.isEmpty()) {
+        if (method == QLatin1String("GetVooProgServ") && lastFilter_) {
+            return {lastFilter_->branch};
+        }
+        if (method == QLatin1String("GetSiglaComp") && lastFlight_) {
+            return {lastFlight_->key.branch};
+        }
+        return {};
+    }
+    const ds::Variant& first = arguments.at(0);
+    if (first.type() == ds::Variant::Type::Packet) {
+        return deltaBranches(first);
+    }
+    return first.type() == ds::Variant::Type::String ? QStringList{first.toString()}
+                                                     : QStringList{};
+}
+
 ds::Variant CanProgServModule::getProgServico(const QString& method,
                                               QList<ds::Variant>& arguments) {
     requireCount(method, arguments, {4});

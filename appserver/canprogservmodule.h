@@ -36,6 +36,10 @@ public:
                        const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override;
+    // Argument 0 of every method called with arguments, the delta's CDFILIAL, and for a
+    // repeat without arguments the branch of the call it repeats.
+    QStringList branchesNamed(const QString& method,
+                              const QList<ds::Variant>& arguments) const override;
     // The names offers() takes.
     static QStringList methodNames();
 

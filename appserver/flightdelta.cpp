@@ -67,4 +67,22 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
     return delta;
 }
 
+QStringList deltaBranches(const ds::Variant& argument) {
+    const ds::DataPacket& packet = argument.toPacket();
+    const int branch = packet.indexOf(QStringLiteral("CDFILIAL"));
+    QStringList branches;
+    if (branch < 0) {
+        return branches;
+    }
+    for (const ds::PacketRow& row : packet.rows) {
+        for (const QList<ds::Variant>* values : {&row.values, &row.original}) {
+            if (branch < values->size() && values->at(branch).type() == ds::Variant::Type::String &&
+                !branches.contains(values->at(branch).toString())) {
+                branches.append(values->at(branch).toString());
+            }
+        }
+    }
+    return branches;
+}
+
 } // namespace appserver

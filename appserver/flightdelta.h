@@ -15,4 +15,8 @@ struct FlightDelta {
 
 FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument);
 
+// Every CDFILIAL text a packet's rows hold, current and original, once each; none when
+// the packet has no such field.
+QStringList deltaBranches(const ds::Variant& argument);
+
 } // namespace appserver

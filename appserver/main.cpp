@@ -1,6 +1,7 @@
 #include "appserver.h"
 #include "calllog.h"
 #include "descriptorbudget.h"
+#include "desklist.h"
 #include "preparation.h"
 #include "serverlog.h"
 #include "serversettings.h"
@@ -25,6 +26,14 @@ QString addressText(const QHostAddress& address, quint16 port) {
                              ? QStringLiteral("[%1]").arg(address.toString())
                              : address.toString();
     return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+// The token goes to the administrator once, here; the server keeps only its digest.
+void printNewDesk(const QString& name, const QString& branches) {
+    QString token;
+    const QString line = appserver::newDeskLine(name, branches, &token);
+    QTextStream(stdout) << "token da estação " << name << ": " << token << Qt::endl
+                        << "linha para a lista de estações: " << line << Qt::endl;
 }
 
 // Past the bound a worker may still be inside a database call (waiting for a lock) and
@@ -115,6 +124,14 @@ int main(int argc, char** argv) {
         settings = appserver::resolveSettings(commandLine.parser(),
                                               QProcessEnvironment::systemEnvironment());
         appserver::fitDescriptorLimit(settings);
+    } catch (const portuguese::OperatorError& bad) {
+        return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
+    }
+    try {
+        if (settings.newDesk) {
+            printNewDesk(settings.newDesk->first, settings.newDesk->second);
+            return 0;
+        }
     } catch (const portuguese::OperatorError& bad) {
         return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     }

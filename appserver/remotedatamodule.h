@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -36,6 +37,13 @@ public:
     // Whether the method only reads the database (never writes, never begins a transaction
     // of its own): its call may then run inside a read transaction shared with other calls.
     virtual bool readsOnly(const QString& /*method*/) const { return false; }
+    // The branches the call's arguments name, which the connection's desk must be granted
+    // before the method runs (calldispatch.h); none by default. Arguments of the wrong type
+    // name none: the method refuses them.
+    virtual QStringList branchesNamed(const QString& /*method*/,
+                                      const QList<ds::Variant>& /*arguments*/) const {
+        return {};
+    }
 };
 
 } // namespace appserver

@@ -1,6 +1,9 @@
 #include "schema.h"
 
+#include "boundquery.h"
 #include "schemaversion.h"
+
+#include <QSqlRecord>
 
 namespace appserver {
 
@@ -91,11 +94,28 @@ const char* const version1[] = {
     "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_PROG ON AUDITPROGSERV (NRPROGSERV, CDFILIAL)",
 };
 
+// Version 2: the desk its credential proved, added to a trail made before desks had
+// credentials of their own; its older records read as unproven. Only where it is missing:
+// databases made while the column came without a version have it already.
+void addCredentialColumn(QSqlDatabase& db) {
+    const QString step = QStringLiteral("atualizar o esquema para a versão 2");
+    if (db.driverName() == u"QPSQL") {
+        runPlain(db, step,
+                 QStringLiteral("ALTER TABLE AUDITPROGSERV ADD COLUMN IF NOT EXISTS NMCREDENCIAL "
+                                "VARCHAR(64)"));
+    } else if (!db.record(QStringLiteral("AUDITPROGSERV"))
+                    .contains(QStringLiteral("NMCREDENCIAL"))) {
+        runPlain(db, step,
+                 QStringLiteral("ALTER TABLE AUDITPROGSERV ADD COLUMN NMCREDENCIAL VARCHAR(64)"));
+    }
+}
+
 } // namespace
 
 const std::vector<SchemaStep>& schemaSteps() {
     static const std::vector<SchemaStep> steps{
-        {1, std::vector<QString>(std::cbegin(version1), std::cend(version1))},
+        {1, std::vector<QString>(std::cbegin(version1), std::cend(version1)), {}},
+        {2, {}, addCredentialColumn},
     };
     return steps;
 }

@@ -100,6 +100,9 @@ void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps) {
         for (const QString& statement : next->statements) {
             runPlain(db, step, statement);
         }
+        if (next->more) {
+            next->more(db);
+        }
         recordVersion(db, next->version);
         transaction.commit();
         qCInfo(lcServer).noquote()

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace appserver {
@@ -15,6 +16,9 @@ namespace appserver {
 struct SchemaStep {
     int version; // what the database is at once the step has run
     std::vector<QString> statements;
+    // Run after the statements, for what they cannot say alone (a column added only where
+    // it is missing); in the same transaction.
+    std::function<void(QSqlDatabase&)> more;
 };
 
 // Runs the steps past the recorded version (steps in increasing version). Throws

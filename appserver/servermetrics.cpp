@@ -84,6 +84,11 @@ ServerMetrics::ServerMetrics(const QStringList& knownMethods)
                     .Name("mac_appserver_connections_refused_total")
                     .Help("Conexões encerradas antes da saudação aceita, pela classe do erro.")
                     .Register(*registry_)),
+      accessRefusals_(prometheus::BuildCounter()
+                          .Name("mac_appserver_access_refusals_total")
+                          .Help("Credenciais recusadas e chamadas recusadas por filial não "
+                                "permitida, pela causa.")
+                          .Register(*registry_)),
       databaseFailures_(prometheus::BuildCounter()
                             .Name("mac_appserver_database_failures_total")
                             .Help("Chamadas em que o banco de dados falhou (EDatabase).")
@@ -175,6 +180,10 @@ void ServerMetrics::countRefusal(const QString& errorClass) {
 
 void ServerMetrics::countAcceptFailure() {
     acceptFailures_.Increment();
+}
+
+void ServerMetrics::countAccessRefusal(const char* cause) {
+    accessRefusals_.Add({{"cause", cause}}).Increment();
 }
 
 void ServerMetrics::setOpenConnections(int open) {

@@ -49,6 +49,9 @@ public:
                    qint64 nanoseconds);
     // A connection ended before its welcome, by the error class it was told.
     void countRefusal(const QString& errorClass);
+    // A credential refused at the hello or a call refused its branch, by cause
+    // (deskaccess.h); never by desk, so the series stay few.
+    void countAccessRefusal(const char* cause);
     // An accept() that failed (no descriptor free), on either listening address.
     void countAcceptFailure();
 
@@ -70,6 +73,7 @@ private:
     prometheus::Family<prometheus::Counter>& calls_;
     prometheus::Family<prometheus::Histogram>& durations_;
     prometheus::Family<prometheus::Counter>& refusals_;
+    prometheus::Family<prometheus::Counter>& accessRefusals_;
     prometheus::Counter& databaseFailures_;
     prometheus::Gauge& openConnections_;
     prometheus::Family<prometheus::Gauge>& queueDepth_;

@@ -1,6 +1,7 @@
 #include "serversettings.h"
 
 #include "accesstoken.h"
+#include "desklist.h"
 #include "tlsconfig.h"
 
 #include "common/hostport.h"
@@ -29,6 +30,10 @@ const char* const exportOption = "export-local";
 const char* const tokenFileOption = "token-file";
 const char* const tlsCertOption = "tls-cert";
 const char* const tlsKeyOption = "tls-key";
+const char* const tlsClientCaOption = "tls-client-ca";
+const char* const desksFileOption = "desks-file";
+const char* const newDeskOption = "new-desk";
+const char* const branchesOption = "branches";
 const char* const metricsOption = "metrics-listen";
 const char* const auditOption = "audit";
 const char* const sinceOption = "since";
@@ -219,18 +224,33 @@ QString readToken(ServerSettings& settings, const QCommandLineParser& parser,
     return token;
 }
 
+void resolveNewDesk(ServerSettings& settings, const QCommandLineParser& parser) {
+    if (parser.isSet(newDeskOption) != parser.isSet(branchesOption)) {
+        throw OperatorError(QStringLiteral("--new-desk e --branches vão juntos"));
+    }
+    if (parser.isSet(newDeskOption)) {
+        settings.newDesk =
+            std::make_pair(parser.value(newDeskOption), parser.value(branchesOption));
+    }
+}
+
 void resolveAccess(ServerSettings& settings, const QCommandLineParser& parser,
                    const QProcessEnvironment& environment) {
     const QString token = readToken(settings, parser, environment);
-    if (token.isEmpty() && !settings.host.isLoopback()) {
+    const bool desks = parser.isSet(desksFileOption);
+    if (token.isEmpty() && !desks && !settings.host.isLoopback()) {
         throw OperatorError(
             QStringLiteral("escutar em %1, fora do loopback, exige um token de acesso "
-                           "(--token-file ou MAC_APPSERVER_TOKEN)")
+                           "(--token-file ou MAC_APPSERVER_TOKEN) ou uma lista de estações "
+                           "(--desks-file)")
                 .arg(settings.host.toString()));
     }
-    if (!token.isEmpty()) {
-        settings.limits.accessTokenDigest.replace(tokenDigest(token));
+    if (desks) {
+        settings.desksFile = parser.value(desksFileOption);
     }
+    settings.limits.access = std::make_shared<AccessPolicy>(
+        Rotatable<QByteArray>(token.isEmpty() ? QByteArray() : tokenDigest(token)),
+        desks ? std::make_shared<DeskList>(settings.desksFile) : nullptr);
 }
 
 // A bare port listens on loopback.
@@ -298,13 +318,21 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
         throw OperatorError(QStringLiteral("--tls-cert e --tls-key vão juntos"));
     }
+    if (parser.isSet(tlsClientCaOption) && !parser.isSet(tlsCertOption)) {
+        throw OperatorError(QStringLiteral("--tls-client-ca exige --tls-cert e --tls-key"));
+    }
     if (!parser.isSet(tlsCertOption)) {
         return;
     }
+    if (parser.isSet(tlsClientCaOption) && !parser.isSet(desksFileOption)) {
+        throw OperatorError(QStringLiteral("--tls-client-ca exige --desks-file, que diz as "
+                                           "filiais de cada estação"));
+    }
     settings.tlsCertificateFile = parser.value(tlsCertOption);
     settings.tlsKeyFile = parser.value(tlsKeyOption);
-    settings.limits.tls.emplace(
-        loadTlsConfiguration(settings.tlsCertificateFile, settings.tlsKeyFile));
+    settings.tlsClientCaFile = parser.value(tlsClientCaOption);
+    settings.limits.tls.emplace(loadTlsConfiguration(
+        settings.tlsCertificateFile, settings.tlsKeyFile, settings.tlsClientCaFile));
 }
 
 } // namespace
@@ -364,6 +392,23 @@ QList<QCommandLineOption> serverOptions() {
         {tlsKeyOption,
          QStringLiteral("Chave privada do certificado (PEM, sem senha; padrão: nenhuma)."),
          QStringLiteral("ARQUIVO")},
+        {desksFileOption,
+         QStringLiteral("Lista de estações: nome, filiais e credencial de cada uma (padrão: "
+                        "nenhuma, toda estação admitida vê todas as filiais)."),
+         QStringLiteral("ARQUIVO")},
+        {tlsClientCaOption,
+         QStringLiteral("Autoridades (PEM) cujos certificados de estação o servidor aceita por "
+                        "TLS; o nome comum do certificado é o nome da estação na lista "
+                        "(padrão: nenhuma)."),
+         QStringLiteral("ARQUIVO")},
+        {newDeskOption,
+         QStringLiteral("Cria o token de uma nova estação, com --branches, mostra-o com a linha "
+                        "para a lista de estações e sai (padrão: não)."),
+         QStringLiteral("NOME")},
+        {branchesOption,
+         QStringLiteral("Com --new-desk: as filiais da estação, separadas por vírgula, ou * "
+                        "para todas (padrão: nenhuma)."),
+         QStringLiteral("FILIAIS")},
         {metricsOption,
          QStringLiteral("Endereço HTTP das métricas (/metrics) e da verificação de saúde "
                         "(/health); só a porta escuta em 127.0.0.1 (padrão: desligado)."),
@@ -434,7 +479,7 @@ QString effectiveSettings(const ServerSettings& settings) {
     QStringList parts{QStringLiteral("banco %1").arg(settings.database.display())};
     if (!settings.tokenFile.isEmpty()) {
         parts << QStringLiteral("token do arquivo %1").arg(settings.tokenFile);
-    } else if (!settings.limits.accessTokenDigest.current().isEmpty()) {
+    } else if (!settings.limits.access->sharedTokenDigest().current().isEmpty()) {
         parts << QStringLiteral("token de %1").arg(QLatin1String(tokenVariable));
     } else {
         parts << QStringLiteral("sem token");
@@ -457,6 +502,10 @@ QString effectiveSettings(const ServerSettings& settings) {
 ServerSettings resolveSettings(const QCommandLineParser& parser,
                                const QProcessEnvironment& environment) {
     ServerSettings settings;
+    resolveNewDesk(settings, parser);
+    if (settings.newDesk) {
+        return settings;
+    }
     resolveListen(settings, parser, environment);
     resolveDatabases(settings, parser, environment);
     resolveSeeding(settings, parser);

@@ -40,11 +40,16 @@ struct ServerSettings {
     QString tokenFile;
     QString tlsCertificateFile;
     QString tlsKeyFile;
+    QString tlsClientCaFile;
+    QString desksFile;
     // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
     std::optional<std::pair<QHostAddress, quint16>> metricsListen;
     // Print the audit trail (as CSV in this layout when auditCsv) instead of serving.
     std::optional<AuditFilter> audit;
     std::optional<CsvLayout> auditCsv;
+    // Print a new desk's token and its line for the desk list (--new-desk NAME --branches
+    // LIST) instead of serving.
+    std::optional<std::pair<QString, QString>> newDesk;
 };
 
 QString serverDescription();

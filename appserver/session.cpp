@@ -2,6 +2,7 @@
 
 #include "wire/heapretention.h"
 
+#include <QSslCertificate>
 #include <QTimer>
 
 #include <algorithm>
@@ -12,6 +13,21 @@ namespace appserver {
 namespace {
 
 using Wait = SessionProtocol::Wait;
+
+// Only a socket that asked for a certificate gets one; its handshake errors are the
+// certificate's (an unknown authority, an expired one), since the desk's own checks of
+// the server would have ended the handshake.
+PeerCertificate peerCertificateOf(const QSslSocket& socket) {
+    const QSslCertificate certificate = socket.peerCertificate();
+    if (certificate.isNull()) {
+        return {};
+    }
+    if (!socket.sslHandshakeErrors().isEmpty()) {
+        return {PeerCertificate::State::Rejected, {}};
+    }
+    return {PeerCertificate::State::Trusted,
+            certificate.subjectInfo(QSslCertificate::CommonName).value(0)};
+}
 
 // Time for bytes already in the kernel's buffers when the server begins to stop to reach
 // the TLS socket: they come only through the event loop.
@@ -47,6 +63,9 @@ Session::Session(qintptr socketDescriptor, const SessionEnvironment& environment
         closeIfDrained();
     });
     connect(socket_, &QTcpSocket::disconnected, this, &Session::finish);
+    // The handshake ends before the first byte of the hello can be read.
+    connect(socket_, &QSslSocket::encrypted, this,
+            [this] { protocol_.setPeerCertificate(peerCertificateOf(*socket_)); });
     if (!socket_->setSocketDescriptor(socketDescriptor)) {
         QMetaObject::invokeMethod(this, &Session::finish, Qt::QueuedConnection);
         return;

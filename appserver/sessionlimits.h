@@ -1,13 +1,14 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's, and how long a worker waits for the next call awake.
+#include "deskaccess.h"
 #include "rotatable.h"
 
 #include "wire/frame.h"
 
-#include <QByteArray>
 #include <QSslConfiguration>
 
+#include <memory>
 #include <optional>
 
 namespace appserver {
@@ -50,9 +51,9 @@ struct SessionLimits {
     int pollSpinUs = kDefaultPollSpinUs;
     // The serving connections' database time limits.
     DatabaseTimeouts database;
-    // SHA-256 of the access token a hello must carry; empty when none is asked for.
-    // Replaced on a reload (reloads.h); a desk already greeted keeps its session.
-    Rotatable<QByteArray> accessTokenDigest;
+    // Who may connect, the shared access token's digest among it (replaced on a reload,
+    // reloads.h), and which branches each desk may touch; shared by every connection.
+    std::shared_ptr<AccessPolicy> access = std::make_shared<AccessPolicy>();
     // Certificate and key when desks connect over TLS; none for plain TCP. Replaced on a
     // reload; each connection encrypts with what was in force at its start.
     std::optional<Rotatable<QSslConfiguration>> tls;

@@ -1,6 +1,5 @@
 #include "sessionprotocol.h"
 
-#include "accesstoken.h"
 #include "calldispatch.h"
 #include "calllog.h"
 #include "databaseurl.h"
@@ -101,23 +100,19 @@ void SessionProtocol::handle(QByteArrayView payload, QByteArray& out) {
 }
 
 void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
-    if (!tokenAccepted(environment_.limits.accessTokenDigest.current(), hello.token)) {
-        fail(QStringLiteral("EAccessDenied"),
-             hello.token.isEmpty()
-                 ? QStringLiteral("Acesso negado: o servidor de aplicação exige um token de "
-                                  "acesso e a estação não enviou nenhum.")
-                 : QStringLiteral("Acesso negado: o token de acesso da estação não confere com "
-                                  "o do servidor de aplicação."),
-             out);
+    const DeskOrigin declared{hello.deskHost, hello.deskUser, hello.deskBranch,
+                              environment_.peerAddress};
+    auto admitted = environment_.limits.access->admit(hello.token, certificate_, declared);
+    if (const auto* refused = std::get_if<AccessRefusal>(&admitted)) {
+        refuse(*refused, out);
         return;
     }
+    desk_ = std::get<ProvenDesk>(std::move(admitted));
     const DeskFormats formats{
         hello.shortDateFormat.isEmpty() ? defaultShortDate : hello.shortDateFormat,
         hello.longTimeFormat.isEmpty() ? defaultLongTime : hello.longTimeFormat};
-    const DeskOrigin desk{hello.deskHost, hello.deskUser, hello.deskBranch,
-                          environment_.peerAddress};
     module_ = environment_.registry->create(
-        hello.module, {environment_.database, formats, desk, environment_.deskGone});
+        hello.module, {environment_.database, formats, desk_.origin, environment_.deskGone});
     if (!module_) {
         fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
@@ -130,6 +125,10 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
 void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
+    if (const auto revoked = environment_.limits.access->refresh(desk_)) {
+        refuse(*revoked, out);
+        return;
+    }
     QAtomicInteger<qint64>* const inCall = environment_.inCallSince;
     if (inCall) {
         inCall->storeRelaxed(steadyMs());
@@ -144,7 +143,7 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (turn) {
         turn->beforeCall(module_->readsOnly(call.method));
     }
-    const ds::Message answer = dispatchCall(*module_, call);
+    const ds::Message answer = dispatchCall(*module_, call, desk_);
     try {
         send(answer, out);
     } catch (const ds::WireError& tooLarge) {
@@ -163,6 +162,9 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (outcome == QLatin1String(ds::ErrorClass::Database)) {
         noteDatabaseChange();
         reopenIfLost(environment_.database);
+    }
+    if (environment_.metrics && outcome == QLatin1String(ds::ErrorClass::AccessDenied)) {
+        environment_.metrics->countAccessRefusal(causeLabel(AccessCause::BranchNotGranted));
     }
     if (environment_.metrics) {
         environment_.metrics->countCall(*module_, call.method, outcome, clock.nsecsElapsed());
@@ -189,6 +191,13 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
     }
     qCDebug(lcConnections) << "conexão encerrada por" << errorClass;
     send(ds::CallError{std::nullopt, errorClass, message}, out);
+}
+
+void SessionProtocol::refuse(const AccessRefusal& refusal, QByteArray& out) {
+    if (environment_.metrics) {
+        environment_.metrics->countAccessRefusal(causeLabel(refusal.cause));
+    }
+    fail(QString::fromLatin1(ds::ErrorClass::AccessDenied), refusal.message, out);
 }
 
 int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits) {

@@ -72,6 +72,8 @@ public:
     bool midMessage() const { return reader_.holdsPartialFrame(); }
     // Whether the hello was answered with a welcome.
     bool welcomed() const { return module_ != nullptr; }
+    // What the TLS handshake showed of the desk's certificate; before the hello arrives.
+    void setPeerCertificate(const PeerCertificate& certificate) { certificate_ = certificate; }
 
 private:
     void handle(QByteArrayView payload, QByteArray& out);
@@ -79,10 +81,13 @@ private:
     void handleCall(const ds::CallRequest& call, QByteArray& out);
     void send(const ds::Message& message, QByteArray& out);
     void fail(const QString& errorClass, const QString& message, QByteArray& out);
+    void refuse(const AccessRefusal& refusal, QByteArray& out);
 
     SessionEnvironment environment_;
     ds::FrameReader reader_;
     std::unique_ptr<RemoteDataModule> module_;
+    PeerCertificate certificate_;
+    ProvenDesk desk_;
     bool awaitingMessage_ = true;
     bool closing_ = false;
     quint64 databaseChecked_ = 0; // reviveBeforeCall's count

@@ -1,7 +1,7 @@
 #pragma once
 // The reloads of what the settings read from files an administrator rotates: the access
-// token file and the TLS certificate and key. What came from the environment or the
-// command line stays as it was.
+// token file, the TLS certificate and key (with the desks' authority), and the desk list. What came
+// from the environment or the command line stays as it was.
 #include "reloads.h"
 #include "serversettings.h"
 

@@ -18,6 +18,19 @@ namespace appserver {
 
 namespace {
 
+void requireClientCertificates(QSslConfiguration& configuration, const QString& authorityFile) {
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authorityFile);
+    if (authorities.isEmpty()) {
+        throw portuguese::OperatorError(
+            QStringLiteral("autoridade dos certificados de estação ilegível: %1")
+                .arg(authorityFile));
+    }
+    configuration.setCaCertificates(authorities);
+    // Asked for, checked, but not required: the outcome is the access check's to judge
+    // (deskaccess.h), so a desk with a token only is still served.
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+}
+
 QString shown(const QDateTime& time) {
     return time.toUTC().toString(QStringLiteral("dd/MM/yyyy HH:mm 'UTC'"));
 }
@@ -64,7 +77,7 @@ void checkValidity(const QSslCertificate& certificate, const QString& certificat
 } // namespace
 
 QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile,
-                                       const QDateTime& now) {
+                                       const QString& clientAuthorityFile, const QDateTime& now) {
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
     if (chain.isEmpty()) {
         throw portuguese::OperatorError(
@@ -98,7 +111,10 @@ QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QSt
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // desks show no certificate
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // desks show none unless asked
+    if (!clientAuthorityFile.isEmpty()) {
+        requireClientCertificates(configuration, clientAuthorityFile);
+    }
     return configuration;
 }
 

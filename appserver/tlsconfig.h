@@ -16,8 +16,11 @@ inline constexpr int tlsExpiryWarningDays = 30;
 // be read, a key that is not the certificate's, a certificate expired or not yet valid at
 // `now`. Logs a warning for a certificate that expires within tlsExpiryWarningDays and for
 // a key file every user of the machine may read. The certificate's expiry is the
-// configuration's localCertificate().expiryDate().
+// configuration's localCertificate().expiryDate(). With clientAuthorityFile (a PEM file),
+// the socket asks each desk for a client certificate and checks one it shows against those
+// authorities alone; a desk without one may still prove itself by token.
 QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QString& keyFile,
+                                       const QString& clientAuthorityFile = {},
                                        const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 } // namespace appserver

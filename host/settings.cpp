@@ -152,6 +152,12 @@ QList<portuguese::EnvironmentVariable> hostEnvironment() {
         variable("MAC_TLS_CA",
                  "Arquivo PEM das autoridades em que confiar para falar TLS com o servidor "
                  "(ou INI tlsCa; padrão: nenhum, TCP sem TLS)."),
+        variable("MAC_TLS_CERT",
+                 "Arquivo PEM do certificado da estação, mostrado ao servidor por TLS (ou INI "
+                 "tlsCert; padrão: nenhum)."),
+        variable("MAC_TLS_KEY",
+                 "Arquivo PEM da chave privada do certificado da estação (ou INI tlsKey; "
+                 "padrão: nenhum)."),
     };
     variables += deskEnvironment();
     variables += {
@@ -210,6 +216,8 @@ HostSettings resolveSettings(const QCommandLineParser& parser,
     settings.screenshot = parser.value(screenshotOption);
     settings.accessToken = iniOrEnvironment(ini, "token", environment, "MAC_TOKEN");
     settings.tlsCaFile = iniOrEnvironment(ini, "tlsCa", environment, "MAC_TLS_CA");
+    settings.tlsCertFile = iniOrEnvironment(ini, "tlsCert", environment, "MAC_TLS_CERT");
+    settings.tlsKeyFile = iniOrEnvironment(ini, "tlsKey", environment, "MAC_TLS_KEY");
     return settings;
 }
 

@@ -5,7 +5,8 @@
 // last one given wins, an empty value counting as not given. The access token for the
 // application server comes only from the INI file (key token) or MAC_TOKEN, never from an
 // option, since every user of the machine can read a command line. TLS to the server,
-// trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA. A local
+// trusting the authorities of a PEM file, is the INI key tlsCa or MAC_TLS_CA; the desk's
+// own certificate and key for it, tlsCert and tlsKey or MAC_TLS_CERT and MAC_TLS_KEY. A local
 // database URL may carry a password only from the environment or from an INI file no one
 // but its owner may read (common/databaseurl.h). Kept apart from any window so it can be
 // checked alone.
@@ -32,6 +33,8 @@ struct HostSettings {
     QString screenshot;  // a PNG to write once the screen is open, then quit; empty for none
     QString accessToken; // never shown or logged
     QString tlsCaFile;   // empty: plain TCP
+    QString tlsCertFile; // the desk's certificate for TLS; empty: none
+    QString tlsKeyFile;  // its private key
 };
 
 // What holds when nothing else is said.

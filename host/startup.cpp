@@ -80,7 +80,8 @@ int runHost(const HostSettings& settings, ScreenModules& modules) {
     const LocalCacheRegistration localCache(dataModule);
     velmora::Environment environment{settings.branchCode,  {},
                                      settings.serverHost,  settings.serverPort,
-                                     settings.accessToken, settings.tlsCaFile};
+                                     settings.accessToken, settings.tlsCaFile,
+                                     settings.tlsCertFile, settings.tlsKeyFile};
     std::optional<QString> databaseFailure;
     try {
         dataModule.Open(settings.localDb, settings.localDbReaders);

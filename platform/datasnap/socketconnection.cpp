@@ -6,9 +6,11 @@
 #include "wire/wire_error.h"
 #include "wire_wait_p.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslKey>
 #include <QSslSocket>
 
 #include <poll.h>
@@ -53,6 +55,28 @@ QString& tlsCaFile() {
     return file;
 }
 
+struct ClientCertificateFiles {
+    QString certificate;
+    QString key;
+};
+
+ClientCertificateFiles& clientCertificateFiles() {
+    static ClientCertificateFiles files;
+    return files;
+}
+
+// The key in whichever of the two algorithms it is in; a null key when neither reads it.
+QSslKey readPrivateKey(const QString& path) {
+    QFile file(path);
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec}) {
+        if (const QSslKey key(pem, algorithm); !key.isNull()) {
+            return key;
+        }
+    }
+    return {};
+}
+
 [[noreturn]] void refuseAnswer(const QString& why) {
     throw WireError(QString::fromLatin1(ErrorClass::Protocol), why);
 }
@@ -73,6 +97,10 @@ void SetAccessToken(const QString& token) {
 
 void SetTlsCaFile(const QString& caFile) {
     tlsCaFile() = caFile;
+}
+
+void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile) {
+    clientCertificateFiles() = {certificateFile, keyFile};
 }
 
 TSocketConnection::TSocketConnection(QObject* parent)
@@ -123,6 +151,7 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
         }
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(authorities);
+        useClientCertificate(configuration);
         secure->setSslConfiguration(configuration);
         secure->connectToHostEncrypted(host_, static_cast<quint16>(port_));
     } else {
@@ -174,6 +203,25 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
         failOpen(QStringLiteral("resposta inesperada do servidor"));
     }
     return true;
+}
+
+void TSocketConnection::useClientCertificate(QSslConfiguration& configuration) {
+    const ClientCertificateFiles& files = clientCertificateFiles();
+    if (files.certificate.isEmpty()) {
+        return;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(files.certificate);
+    if (chain.isEmpty()) {
+        failOpen(QStringLiteral("certificado da estação ilegível: %1").arg(files.certificate));
+    }
+    const QSslKey key = readPrivateKey(files.key);
+    if (key.isNull()) {
+        failOpen(QStringLiteral("chave do certificado da estação ilegível (RSA ou EC em PEM, "
+                                "sem senha): %1")
+                     .arg(files.key));
+    }
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
 }
 
 void TSocketConnection::failOpen(const QString& reason) {

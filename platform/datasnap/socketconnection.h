@@ -19,6 +19,7 @@
 #include <memory>
 #include <variant>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 namespace ds {
@@ -34,6 +35,10 @@ DS_EXPORT void SetAccessToken(const QString& token);
 // set, connections opened from now on use TLS and accept only a server certificate signed
 // by one of them, for the host name connected to; empty keeps plain TCP.
 DS_EXPORT void SetTlsCaFile(const QString& caFile);
+// The workstation's own certificate and its private key (PEM files, the key RSA or EC and
+// not encrypted), shown to a TLS server that asks for one: where the server trusts its
+// authority, the certificate proves which desk this is. No certificate shows none.
+DS_EXPORT void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile);
 
 class DS_EXPORT TSocketConnection : public QObject {
     Q_OBJECT
@@ -73,6 +78,7 @@ private:
     // One connection and its hello; false when the server ended it without a word.
     bool openOnce(QDeadlineTimer deadline);
     void useSocketKind(bool secure);
+    void useClientCertificate(QSslConfiguration& configuration);
     [[noreturn]] void failOpen(const QString& reason);
     void abortConnection();
     // The server has closed the connection (or it broke) while no call was on it.

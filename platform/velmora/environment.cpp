@@ -16,6 +16,7 @@ void SetEnvironment(const Environment& environment) {
     current() = environment;
     ds::SetAccessToken(environment.accessToken);
     ds::SetTlsCaFile(environment.tlsCaFile);
+    ds::SetTlsClientCertificate(environment.tlsCertFile, environment.tlsKeyFile);
     ds::SetDeskBranch(environment.branchCode);
 }
 

@@ -2,9 +2,9 @@
 // The operator's environment as the host application knows it: the branch the operator
 // works in and where the application server runs. The host fills it at start-up; the
 // services FiliProc, NomeFiliProc, WebURL and WebPort read it every time they are called,
-// so a change takes effect at the next use. The access token, the TLS authority file and
-// the branch (for the desk's identity in the hello) go to the data layer, which uses them
-// for each connection it opens from then on.
+// so a change takes effect at the next use. The access token, the TLS files and the
+// branch (for the desk's identity in the hello) go to the data layer, which uses them for
+// each connection it opens from then on.
 #include <QString>
 
 namespace velmora {
@@ -16,6 +16,8 @@ struct Environment {
     int serverPort = 0;
     QString accessToken{}; // never shown or logged
     QString tlsCaFile{};   // PEM file of the authorities to trust; empty: plain TCP
+    QString tlsCertFile{}; // the desk's own certificate (PEM) for TLS; empty: none
+    QString tlsKeyFile{};  // its private key (PEM)
 };
 
 void SetEnvironment(const Environment& environment);

@@ -13,6 +13,7 @@ namespace ErrorClass {
 inline constexpr char FrameTooLarge[] = "EFrameTooLarge";
 inline constexpr char Protocol[] = "EProtocol";
 inline constexpr char UnknownModule[] = "EUnknownModule";
+inline constexpr char AccessDenied[] = "EAccessDenied";
 inline constexpr char UnknownMethod[] = "EUnknownMethod";
 inline constexpr char ArgumentCount[] = "EArgumentCount";
 inline constexpr char ArgumentType[] = "EArgumentType";

@@ -5,6 +5,7 @@
 #include "boundquery.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "serverprocess.h"
 #include "wireclient.h"
 
 #include <QRegularExpression>
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(
             QRegularExpression(
                 "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,cancelamento,GRU,0101,0000000002,,,,"
-                "balcao-07.gru,maria.souza,GRU,127.0.0.1$")
+                "desconhecido,balcao-07.gru,maria.souza,GRU,127.0.0.1$")
                 .match(lines.at(1))
                 .hasMatch());
 
@@ -208,6 +209,26 @@ private Q_SLOTS:
                                   &output),
                  2);
         QVERIFY(output.startsWith(QLatin1String("mac-appserver: ")));
+    }
+
+    // A trail made before desks had credentials of their own gets the column when a server
+    // starts on it, and the changes go on being recorded; its records read as unproven.
+    void anOlderTrailGetsTheCredentialColumn() {
+        const QString drop = QStringLiteral("ALTER TABLE AUDITPROGSERV DROP COLUMN NMCREDENCIAL");
+        appserver::runPlain(db(), drop, drop);
+        // A trail of schema version 1, from before the column.
+        const QString older = db().driverName() == u"QPSQL"
+                                  ? QStringLiteral("UPDATE VERSAOESQUEMA SET NRVERSAO = 1")
+                                  : QStringLiteral("PRAGMA user_version = 1");
+        appserver::runPlain(db(), older, older);
+        ServerProcess server;
+        QVERIFY2(server.start(backend_->database->urlText()), qPrintable(server.failure()));
+        WireClient desk;
+        QVERIFY(desk.connectTo(server.port()));
+        QVERIFY(helloAs(desk, identifiedHello));
+        QVERIFY(answerOf(desk.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
+        QCOMPARE(scalarText(db(), "SELECT COUNT(*) FROM AUDITPROGSERV WHERE NMCREDENCIAL IS NULL"),
+                 QStringLiteral("1"));
     }
 
 private:

@@ -1,8 +1,10 @@
 // mac-appserver's command line: demo data, the export to a desk's local database, and
 // arguments it refuses.
+#include "accesstoken.h"
 #include "backends.h"
 #include "boundquery.h"
 #include "demoseed.h"
+#include "desklist.h"
 #include "serverprocess.h"
 #include "serversettings.h"
 #include "testdatabase.h"
@@ -190,6 +192,14 @@ private Q_SLOTS:
         QTest::newRow("value on a switch") << QStringList{"--seed-only=1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("stray argument") << QStringList{"server.db"};
+        QTest::newRow("new desk without branches") << QStringList{"--new-desk", "balcao-07"};
+        QTest::newRow("new desk with a blank")
+            << QStringList{"--new-desk", "balcao 07", "--branches", "GRU1"};
+        QTest::newRow("new desk, bad branches")
+            << QStringList{"--new-desk", "balcao-07", "--branches", "GRU1;GIG1"};
+        QTest::newRow("desk list unreadable") << QStringList{"--desks-file", "/nonexistent"};
+        QTest::newRow("client authority without TLS")
+            << QStringList{"--tls-client-ca", "/nonexistent.pem"};
     }
     void refusedArguments() {
         QFETCH(QStringList, arguments);
@@ -294,6 +304,33 @@ private Q_SLOTS:
         const QString driverText = output.section(QStringLiteral("): "), 1).trimmed();
         QVERIFY2(!driverText.isEmpty(), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("segredo-x")), qPrintable(output));
+    }
+
+    // The token goes to the administrator once; the line to add holds only its digest, and
+    // the desk list takes it as it is.
+    void newDeskPrintsItsTokenAndItsLine() {
+        QStringList tokens;
+        for (int run = 0; run < 2; ++run) {
+            QString output;
+            QCOMPARE(
+                runServerCommand({"--new-desk", "balcao-07", "--branches", "GRU1,GRU2"}, &output),
+                0);
+            const QRegularExpressionMatch printed =
+                QRegularExpression("^token da estação balcao-07: ([A-Za-z0-9_-]{43})\n"
+                                   "linha para a lista de estações: (balcao-07 GRU1,GRU2 "
+                                   "sha256:([0-9a-f]{64}))\n$")
+                    .match(output);
+            QVERIFY2(printed.hasMatch(), qPrintable(output));
+            QCOMPARE(printed.captured(3),
+                     QString::fromLatin1(appserver::tokenDigest(printed.captured(1)).toHex()));
+            const auto table = appserver::parseDeskList(printed.captured(2).toUtf8());
+            QVERIFY(std::holds_alternative<appserver::DeskTable>(table));
+            const appserver::DeskEntry* desk = std::get<appserver::DeskTable>(table).byTokenDigest(
+                appserver::tokenDigest(printed.captured(1)));
+            QVERIFY(desk && desk->grants("GRU2") && !desk->grants("BSB1"));
+            tokens.append(printed.captured(1));
+        }
+        QVERIFY(tokens.at(0) != tokens.at(1));
     }
 
     void versionNamesTheProgram() {

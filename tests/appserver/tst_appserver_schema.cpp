@@ -71,9 +71,12 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand({"--db", database_->urlText(), "--audit"}, &output), 0);
         QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
         QCOMPARE(database_->snapshot(), before);
-        QVERIFY2(output.contains(QStringLiteral("esquema do banco de dados na versão %1 (era a 0)")
-                                     .arg(appserver::schemaVersion())),
-                 qPrintable(output));
+        for (int version = 1; version <= appserver::schemaVersion(); ++version) {
+            const QString line = QStringLiteral("esquema do banco de dados na versão %1 (era a %2)")
+                                     .arg(version)
+                                     .arg(version - 1);
+            QVERIFY2(output.contains(line), qPrintable(output));
+        }
     }
 
     void newerVersionIsRefusedUnchanged() {
@@ -100,11 +103,12 @@ private Q_SLOTS:
     void stepsRunInOrderEachInATransaction() {
         markVersion(db(), 0);
         std::vector<appserver::SchemaStep> steps{
-            {1, {QStringLiteral("CREATE TABLE ESQUEMATESTE (A INTEGER)")}},
-            {2, {QStringLiteral("ALTER TABLE ESQUEMATESTE ADD COLUMN B INTEGER")}},
+            {1, {QStringLiteral("CREATE TABLE ESQUEMATESTE (A INTEGER)")}, {}},
+            {2, {QStringLiteral("ALTER TABLE ESQUEMATESTE ADD COLUMN B INTEGER")}, {}},
             {3,
              {QStringLiteral("CREATE TABLE ESQUEMATESTE3 (A INTEGER)"),
-              QStringLiteral("INSERT INTO TABELAQUENAOEXISTE VALUES (1)")}},
+              QStringLiteral("INSERT INTO TABELAQUENAOEXISTE VALUES (1)")},
+             {}},
         };
         QVERIFY_THROWS_EXCEPTION(appserver::StorageError, appserver::upgradeSchema(db(), steps));
         QCOMPARE(appserver::recordedSchemaVersion(db()), 2);

@@ -1,18 +1,38 @@
 #include "wireclient.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSslConfiguration>
+#include <QSslKey>
 
-bool WireClient::connectTo(quint16 port) {
+bool WireClient::connectTo(quint16 port, const QHostAddress& from) {
+    if (!from.isNull() && !socket_.bind(from)) {
+        return false;
+    }
     socket_.connectToHost(QHostAddress::LocalHost, port);
     return socket_.waitForConnected(10000);
 }
 
-bool WireClient::connectEncryptedTo(quint16 port, const QString& authorityFile) {
-    QSslConfiguration configuration = socket_.sslConfiguration();
-    configuration.setCaCertificates(QSslCertificate::fromPath(authorityFile));
+bool WireClient::connectEncryptedTo(quint16 port, const QString& caFile,
+                                    const QString& certificateFile, const QString& keyFile,
+                                    const QHostAddress& from) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
+    if (!certificateFile.isEmpty()) {
+        configuration.setLocalCertificateChain(QSslCertificate::fromPath(certificateFile));
+        QFile key(keyFile);
+        if (!key.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    }
     socket_.setSslConfiguration(configuration);
-    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    // Connected first, then encrypted: only the plain connection takes the local address.
+    if (!connectTo(port, from)) {
+        return false;
+    }
+    socket_.setPeerVerifyName(QStringLiteral("127.0.0.1"));
+    socket_.startClientEncryption();
     return socket_.waitForEncrypted(10000);
 }
 

@@ -5,6 +5,7 @@
 #include "wire/frame.h"
 #include "wire/message.h"
 
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslSocket>
 
@@ -12,9 +13,14 @@
 
 class WireClient {
 public:
-    bool connectTo(quint16 port);
-    // Over TLS, trusting the authority in the PEM file; true once the handshake is done.
-    bool connectEncryptedTo(quint16 port, const QString& authorityFile);
+    // from: the local address to connect from (another loopback address, 127.0.0.2, makes
+    // another peer); any when null.
+    bool connectTo(quint16 port, const QHostAddress& from = {});
+    // TLS, trusting the authorities of caFile and showing the certificate and key when
+    // given, from a local address as for connectTo; false when the handshake fails.
+    bool connectEncryptedTo(quint16 port, const QString& caFile,
+                            const QString& certificateFile = {}, const QString& keyFile = {},
+                            const QHostAddress& from = {});
     // What the server presented in the TLS handshake.
     QSslCertificate peerCertificate() const { return socket_.peerCertificate(); }
     // Bytes the client takes off the network before it is read; 0: all that come. A desk
@@ -32,7 +38,7 @@ public:
     bool hello(const QString& shortDate = QStringLiteral("dd/MM/yyyy"),
                const QString& longTime = QStringLiteral("HH:mm:ss"),
                const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"));
-    // Sends the hello as given; the server's answer.
+    // Sends this hello; the answer (a welcome, or the error refusing it).
     std::optional<ds::Message> greet(const ds::Hello& hello);
     // Sends a call with the next id and waits for its answer.
     std::optional<ds::Message> call(const QString& method, const QList<ds::Variant>& args,

@@ -2,10 +2,11 @@
 // that trusts the server's authority is served; one that trusts another authority, a plain
 // desk at a TLS server and a TLS desk at a plain server all fail with a clear message; the
 // key never shows in the server's log; a handshake left unfinished is closed at the hello
-// deadline; bad TLS settings (a key that is not the certificate's, a certificate expired or
-// not yet valid) stop the server at start-up, and one about to expire or a key others can
-// read are warned about; SIGHUP puts a renewed certificate in force for new desks without
-// dropping the connected ones.
+// deadline; a desk's certificate from its settings proves it where the server trusts its
+// authority; bad TLS settings (a key that is not the certificate's, a certificate expired
+// or not yet valid) stop the server at start-up, and one about to expire or a key others
+// can read are warned about; SIGHUP puts a renewed certificate in force for new desks
+// without dropping the connected ones.
 #include "deskconnection.h"
 #include "deskdatabase.h"
 #include "methodanswer.h"
@@ -35,6 +36,16 @@ class tst_faults_tls : public QObject {
 
     DeskDatabase db_;
     TestCertificates certificates_;
+
+    // What the host reads from its INI file and environment, with no options.
+    static host::HostSettings hostSettings(const QString& iniFile,
+                                           const QProcessEnvironment& environment) {
+        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
+        QCommandLineParser parser;
+        parser.addOptions(host::hostOptions(defaults));
+        parser.parse({QStringLiteral("mac-host")});
+        return host::resolveSettings(parser, environment, defaults);
+    }
 
     QStringList serverTls() const {
         return {"--tls-cert", certificates_.serverCertificate(), "--tls-key",
@@ -120,11 +131,7 @@ private Q_SLOTS:
             .setValue(QStringLiteral("tlsCa"), file(iniAuthority));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("MAC_TLS_CA"), file(environmentAuthority));
-        const host::SettingsDefaults defaults{iniFile, {}, {}, QStringLiteral("127.0.0.1:47300")};
-        QCommandLineParser parser;
-        parser.addOptions(host::hostOptions(defaults));
-        QVERIFY(parser.parse({QStringLiteral("mac-host")}));
-        const host::HostSettings settings = host::resolveSettings(parser, environment, defaults);
+        const host::HostSettings settings = hostSettings(iniFile, environment);
 
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), serverTls()), qPrintable(server.failure()));
@@ -134,6 +141,64 @@ private Q_SLOTS:
         const QString shown = openingFailure(server.port());
         QVERIFY2(shown.isEmpty() == served, qPrintable(shown));
         velmora::SetEnvironment({});
+    }
+
+    // The desk's own certificate, from its settings, proves it to a server that trusts its
+    // authority; without one, or with a file that does not read, the desk is told why.
+    void theDeskShowsTheCertificateOfItsSettings_data() {
+        QTest::addColumn<QString>("iniCertificate");
+        QTest::addColumn<QString>("environmentCertificate");
+        QTest::addColumn<QString>("failure"); // "" when served
+        QTest::newRow("INI file") << "trusted" << QString() << QString();
+        QTest::newRow("environment wins") << "other"
+                                          << "trusted" << QString();
+        QTest::newRow("another authority's")
+            << QString() << "other" << QStringLiteral("certificado da estação não foi aceito");
+        QTest::newRow("none") << QString() << QString()
+                              << QStringLiteral("a estação não enviou nenhum");
+        QTest::newRow("unreadable")
+            << "missing" << QString() << QStringLiteral("certificado da estação ilegível");
+    }
+
+    void theDeskShowsTheCertificateOfItsSettings() {
+        QFETCH(QString, iniCertificate);
+        QFETCH(QString, environmentCertificate);
+        QFETCH(QString, failure);
+        const auto file = [this](const QString& which) {
+            return which.isEmpty() ? QString() : certificates_.deskCertificate(which);
+        };
+        QTemporaryDir dir;
+        const QString iniFile = dir.filePath(QStringLiteral("mac-host.ini"));
+        {
+            QSettings ini(iniFile, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("tlsCa"), certificates_.authority());
+            ini.setValue(QStringLiteral("tlsCert"), file(iniCertificate));
+            if (!iniCertificate.isEmpty() || !environmentCertificate.isEmpty()) {
+                ini.setValue(QStringLiteral("tlsKey"), certificates_.deskKey());
+            }
+        }
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("MAC_TLS_CERT"), file(environmentCertificate));
+        const host::HostSettings settings = hostSettings(iniFile, environment);
+
+        const QString desks = dir.filePath(QStringLiteral("estacoes"));
+        QFile list(desks);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(TestCertificates::deskName().toUtf8() + " 0001 -\n");
+        list.close();
+        ServerProcess server;
+        QVERIFY2(server.start(db_.url(), serverTls() + QStringList{"--tls-client-ca",
+                                                                   certificates_.authority(),
+                                                                   "--desks-file", desks}),
+                 qPrintable(server.failure()));
+        velmora::Environment desk;
+        desk.tlsCaFile = settings.tlsCaFile;
+        desk.tlsCertFile = settings.tlsCertFile;
+        desk.tlsKeyFile = settings.tlsKeyFile;
+        velmora::SetEnvironment(desk);
+        const QString shown = openingFailure(server.port());
+        velmora::SetEnvironment({});
+        QVERIFY2(failure.isEmpty() ? shown.isEmpty() : shown.contains(failure), qPrintable(shown));
     }
 
     void sighupPutsTheRotatedCertificateInForce_data() {
@@ -243,6 +308,13 @@ private Q_SLOTS:
         QTest::newRow("certificate not yet valid")
             << QStringList{"--tls-cert", "@later.pem", "--tls-key", "@later.key"}
             << QStringList{"certificado TLS ainda não válido (vale a partir de", "@later.pem"};
+        QTest::newRow("client authority unreadable")
+            << QStringList{"--tls-cert",   "@cert",     "--tls-key",       "@key",
+                           "--desks-file", "/dev/null", "--tls-client-ca", "/nonexistent.pem"}
+            << QStringList{"autoridade dos certificados de estação ilegível"};
+        QTest::newRow("client authority without a desk list")
+            << QStringList{"--tls-cert", "@cert", "--tls-key", "@key", "--tls-client-ca", "@cert"}
+            << QStringList{"--tls-client-ca exige --desks-file"};
     }
 
     void badTlsSettingsStopTheServer() {
