@@ -133,9 +133,15 @@ void TSocketConnection::open() {
     }
     const QDeadlineTimer deadline(connectTimeoutMs_);
     // A connection ended before its welcome with nothing said is what a balancer does
-    // whose server went away in that very moment; a new one goes to another server, and
-    // no call was on the first, so it is tried once more.
-    if (!openOnce(deadline) && !openOnce(deadline)) {
+    // whose server went away in that very moment: connections opened until it marks the
+    // server down go there and are ended with its sessions. No call was on them, so
+    // another is opened, up to three in all within the connect timeout.
+    constexpr int attempts = 3;
+    bool opened = false;
+    for (int attempt = 0; attempt < attempts && !opened; ++attempt) {
+        opened = openOnce(deadline);
+    }
+    if (!opened) {
         failOpen(describe(QAbstractSocket::RemoteHostClosedError));
     }
     welcomed_ = true;

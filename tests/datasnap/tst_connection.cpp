@@ -108,8 +108,8 @@ private Q_SLOTS:
     void errorAnswerIsRemoteErrorAndKeepsConnection();
     void callPastTheFrameLimitIsNotSent();
     void callAfterTheServerClosedGoesOnANewConnection();
-    void connectionEndedAtHelloIsTriedOnceMore_data();
-    void connectionEndedAtHelloIsTriedOnceMore();
+    void connectionEndedAtHelloIsTriedAgain_data();
+    void connectionEndedAtHelloIsTriedAgain();
     void waitKeepsTimersButHoldsUserInput_data();
     void waitKeepsTimersButHoldsUserInput();
     void callFromTimerDuringCallIsRefused();
@@ -449,16 +449,19 @@ void tst_datasnap_connection::callAfterTheServerClosedGoesOnANewConnection() {
     QVERIFY(connection.Connected());
 }
 
-void tst_datasnap_connection::connectionEndedAtHelloIsTriedOnceMore_data() {
+void tst_datasnap_connection::connectionEndedAtHelloIsTriedAgain_data() {
     QTest::addColumn<int>("closedAtHello");
     QTest::addColumn<bool>("served");
-    QTest::newRow("first ended") << 1 << true;
-    QTest::newRow("both ended") << 2 << false;
+    QTest::addColumn<int>("hellos");
+    QTest::newRow("first ended") << 1 << true << 2;
+    QTest::newRow("two ended") << 2 << true << 3;
+    QTest::newRow("three ended") << 3 << false << 3;
 }
 
-void tst_datasnap_connection::connectionEndedAtHelloIsTriedOnceMore() {
+void tst_datasnap_connection::connectionEndedAtHelloIsTriedAgain() {
     QFETCH(int, closedAtHello);
     QFETCH(bool, served);
+    QFETCH(int, hellos);
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
     server.closeAtHello(closedAtHello);
@@ -480,7 +483,7 @@ void tst_datasnap_connection::connectionEndedAtHelloIsTriedOnceMore() {
                      .arg(server.port()));
     }
     QCOMPARE(openings, 1);
-    QCOMPARE(server.hellos().size(), 2);
+    QCOMPARE(server.hellos().size(), hellos);
     QCOMPARE(server.callsTo(kFlights).size(), served ? 1 : 0);
     QCOMPARE(connection.Connected(), served);
 }
