@@ -46,7 +46,6 @@ QString textFor(int kind) {
 
 struct State {
     int depth = 0;
-    QString text;
     QPointer<QWidget> overlay;
 };
 
@@ -80,9 +79,8 @@ void ActiveShowAvi(QWidget* form, int kind) {
     if (s.depth++ > 0) {
         return;
     }
-    s.text = textFor(kind);
     if (form) {
-        s.overlay = makeOverlay(form, s.text);
+        s.overlay = makeOverlay(form, textFor(kind));
     }
 }
 
@@ -92,17 +90,12 @@ void DeactiveShowAvi() {
         return;
     }
     if (--s.depth == 0) {
-        s.text.clear();
         delete s.overlay;
     }
 }
 
 int BusyDepth() {
     return state().depth;
-}
-
-QString BusyText() {
-    return state().text;
 }
 
 } // namespace velmora

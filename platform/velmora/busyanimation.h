@@ -4,8 +4,6 @@
 // the last matching hide. A hide with nothing showing does nothing, so failure paths may
 // hide unconditionally. The indicator moves on a timer, which keeps running while a
 // synchronous call waits (the call's wait loop serves timers but no user input).
-#include <QString>
-
 class QWidget;
 
 namespace velmora {
@@ -14,8 +12,7 @@ namespace velmora {
 void ActiveShowAvi(QWidget* form, int kind);
 void DeactiveShowAvi();
 
-// What tests and the host can observe: how many shows are pending, and the text shown.
+// How many shows are pending, which tests observe.
 int BusyDepth();
-QString BusyText();
 
 } // namespace velmora
