@@ -28,18 +28,6 @@ class SocketFastPath;
 
 namespace ds {
 
-// The workstation's access token, sent in the hello of every connection opened from now
-// on; empty sends none. Kept in memory only, never logged.
-DS_EXPORT void SetAccessToken(const QString& token);
-// The certificate authorities (a PEM file) the workstation trusts for its server: when
-// set, connections opened from now on use TLS and accept only a server certificate signed
-// by one of them, for the host name connected to; empty keeps plain TCP.
-DS_EXPORT void SetTlsCaFile(const QString& caFile);
-// The workstation's own certificate and its private key (PEM files, the key RSA or EC and
-// not encrypted), shown to a TLS server that asks for one: where the server trusts its
-// authority, the certificate proves which desk this is. No certificate shows none.
-DS_EXPORT void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile);
-
 class DS_EXPORT TSocketConnection : public QObject {
     Q_OBJECT
 public:
