@@ -6,6 +6,8 @@
 #include "session.h"
 #include "storageerror.h"
 
+#include <exception>
+
 namespace appserver {
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
@@ -21,21 +23,21 @@ EventLoopWorker::~EventLoopWorker() {
 void EventLoopWorker::start(const DatabaseUrl& url) {
     moveToThread(&thread_);
     thread_.start();
-    QString failure;
+    // The worker's own StorageError, if its database does not open, rethrown here whole.
+    std::exception_ptr failure;
     QMetaObject::invokeMethod(
-        this, [this, &url, &failure] { openDatabase(url, &failure); },
+        this,
+        [this, &url, &failure] {
+            try {
+                database_ = openDatabase(url, connectionName_, &limits_.database);
+            } catch (const StorageError&) {
+                failure = std::current_exception();
+            }
+        },
         Qt::BlockingQueuedConnection);
-    if (!failure.isEmpty()) {
+    if (failure) {
         stop();
-        throw StorageError(failure);
-    }
-}
-
-void EventLoopWorker::openDatabase(const DatabaseUrl& url, QString* failure) {
-    try {
-        database_ = appserver::openDatabase(url, connectionName_, &limits_.database);
-    } catch (const StorageError& error) {
-        *failure = QString::fromUtf8(error.what());
+        std::rethrow_exception(failure);
     }
 }
 

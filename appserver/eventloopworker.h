@@ -23,7 +23,6 @@ public:
     void adopt(qintptr socketDescriptor) override;
 
 private:
-    void openDatabase(const DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
     void leaveHelloQueue(Session* session);
