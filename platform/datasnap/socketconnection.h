@@ -2,7 +2,7 @@
 // The client's connection to the application server (docs/protocol.md): opening connects
 // to Host:Port and asks for the remote data module named ServerName; AppServer() then
 // calls its methods. Calls are synchronous for the caller but keep the window painting
-// and timers running (wire_wait.h). Every failure is a Portuguese ds::Error that leaves
+// and timers running (wire_wait_p.h). Every failure is a Portuguese ds::Error that leaves
 // nothing half-done: a call that fails in transport closes the connection, and the next
 // call opens a new one; so does a call on a connection the server closed while idle.
 // Argument values are never logged.
@@ -35,7 +35,6 @@ public:
     explicit TSocketConnection(QObject* parent = nullptr);
     ~TSocketConnection() override;
 
-    QString ServerName() const { return serverName_; }
     void SetServerName(const QString& name) { serverName_ = name; }
     QString Host() const { return host_; }
     void SetHost(const QString& host) { host_ = host; }
