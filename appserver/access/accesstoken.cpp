@@ -1,4 +1,4 @@
-#include "accesstoken.h"
+#include "access/accesstoken.h"
 
 #include "portuguese/operatorerror.h"
 #include "wire/message.h"

@@ -1,7 +1,7 @@
-#include "deskaccess.h"
+#include "access/deskaccess.h"
 
-#include "accesstoken.h"
-#include "calllog.h"
+#include "access/accesstoken.h"
+#include "logging/calllog.h"
 
 namespace appserver {
 

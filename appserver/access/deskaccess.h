@@ -7,10 +7,10 @@
 // refused hello counts against its address (failurethrottle.h). Every refusal goes to the
 // audit log with the address and what the desk declared, never with what it presented.
 // Shared by every worker; thread-safe.
-#include "audittrail.h"
-#include "desklist.h"
-#include "failurethrottle.h"
-#include "rotatable.h"
+#include "access/desklist.h"
+#include "access/failurethrottle.h"
+#include "access/rotatable.h"
+#include "storage/audittrail.h"
 
 #include <QByteArray>
 #include <QString>

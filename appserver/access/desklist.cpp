@@ -1,7 +1,7 @@
-#include "desklist.h"
+#include "access/desklist.h"
 
-#include "accesstoken.h"
-#include "calllog.h"
+#include "access/accesstoken.h"
+#include "logging/calllog.h"
 
 #include "portuguese/operatorerror.h"
 

@@ -1,4 +1,4 @@
-#include "failurethrottle.h"
+#include "access/failurethrottle.h"
 
 namespace appserver {
 

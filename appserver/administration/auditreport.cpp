@@ -1,6 +1,6 @@
-#include "auditreport.h"
+#include "administration/auditreport.h"
 
-#include "storeddatetime.h"
+#include "storage/storeddatetime.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // (RFC 4180, header first) for a spreadsheet. Times in the stored form, yyyy-MM-dd HH:mm:ss;
 // what the desk did not say reads "desconhecido", what does not apply (a cancellation's
 // flight) is left blank.
-#include "audittrail.h"
+#include "storage/audittrail.h"
 
 namespace appserver {
 

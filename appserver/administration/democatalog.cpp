@@ -1,4 +1,4 @@
-#include "democatalog.h"
+#include "administration/democatalog.h"
 
 namespace appserver::demo {
 

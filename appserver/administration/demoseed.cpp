@@ -1,9 +1,9 @@
-#include "demoseed.h"
+#include "administration/demoseed.h"
 
-#include "boundquery.h"
-#include "democatalog.h"
-#include "storeddatetime.h"
-#include "transaction.h"
+#include "administration/democatalog.h"
+#include "storage/boundquery.h"
+#include "storage/storeddatetime.h"
+#include "storage/transaction.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "descriptorbudget.h"
+#include "administration/descriptorbudget.h"
 
 #include <sys/resource.h>
 

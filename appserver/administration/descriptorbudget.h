@@ -3,7 +3,7 @@
 // (RLIMIT_NOFILE) is raised to the hard one, which the administrator sets (LimitNOFILE in
 // the systemd unit); settings whose connections could not all have a descriptor are
 // refused then, rather than the desks past the limit waiting unanswered later.
-#include "serversettings.h"
+#include "administration/serversettings.h"
 
 namespace appserver {
 

@@ -1,7 +1,7 @@
-#include "localexport.h"
+#include "administration/localexport.h"
 
-#include "boundquery.h"
-#include "transaction.h"
+#include "storage/boundquery.h"
+#include "storage/transaction.h"
 
 #include "common/localtables.h"
 

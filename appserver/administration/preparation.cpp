@@ -1,10 +1,10 @@
-#include "preparation.h"
+#include "administration/preparation.h"
 
-#include "auditreport.h"
-#include "calllog.h"
-#include "demoseed.h"
-#include "localexport.h"
-#include "schema.h"
+#include "administration/auditreport.h"
+#include "administration/demoseed.h"
+#include "administration/localexport.h"
+#include "logging/calllog.h"
+#include "storage/schema.h"
 
 #include <QTextStream>
 

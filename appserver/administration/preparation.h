@@ -2,7 +2,7 @@
 // The work done before serving, on a connection of its own: the schema, the demo data
 // when asked, the export of master data to a desk's local database when asked, and the
 // audit trail printed on stdout when asked.
-#include "serversettings.h"
+#include "administration/serversettings.h"
 
 namespace appserver {
 

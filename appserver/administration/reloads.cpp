@@ -1,6 +1,6 @@
-#include "reloads.h"
+#include "administration/reloads.h"
 
-#include "calllog.h"
+#include "logging/calllog.h"
 
 #include "portuguese/operatorerror.h"
 

@@ -1,8 +1,8 @@
-#include "serversettings.h"
+#include "administration/serversettings.h"
 
-#include "accesstoken.h"
-#include "desklist.h"
-#include "tlsconfig.h"
+#include "access/accesstoken.h"
+#include "access/desklist.h"
+#include "network/tlsconfig.h"
 
 #include "common/hostport.h"
 

@@ -6,10 +6,10 @@
 // does a PostgreSQL password: MAC_APPSERVER_DB's URL may carry one (common/databaseurl.h),
 // else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
-#include "auditreport.h"
-#include "audittrail.h"
-#include "databaseurl.h"
-#include "sessionlimits.h"
+#include "administration/auditreport.h"
+#include "network/sessionlimits.h"
+#include "storage/audittrail.h"
+#include "storage/databaseurl.h"
 
 #include "portuguese/commandline.h"
 #include "portuguese/operatorerror.h"

@@ -1,4 +1,4 @@
-#include "serversignals.h"
+#include "administration/serversignals.h"
 
 #include <QSocketNotifier>
 

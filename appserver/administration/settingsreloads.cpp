@@ -1,7 +1,7 @@
-#include "settingsreloads.h"
+#include "administration/settingsreloads.h"
 
-#include "accesstoken.h"
-#include "tlsconfig.h"
+#include "access/accesstoken.h"
+#include "network/tlsconfig.h"
 
 #include <QDateTime>
 #include <QSslCertificate>

@@ -2,8 +2,8 @@
 // The reloads of what the settings read from files an administrator rotates: the access
 // token file, the TLS certificate and key (with the desks' authority), and the desk list. What came
 // from the environment or the command line stays as it was.
-#include "reloads.h"
-#include "serversettings.h"
+#include "administration/reloads.h"
+#include "administration/serversettings.h"
 
 namespace appserver {
 

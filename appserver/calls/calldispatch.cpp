@@ -1,7 +1,7 @@
-#include "calldispatch.h"
+#include "calls/calldispatch.h"
 
-#include "calllog.h"
-#include "storageerror.h"
+#include "logging/calllog.h"
+#include "storage/storageerror.h"
 
 #include "wire/datapacket.h"
 #include "wire/wire_error.h"

@@ -4,8 +4,8 @@
 // tells a refused call, a database failure and any other failure apart. Every call passes
 // the one access check here: a branch its arguments name that the desk was not granted
 // gets EAccessDenied before the method runs, so nothing is read or changed.
-#include "deskaccess.h"
-#include "remotedatamodule.h"
+#include "access/deskaccess.h"
+#include "calls/remotedatamodule.h"
 
 #include "wire/message.h"
 

@@ -1,4 +1,4 @@
-#include "methodarguments.h"
+#include "calls/methodarguments.h"
 
 #include "wire/wire_error.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of a call's arguments before a method uses them; a mismatch throws CallRefused
 // with the desk's error classes for counts and types.
-#include "remotedatamodule.h"
+#include "calls/remotedatamodule.h"
 
 #include <initializer_list>
 

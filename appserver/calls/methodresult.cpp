@@ -1,4 +1,4 @@
-#include "methodresult.h"
+#include "calls/methodresult.h"
 
 namespace appserver {
 

@@ -1,4 +1,4 @@
-#include "remotedatamodule.h"
+#include "calls/remotedatamodule.h"
 
 namespace appserver {
 

@@ -1,4 +1,4 @@
-#include "calllog.h"
+#include "logging/calllog.h"
 
 namespace appserver {
 

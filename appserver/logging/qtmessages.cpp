@@ -1,4 +1,4 @@
-#include "qtmessages.h"
+#include "logging/qtmessages.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "serverlog.h"
+#include "logging/serverlog.h"
 
-#include "qtmessages.h"
+#include "logging/qtmessages.h"
 
 #include <QList>
 #include <QStringList>

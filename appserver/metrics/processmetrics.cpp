@@ -1,4 +1,4 @@
-#include "processmetrics.h"
+#include "metrics/processmetrics.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "servermetrics.h"
+#include "metrics/servermetrics.h"
 
-#include "processmetrics.h"
+#include "metrics/processmetrics.h"
 
 #include "portuguese/commandline.h"
 #include "wire/wire_error.h"

@@ -8,7 +8,7 @@
 // costs a few atomic operations: each worker
 // thread keeps the series it has used, so the registry's lock is taken only the first time a thread
 // sees a method and outcome. Thread-safe.
-#include "remotedatamodule.h"
+#include "calls/remotedatamodule.h"
 
 #include <QDateTime>
 #include <QString>

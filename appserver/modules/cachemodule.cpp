@@ -1,8 +1,8 @@
-#include "cachemodule.h"
+#include "modules/cachemodule.h"
 
-#include "boundquery.h"
-#include "methodarguments.h"
-#include "methodresult.h"
+#include "calls/methodarguments.h"
+#include "calls/methodresult.h"
+#include "storage/boundquery.h"
 
 #include "common/localtables.h"
 #include "wire/wire_error.h"

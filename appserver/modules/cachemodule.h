@@ -5,7 +5,7 @@
 //       any other name is refused
 //
 // Returns the array of methodresult.h; no argument is taken by reference.
-#include "remotedatamodule.h"
+#include "calls/remotedatamodule.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

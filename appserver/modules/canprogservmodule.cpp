@@ -1,9 +1,9 @@
-#include "canprogservmodule.h"
+#include "modules/canprogservmodule.h"
 
-#include "flightdelta.h"
-#include "methodarguments.h"
-#include "methodresult.h"
-#include "packets.h"
+#include "calls/methodarguments.h"
+#include "calls/methodresult.h"
+#include "modules/flightdelta.h"
+#include "modules/packets.h"
 
 #include "wire/wire_error.h"
 

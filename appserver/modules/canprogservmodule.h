@@ -15,9 +15,9 @@
 //
 // Every method returns the array of methodresult.h. Only GetVooProgServ's company may be
 // passed by reference.
-#include "programmestore.h"
-#include "remotedatamodule.h"
-#include "takeofftext.h"
+#include "calls/remotedatamodule.h"
+#include "modules/programmestore.h"
+#include "modules/takeofftext.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "flightcolumns.h"
+#include "modules/flightcolumns.h"
 
-#include "storeddatetime.h"
+#include "storage/storeddatetime.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The flights list's columns, each named once: the field the desk's list declares and the
 // expression the store reads it from. The select list, the row read and the packet's
 // fields all come from this table, so a column is added or moved in one line.
-#include "hotread.h"
+#include "storage/hotread.h"
 
 #include "wire/datapacket.h"
 

@@ -1,6 +1,6 @@
-#include "flightdelta.h"
+#include "modules/flightdelta.h"
 
-#include "methodarguments.h"
+#include "calls/methodarguments.h"
 
 #include "wire/datapacket.h"
 

@@ -2,7 +2,7 @@
 // Reads the change packet of the desk's flights list: the key of each deleted flight, as
 // its original values give it. Throws CallRefused (EArgumentType) when the argument is no
 // such packet.
-#include "programmestore.h"
+#include "modules/programmestore.h"
 
 #include "wire/variant.h"
 

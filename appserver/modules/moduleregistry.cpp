@@ -1,7 +1,7 @@
-#include "moduleregistry.h"
+#include "modules/moduleregistry.h"
 
-#include "cachemodule.h"
-#include "canprogservmodule.h"
+#include "modules/cachemodule.h"
+#include "modules/canprogservmodule.h"
 
 namespace appserver {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The remote data modules this server offers, by the name a hello gives. Read-only once
 // serving starts, so every worker thread may create from it.
-#include "audittrail.h"
-#include "remotedatamodule.h"
-#include "takeofftext.h"
+#include "calls/remotedatamodule.h"
+#include "modules/takeofftext.h"
+#include "storage/audittrail.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "packets.h"
+#include "modules/packets.h"
 
-#include "flightcolumns.h"
+#include "modules/flightcolumns.h"
 
 namespace appserver {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The data packets the cancellation screen's lists take: their fields (names, types,
 // sizes as the desk declares them) and rows from the store.
-#include "programmestore.h"
+#include "modules/programmestore.h"
 
 #include "wire/datapacket.h"
 

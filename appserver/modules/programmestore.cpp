@@ -1,10 +1,10 @@
-#include "programmestore.h"
+#include "modules/programmestore.h"
 
-#include "boundquery.h"
-#include "flightcolumns.h"
-#include "storageerror.h"
-#include "storeddatetime.h"
-#include "transaction.h"
+#include "modules/flightcolumns.h"
+#include "storage/boundquery.h"
+#include "storage/storageerror.h"
+#include "storage/storeddatetime.h"
+#include "storage/transaction.h"
 
 namespace appserver {
 

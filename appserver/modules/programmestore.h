@@ -3,8 +3,8 @@
 // database connection (one per thread). Every value is bound; a database failure throws
 // StorageError. Writes run in one transaction each, with their audit records
 // (audittrail.h), and commit only when complete.
-#include "audittrail.h"
-#include "hotread.h"
+#include "storage/audittrail.h"
+#include "storage/hotread.h"
 
 #include "wire/datapacket.h"
 

@@ -1,4 +1,4 @@
-#include "takeofftext.h"
+#include "modules/takeofftext.h"
 
 #include <algorithm>
 #include <array>

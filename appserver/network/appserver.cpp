@@ -1,4 +1,4 @@
-#include "appserver.h"
+#include "network/appserver.h"
 
 #include <QDeadlineTimer>
 

@@ -2,11 +2,11 @@
 // The serving part of mac-appserver: the workers with their database connections, the
 // listener in front of them and, when asked, the administrator's metrics address. Usable
 // in-process as well as from main().
-#include "databaseurl.h"
-#include "listener.h"
-#include "metricsserver.h"
-#include "moduleregistry.h"
-#include "sessionlimits.h"
+#include "modules/moduleregistry.h"
+#include "network/listener.h"
+#include "network/metricsserver.h"
+#include "network/sessionlimits.h"
+#include "storage/databaseurl.h"
 
 #include <QHostAddress>
 

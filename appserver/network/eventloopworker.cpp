@@ -1,10 +1,10 @@
-#include "eventloopworker.h"
+#include "network/eventloopworker.h"
 
-#include "hotread.h"
+#include "storage/hotread.h"
 
-#include "peeraddress.h"
-#include "session.h"
-#include "storageerror.h"
+#include "network/peeraddress.h"
+#include "network/session.h"
+#include "storage/storageerror.h"
 
 namespace appserver {
 

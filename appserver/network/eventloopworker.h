@@ -1,6 +1,6 @@
 #pragma once
 // A worker whose sessions are Qt sockets on the thread's event loop: the one for TLS.
-#include "worker.h"
+#include "network/worker.h"
 
 #include <QObject>
 #include <QSqlDatabase>

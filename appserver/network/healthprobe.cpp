@@ -1,11 +1,11 @@
-#include "healthprobe.h"
+#include "network/healthprobe.h"
 
-#include "boundquery.h"
-#include "calllog.h"
-#include "databasefile.h"
-#include "hotread.h"
-#include "programmestore.h"
-#include "storageerror.h"
+#include "logging/calllog.h"
+#include "modules/programmestore.h"
+#include "storage/boundquery.h"
+#include "storage/databasefile.h"
+#include "storage/hotread.h"
+#include "storage/storageerror.h"
 
 #include <QSqlQuery>
 

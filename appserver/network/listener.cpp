@@ -1,6 +1,6 @@
-#include "listener.h"
+#include "network/listener.h"
 
-#include "calllog.h"
+#include "logging/calllog.h"
 
 #include "wire/message.h"
 

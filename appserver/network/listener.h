@@ -5,8 +5,8 @@
 // already connected are not affected. Connections awaiting their hello are not counted:
 // the workers bound them apart. Out of descriptors, it waits and tries again
 // (steadytcpserver.h).
-#include "steadytcpserver.h"
-#include "worker.h"
+#include "network/steadytcpserver.h"
+#include "network/worker.h"
 
 #include <memory>
 #include <vector>

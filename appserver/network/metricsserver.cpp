@@ -1,7 +1,7 @@
-#include "metricsserver.h"
+#include "network/metricsserver.h"
 
-#include "healthprobe.h"
-#include "steadytcpserver.h"
+#include "network/healthprobe.h"
+#include "network/steadytcpserver.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>

@@ -6,8 +6,8 @@
 //                 (HEAD the same, without the text)
 // Anything else is 404. Nothing here needs a login: listen on loopback, or on an
 // address only the monitoring and the balancer can reach.
-#include "databaseurl.h"
-#include "servermetrics.h"
+#include "metrics/servermetrics.h"
+#include "storage/databaseurl.h"
 
 #include <QHostAddress>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "peeraddress.h"
+#include "network/peeraddress.h"
 
 #include <QHostAddress>
 

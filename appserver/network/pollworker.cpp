@@ -1,9 +1,9 @@
-#include "pollworker.h"
+#include "network/pollworker.h"
 
-#include "hotread.h"
+#include "storage/hotread.h"
 
-#include "peeraddress.h"
-#include "storageerror.h"
+#include "network/peeraddress.h"
+#include "storage/storageerror.h"
 
 #include "wire/spinwait.h"
 

@@ -16,9 +16,9 @@
 // A turn first takes in the bytes of every ready connection, then answers them all: on
 // SQLite their pure reads share one read transaction (readturn.h), begun after the last
 // request of the turn arrived and ended with the turn.
-#include "readturn.h"
-#include "sessionprotocol.h"
-#include "worker.h"
+#include "network/sessionprotocol.h"
+#include "network/worker.h"
+#include "storage/readturn.h"
 
 #include <QSqlDatabase>
 

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "network/session.h"
 
 #include "wire/heapretention.h"
 

@@ -2,8 +2,8 @@
 // One desk's connection on an event-loop worker (used for TLS, which needs Qt's socket):
 // reads frames as they come and writes the protocol's answers, in order, on the worker
 // thread that owns it. Only this connection is affected by its faults.
-#include "sessionprotocol.h"
-#include "watchdog.h"
+#include "network/sessionprotocol.h"
+#include "network/watchdog.h"
 
 #include <QObject>
 #include <QSslSocket>

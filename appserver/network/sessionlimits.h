@@ -1,8 +1,9 @@
 #pragma once
 // What one connection may take from the server, so a misbehaving client costs its own
 // connection and nobody else's, and how long a worker waits for the next call awake.
-#include "deskaccess.h"
-#include "rotatable.h"
+#include "access/deskaccess.h"
+#include "access/rotatable.h"
+#include "storage/databasetimeouts.h"
 
 #include "wire/frame.h"
 
@@ -16,19 +17,6 @@ namespace appserver {
 // Off: on a machine whose processors are busy, polling cost the empty call's throughput
 // (docs/performance.md).
 inline constexpr int kDefaultPollSpinUs = 0;
-
-// How long one call's statements may wait and run on the database, so a desk's call that
-// meets another server's locks (a server frozen inside its transaction) fails in seconds,
-// well within the desk's own wait (30 s), instead of holding its worker and every desk on
-// it. lockMs is PostgreSQL's lock_timeout and SQLite's busy timeout; statementMs is
-// PostgreSQL's statement_timeout; idleInTransactionMs is PostgreSQL's
-// idle_in_transaction_session_timeout, which ends the transaction (and the session) of a
-// server that stopped between two statements, so its locks do not outlive its answer.
-struct DatabaseTimeouts {
-    int lockMs = 3000;
-    int statementMs = 10000;
-    int idleInTransactionMs = 5000;
-};
 
 struct SessionLimits {
     // Largest frame payload accepted or sent.

@@ -1,12 +1,12 @@
-#include "sessionprotocol.h"
+#include "network/sessionprotocol.h"
 
-#include "calldispatch.h"
-#include "calllog.h"
-#include "databaseurl.h"
+#include "calls/calldispatch.h"
+#include "logging/calllog.h"
+#include "storage/databaseurl.h"
 
 #include "wire/wire_error.h"
 
-#include "worker.h"
+#include "network/worker.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

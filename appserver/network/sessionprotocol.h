@@ -5,10 +5,10 @@
 // frame, wrong message, a wait that lasts too long) gets an error with no id, after which
 // the connection is closing: the transport sends what is left and closes. Each transport
 // (an event-loop socket for TLS, the poll loop for plain TCP) keeps only the I/O.
-#include "moduleregistry.h"
-#include "readturn.h"
-#include "servermetrics.h"
-#include "sessionlimits.h"
+#include "metrics/servermetrics.h"
+#include "modules/moduleregistry.h"
+#include "network/sessionlimits.h"
+#include "storage/readturn.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

@@ -1,6 +1,6 @@
-#include "steadytcpserver.h"
+#include "network/steadytcpserver.h"
 
-#include "calllog.h"
+#include "logging/calllog.h"
 
 #include <sys/resource.h>
 #include <sys/socket.h>

@@ -1,6 +1,6 @@
-#include "tlsconfig.h"
+#include "network/tlsconfig.h"
 
-#include "calllog.h"
+#include "logging/calllog.h"
 
 #include "portuguese/operatorerror.h"
 

@@ -1,4 +1,4 @@
-#include "watchdog.h"
+#include "network/watchdog.h"
 
 #include <algorithm>
 

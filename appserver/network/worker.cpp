@@ -1,7 +1,7 @@
-#include "worker.h"
+#include "network/worker.h"
 
-#include "eventloopworker.h"
-#include "pollworker.h"
+#include "network/eventloopworker.h"
+#include "network/pollworker.h"
 
 #include <chrono>
 

@@ -4,10 +4,10 @@
 // side, each with its own connection to the database. Plain TCP is served by a poll loop
 // of the worker's own (pollworker.h), TLS by a Qt event loop (eventloopworker.h), since
 // only Qt's socket speaks TLS.
-#include "databaseurl.h"
-#include "moduleregistry.h"
-#include "servermetrics.h"
-#include "sessionlimits.h"
+#include "metrics/servermetrics.h"
+#include "modules/moduleregistry.h"
+#include "network/sessionlimits.h"
+#include "storage/databaseurl.h"
 
 #include <QAtomicInt>
 

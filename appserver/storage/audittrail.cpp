@@ -1,8 +1,8 @@
-#include "audittrail.h"
+#include "storage/audittrail.h"
 
-#include "boundquery.h"
-#include "calllog.h"
-#include "storeddatetime.h"
+#include "logging/calllog.h"
+#include "storage/boundquery.h"
+#include "storage/storeddatetime.h"
 
 #include <QSqlQuery>
 

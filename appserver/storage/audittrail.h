@@ -5,7 +5,7 @@
 // without its change; once committed it also goes to the log (category
 // mac.appserver.audit), naming the programme by its key and nothing else the desk sent
 // as an argument.
-#include "flightkey.h"
+#include "storage/flightkey.h"
 
 #include <QDateTime>
 #include <QList>

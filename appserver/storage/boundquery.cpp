@@ -1,6 +1,6 @@
-#include "boundquery.h"
+#include "storage/boundquery.h"
 
-#include "storageerror.h"
+#include "storage/storageerror.h"
 
 namespace appserver {
 

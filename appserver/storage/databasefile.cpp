@@ -1,7 +1,7 @@
-#include "databasefile.h"
+#include "storage/databasefile.h"
 
-#include "hotread.h"
-#include "storageerror.h"
+#include "storage/hotread.h"
+#include "storage/storageerror.h"
 
 #include <sqlite3.h>
 

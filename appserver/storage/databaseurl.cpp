@@ -1,9 +1,9 @@
-#include "databaseurl.h"
+#include "storage/databaseurl.h"
 
-#include "boundquery.h"
-#include "calllog.h"
-#include "hotread.h"
-#include "storageerror.h"
+#include "logging/calllog.h"
+#include "storage/boundquery.h"
+#include "storage/hotread.h"
+#include "storage/storageerror.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 // Opening the server's database (the URL's form and its password rule are in
 // common/databaseurl.h). Each thread opens its own connection, since Qt SQL connections
 // may not cross threads.
-#include "sessionlimits.h"
+#include "storage/databasetimeouts.h"
 
 #include "common/databaseurl.h"
 

@@ -1,6 +1,6 @@
-#include "hotread.h"
+#include "storage/hotread.h"
 
-#include "storageerror.h"
+#include "storage/storageerror.h"
 
 #include <QSqlDriver>
 

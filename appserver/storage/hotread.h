@@ -6,7 +6,7 @@
 // it goes through libpq on the connection's handle (pgstatement.h). Both run the same
 // statement text with positional placeholders and the same bound values; failures throw
 // StorageError naming the step.
-#include "pgstatement.h"
+#include "storage/pgstatement.h"
 
 #include "wire/recenttexts.h"
 

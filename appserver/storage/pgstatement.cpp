@@ -1,6 +1,6 @@
-#include "pgstatement.h"
+#include "storage/pgstatement.h"
 
-#include "storageerror.h"
+#include "storage/storageerror.h"
 
 #include <QLocale>
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
-#include "readturn.h"
+#include "storage/readturn.h"
 
-#include "storageerror.h"
+#include "storage/storageerror.h"
 
 #include <sqlite3.h>
 

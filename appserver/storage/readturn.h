@@ -7,7 +7,7 @@
 // before any of the turn's requests arrived. A call that is not a pure read ends the
 // transaction first (SQLite cannot write on a stale snapshot), so does a failed call, and
 // so does the turn's end: no snapshot outlives the turn to hold up a checkpoint.
-#include "hotread.h"
+#include "storage/hotread.h"
 
 #include <QSqlDatabase>
 

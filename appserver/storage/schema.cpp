@@ -1,7 +1,7 @@
-#include "schema.h"
+#include "storage/schema.h"
 
-#include "boundquery.h"
-#include "schemaversion.h"
+#include "storage/boundquery.h"
+#include "storage/schemaversion.h"
 
 #include <QSqlRecord>
 

@@ -16,7 +16,7 @@
 // Each change to them is a new step at the end of schemaSteps(), never an edit of an
 // earlier one: a database is brought up step by step from the version it records
 // (schemaversion.h).
-#include "schemaversion.h"
+#include "storage/schemaversion.h"
 
 #include <QSqlDatabase>
 

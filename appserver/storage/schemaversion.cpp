@@ -1,8 +1,8 @@
-#include "schemaversion.h"
+#include "storage/schemaversion.h"
 
-#include "boundquery.h"
-#include "calllog.h"
-#include "transaction.h"
+#include "logging/calllog.h"
+#include "storage/boundquery.h"
+#include "storage/transaction.h"
 
 #include "portuguese/operatorerror.h"
 

@@ -1,4 +1,4 @@
-#include "storeddatetime.h"
+#include "storage/storeddatetime.h"
 
 #include "wire/wallclocktext.h"
 

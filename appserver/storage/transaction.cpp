@@ -1,9 +1,9 @@
-#include "transaction.h"
+#include "storage/transaction.h"
 
-#include "databasefile.h"
-#include "hotread.h"
-#include "pgstatement.h"
-#include "storageerror.h"
+#include "storage/databasefile.h"
+#include "storage/hotread.h"
+#include "storage/pgstatement.h"
+#include "storage/storageerror.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

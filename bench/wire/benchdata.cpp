@@ -1,6 +1,6 @@
 #include "benchdata.h"
 
-#include "storeddatetime.h"
+#include "storage/storeddatetime.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -2,12 +2,12 @@
 
 #include "benchdata.h"
 #include "childprocess.h"
-#include "databaseurl.h"
 #include "flightsfixture.h"
 #include "latency.h"
-#include "programmestore.h"
+#include "modules/programmestore.h"
 #include "rawclient.h"
 #include "report.h"
+#include "storage/databaseurl.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

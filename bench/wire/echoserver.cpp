@@ -1,7 +1,7 @@
 #include "echoserver.h"
 
+#include "administration/serversignals.h"
 #include "rawclient.h"
-#include "serversignals.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

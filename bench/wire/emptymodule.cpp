@@ -1,6 +1,6 @@
 #include "emptymodule.h"
 
-#include "methodresult.h"
+#include "calls/methodresult.h"
 
 #include "wire/wire_error.h"
 

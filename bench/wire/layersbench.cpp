@@ -1,13 +1,13 @@
 #include "layersbench.h"
 
 #include "benchdata.h"
-#include "boundquery.h"
+#include "calls/methodresult.h"
 #include "latency.h"
-#include "methodresult.h"
-#include "packets.h"
-#include "programmestore.h"
+#include "modules/packets.h"
+#include "modules/programmestore.h"
 #include "report.h"
-#include "storeddatetime.h"
+#include "storage/boundquery.h"
+#include "storage/storeddatetime.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

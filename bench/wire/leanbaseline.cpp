@@ -1,6 +1,6 @@
 #include "leanbaseline.h"
 
-#include "programmestore.h"
+#include "modules/programmestore.h"
 
 #include <sqlite3.h>
 

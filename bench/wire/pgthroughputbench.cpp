@@ -6,8 +6,8 @@
 #include "report.h"
 #include "throughputbench.h"
 
-#include "databaseurl.h"
-#include "serversettings.h"
+#include "administration/serversettings.h"
+#include "storage/databaseurl.h"
 
 #include "wire/datapacket.h"
 #include "wire/frame.h"

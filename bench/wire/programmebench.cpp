@@ -8,10 +8,10 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "databaseurl.h"
-#include "methodresult.h"
-#include "packets.h"
-#include "programmestore.h"
+#include "calls/methodresult.h"
+#include "modules/packets.h"
+#include "modules/programmestore.h"
+#include "storage/databaseurl.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

@@ -1,10 +1,10 @@
 #include "servemode.h"
 
-#include "appserver.h"
+#include "administration/serversettings.h"
+#include "administration/serversignals.h"
 #include "benchdata.h"
 #include "emptymodule.h"
-#include "serversettings.h"
-#include "serversignals.h"
+#include "network/appserver.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "programmelock.h"
 
-#include "boundquery.h"
+#include "storage/boundquery.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "testdatabase.h"
 
-#include "boundquery.h"
-#include "schema.h"
+#include "storage/boundquery.h"
+#include "storage/schema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

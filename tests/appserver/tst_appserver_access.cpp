@@ -5,15 +5,15 @@
 // branch; no credential and a wrong one are refused at the hello, and an address that keeps failing
 // is refused for a while without slowing another address's desk. The audit trail names the desk its
 // credential proved, whatever its hello declares.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
+#include "access/deskaccess.h"
 #include "backends.h"
-#include "boundquery.h"
-#include "deskaccess.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
-#include "moduleregistry.h"
-#include "sessionprotocol.h"
+#include "modules/moduleregistry.h"
+#include "network/sessionprotocol.h"
+#include "storage/boundquery.h"
 #include "testcertificates.h"
 #include "wireclient.h"
 

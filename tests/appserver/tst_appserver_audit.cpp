@@ -2,10 +2,10 @@
 // the identity its hello gave (or unknown), in the same transaction as the change; refusals
 // leave none; each record is one log line; mac-appserver --audit prints and filters them.
 #include "backends.h"
-#include "boundquery.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "wireclient.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The audit trail as CSV: what a desk said of itself (host name, user) lands in a
 // spreadsheet, so no cell may run as a formula there, and the two layouts are each what
 // their readers split and decode.
-#include "auditreport.h"
+#include "administration/auditreport.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // mac-appserver's command line: demo data, the export to a desk's local database, and
 // arguments it refuses.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
+#include "access/desklist.h"
+#include "administration/demoseed.h"
+#include "administration/serversettings.h"
 #include "backends.h"
-#include "boundquery.h"
-#include "demoseed.h"
-#include "desklist.h"
 #include "serverprocess.h"
-#include "serversettings.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 
 #include "portuguese/operatorerror.h"

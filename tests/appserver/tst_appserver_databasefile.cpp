@@ -1,10 +1,10 @@
 // The server's SQLite file as an administrator may mishandle it: removed (or its folder)
 // or replaced by a copy while the server runs, which must not let one more change be
 // acknowledged, and read-only at start, which must stop the start naming the file.
-#include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 #include "wireclient.h"
 

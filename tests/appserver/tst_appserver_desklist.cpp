@@ -1,8 +1,8 @@
 // The desk list's file and the throttle of failed hellos, on their own: which lines the
 // list refuses and why, what a line grants; how many failures block an address, for how
 // long, and that another address is never touched.
-#include "desklist.h"
-#include "failurethrottle.h"
+#include "access/desklist.h"
+#include "access/failurethrottle.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 // prepared (closed, not left open), and no statement left on the database's
 // server by a read that is gone.
 #include "backends.h"
-#include "hotread.h"
-#include "programmestore.h"
-#include "storageerror.h"
+#include "modules/programmestore.h"
+#include "storage/hotread.h"
+#include "storage/storageerror.h"
 #include "testdatabase.h"
 
 #include <QSqlError>

@@ -4,9 +4,9 @@
 // answer a balancer probes (GET or HEAD), which follows the database down and back up and
 // fails without any table the calls use.
 #include "backends.h"
-#include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
+#include "storage/boundquery.h"
 #include "wireclient.h"
 
 #include <QDateTime>

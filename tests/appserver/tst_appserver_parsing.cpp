@@ -1,8 +1,8 @@
 // Reading what desks and operators type: take-off texts in a desk's formats, and the
 // server's defaults that depend on its database.
-#include "serversettings.h"
-#include "storeddatetime.h"
-#include "takeofftext.h"
+#include "administration/serversettings.h"
+#include "modules/takeofftext.h"
+#include "storage/storeddatetime.h"
 
 #include <QScopeGuard>
 #include <QTest>

@@ -3,9 +3,9 @@
 // with a clear text, and the steps run in order from the recorded version, each in a
 // transaction of its own.
 #include "backends.h"
-#include "boundquery.h"
-#include "schema.h"
-#include "storageerror.h"
+#include "storage/boundquery.h"
+#include "storage/schema.h"
+#include "storage/storageerror.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The server's log lines as journald reads them: each with its priority when stderr is the
 // journal, bare otherwise; Qt's own messages under the server's category, in Portuguese.
-#include "serverlog.h"
+#include "logging/serverlog.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

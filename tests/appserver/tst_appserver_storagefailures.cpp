@@ -1,10 +1,10 @@
 // What the server's log says of a SQLite failure: the step, the engine's code and its
 // own words, for a failed statement and for a failed commit alike (Qt's driver gives a
 // commit's failure no code).
-#include "boundquery.h"
-#include "databaseurl.h"
-#include "storageerror.h"
-#include "transaction.h"
+#include "storage/boundquery.h"
+#include "storage/databaseurl.h"
+#include "storage/storageerror.h"
+#include "storage/transaction.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

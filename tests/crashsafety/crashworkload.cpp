@@ -1,8 +1,8 @@
 #include "crashworkload.h"
 
-#include "boundquery.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "storage/boundquery.h"
 
 #include "wire/datapacket.h"
 

@@ -1,9 +1,9 @@
 // An operator's whole cancellation: the screen, the real application server on its own
 // database, and the desk's local database exported from it; the server's audit trail
 // records the flight deletion and the cancellation with the desk's identity.
-#include "boundquery.h"
 #include "screenhost.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 #include "velmora/busyanimation.h"
 

@@ -5,9 +5,9 @@
 #include "serverprocess.h"
 #include "testdatabase.h"
 
-#include "boundquery.h"
 #include "datasnap/datasource.h"
 #include "datasnap/formats.h"
+#include "storage/boundquery.h"
 
 #include <QTableView>
 #include <QTest>

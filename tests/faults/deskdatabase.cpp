@@ -1,6 +1,6 @@
 #include "deskdatabase.h"
 
-#include "schema.h"
+#include "storage/schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 // of a desk granted 0001 who types branch 0002 is told, in one message, that the desk has
 // no access to 0002; nothing is read or cancelled, and the same screen then cancels a
 // programme of 0001, recorded under the desk's proven name.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
 #include "deskdatabase.h"
 #include "screenfixture.h"
 #include "serverprocess.h"

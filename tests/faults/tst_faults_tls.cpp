@@ -11,8 +11,8 @@
 #include "deskdatabase.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
+#include "network/sessionprotocol.h"
 #include "serverprocess.h"
-#include "sessionprotocol.h"
 #include "testcertificates.h"
 #include "wireclient.h"
 

@@ -3,8 +3,8 @@
 #include "host/error.h"
 #include "host/localschema.h"
 
-#include "localexport.h"
-#include "schema.h"
+#include "administration/localexport.h"
+#include "storage/schema.h"
 
 #include "velmora/environment.h"
 #include "velmora/localcache.h"

@@ -6,7 +6,7 @@
 #include "testdatabase.h"
 #include "wireclient.h"
 
-#include "schema.h"
+#include "storage/schema.h"
 
 #include <QProcess>
 #include <QSqlQuery>
