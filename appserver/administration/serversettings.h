@@ -9,7 +9,7 @@
 #include "administration/auditreport.h"
 #include "network/sessionlimits.h"
 #include "storage/audittrail.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "portuguese/commandline.h"
 #include "portuguese/operatorerror.h"

@@ -6,7 +6,7 @@
 #include "network/listener.h"
 #include "network/metricsserver.h"
 #include "network/sessionlimits.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QHostAddress>
 

@@ -6,7 +6,7 @@
 // takes writes (not a standby). Each probe waits for the database as long as its driver
 // does. When the answer changes, the workers check their own connections before their next
 // call.
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QSqlDatabase>
 

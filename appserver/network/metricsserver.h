@@ -7,7 +7,7 @@
 // Anything else is 404. Nothing here needs a login: listen on loopback, or on an
 // address only the monitoring and the balancer can reach.
 #include "metrics/servermetrics.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QHostAddress>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include "calls/calldispatch.h"
 #include "logging/calllog.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/wire_error.h"
 

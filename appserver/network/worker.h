@@ -7,7 +7,7 @@
 #include "metrics/servermetrics.h"
 #include "modules/moduleregistry.h"
 #include "network/sessionlimits.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QAtomicInt>
 

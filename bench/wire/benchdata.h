@@ -2,7 +2,7 @@
 // The benchmark databases, filled by mac-appserver --seed-demo, in which the benchmarks
 // find a big pending programme and add pending programmes of an exact size. A database is
 // named by its URL (sqlite:FILE, postgresql://...) or by a SQLite file's path.
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QString>
 

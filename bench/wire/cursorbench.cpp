@@ -7,7 +7,7 @@
 #include "modules/programmestore.h"
 #include "rawclient.h"
 #include "report.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

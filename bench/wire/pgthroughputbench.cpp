@@ -7,7 +7,7 @@
 #include "throughputbench.h"
 
 #include "administration/serversettings.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/datapacket.h"
 #include "wire/frame.h"

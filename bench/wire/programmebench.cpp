@@ -11,7 +11,7 @@
 #include "calls/methodresult.h"
 #include "modules/packets.h"
 #include "modules/programmestore.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"

@@ -11,7 +11,7 @@
 //   0000000004 CRZ(0102) pending, 1 flight
 //   0000000005 ATL pending at branch GIG, 1 flight
 //   0000000006 ATL pending, no flight
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,7 +2,7 @@
 // own words, for a failed statement and for a failed commit alike (Qt's driver gives a
 // commit's failure no code).
 #include "storage/boundquery.h"
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 #include "storage/storageerror.h"
 #include "storage/transaction.h"
 

@@ -1,4 +1,4 @@
-#include "storage/databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include "logging/calllog.h"
 #include "storage/boundquery.h"

@@ -1,4 +1,4 @@
-#include "packets.h"
+#include "screenpackets.h"
 
 namespace fixture {
 
