@@ -66,7 +66,7 @@ int stopServing(appserver::AppServer& server, const appserver::ServerSettings& s
 }
 
 int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
-    if (settings.exportLocal || settings.seedOnly || settings.audit) {
+    if (settings.mode != appserver::RunMode::Serve) {
         appserver::prepareDatabase(settings);
         return 0;
     }
@@ -74,15 +74,7 @@ int serve(QCoreApplication& application, const appserver::ServerSettings& settin
     appserver::addSettingsReloads(reloads, settings);
     appserver::handleServerSignals(application, [&reloads] { reloads.reloadAll(); });
     const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host,
-                                   settings.port,
-                                   settings.database,
-                                   settings.workers,
-                                   settings.limits,
-                                   settings.maxConnections,
-                                   settings.maxAwaitingHello,
-                                   settings.metricsListen};
-    appserver::AppServer server(serve, registry);
+    appserver::AppServer server(settings, registry);
     // Before any database connection: a server that cannot listen opens none.
     server.listen();
     appserver::prepareDatabase(settings);
@@ -128,8 +120,8 @@ int main(int argc, char** argv) {
         return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     }
     try {
-        if (settings.newDesk) {
-            printNewDesk(settings.newDesk->first, settings.newDesk->second);
+        if (settings.mode == appserver::RunMode::NewDesk) {
+            printNewDesk(settings.newDesk.first, settings.newDesk.second);
             return 0;
         }
     } catch (const portuguese::OperatorError& bad) {

@@ -10,7 +10,7 @@ qint64 descriptorsNeeded(const ServerSettings& settings) {
 }
 
 void fitDescriptorLimit(const ServerSettings& settings) {
-    if (settings.exportLocal || settings.seedOnly || settings.audit) {
+    if (settings.mode != RunMode::Serve) {
         return;
     }
     rlimit limit{};

@@ -5,6 +5,7 @@
 #include "administration/localexport.h"
 #include "logging/calllog.h"
 #include "storage/schema.h"
+#include "storage/storageerror.h"
 
 #include <QTextStream>
 
@@ -30,9 +31,26 @@ void exportTo(QSqlDatabase& server, const DatabaseUrl& url) {
     QSqlDatabase::removeDatabase(exportConnection);
 }
 
+// The audit reads the trail as it is: a database the server never prepared has none, and
+// one it must not write (an older schema, a read-only file) is not upgraded for it.
+void printAudit(QSqlDatabase& db, const ServerSettings& settings) {
+    if (!db.tables().contains(QStringLiteral("AUDITPROGSERV"), Qt::CaseInsensitive)) {
+        throw StorageError(QStringLiteral("o banco %1 não tem as tabelas do servidor; a "
+                                          "auditoria não as cria")
+                               .arg(settings.database.display()));
+    }
+    const QList<AuditRecord> records = readAuditTrail(db, settings.audit);
+    QTextStream(stdout) << (settings.auditCsv ? auditCsv(records, *settings.auditCsv)
+                                              : auditTable(records));
+}
+
 void prepare(QSqlDatabase& db, const ServerSettings& settings) {
-    // Serving and seeding write; the audit and the export only read the server's database.
-    if (!settings.audit && !settings.exportLocal) {
+    if (settings.mode == RunMode::Audit) {
+        printAudit(db, settings);
+        return;
+    }
+    // Serving and seeding write; the export only reads the server's database.
+    if (settings.mode != RunMode::ExportLocal) {
         requireWritable(db, settings.database);
     }
     createSchema(db);
@@ -43,13 +61,8 @@ void prepare(QSqlDatabase& db, const ServerSettings& settings) {
                                           .arg(summary.programmes)
                                           .arg(summary.flights);
     }
-    if (settings.exportLocal) {
-        exportTo(db, *settings.exportLocal);
-    }
-    if (settings.audit) {
-        const QList<AuditRecord> records = readAuditTrail(db, *settings.audit);
-        QTextStream(stdout) << (settings.auditCsv ? auditCsv(records, *settings.auditCsv)
-                                                  : auditTable(records));
+    if (settings.mode == RunMode::ExportLocal) {
+        exportTo(db, settings.exportLocal);
     }
 }
 

@@ -178,6 +178,7 @@ void resolveDatabases(ServerSettings& settings, const QCommandLineParser& parser
         text.isEmpty() ? QStringLiteral("o padrão") : origin(parser, dbOption, dbVariable),
         parser.isSet(dbOption) ? common::Readers::Anyone : common::Readers::OwnerOnly);
     if (parser.isSet(exportOption)) {
+        settings.mode = RunMode::ExportLocal;
         settings.exportLocal =
             checkedDatabaseUrl(parser.value(exportOption), QStringLiteral("--%1").arg(exportOption),
                                common::Readers::Anyone);
@@ -194,9 +195,11 @@ void resolveSeeding(ServerSettings& settings, const QCommandLineParser& parser) 
         }
         settings.seedFlights = flights;
     }
-    settings.seedOnly = parser.isSet(seedOnlyOption);
-    if (settings.seedOnly && !settings.seedFlights) {
-        throw OperatorError(QStringLiteral("--seed-only exige --seed-demo"));
+    if (parser.isSet(seedOnlyOption)) {
+        if (!settings.seedFlights) {
+            throw OperatorError(QStringLiteral("--seed-only exige --seed-demo"));
+        }
+        settings.mode = RunMode::SeedOnly;
     }
 }
 
@@ -229,8 +232,8 @@ void resolveNewDesk(ServerSettings& settings, const QCommandLineParser& parser) 
         throw OperatorError(QStringLiteral("--new-desk e --branches vão juntos"));
     }
     if (parser.isSet(newDeskOption)) {
-        settings.newDesk =
-            std::make_pair(parser.value(newDeskOption), parser.value(branchesOption));
+        settings.mode = RunMode::NewDesk;
+        settings.newDesk = {parser.value(newDeskOption), parser.value(branchesOption)};
     }
 }
 
@@ -306,6 +309,7 @@ void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
     if (parser.isSet(programmeOption)) {
         filter.programme = parseProgramme(parser.value(programmeOption));
     }
+    settings.mode = RunMode::Audit;
     settings.audit = filter;
     if (parser.isSet(csvBrOption)) {
         settings.auditCsv = CsvLayout{u';', true};
@@ -333,6 +337,19 @@ void resolveTls(ServerSettings& settings, const QCommandLineParser& parser) {
     settings.tlsClientCaFile = parser.value(tlsClientCaOption);
     settings.limits.tls.emplace(loadTlsConfiguration(
         settings.tlsCertificateFile, settings.tlsKeyFile, settings.tlsClientCaFile));
+}
+
+// One task per run: the seed-only run, the export and the audit each end it, and the audit
+// only reads, so it writes no demo data either.
+void requireOneTask(const QCommandLineParser& parser) {
+    const int tasks = int(parser.isSet(seedOnlyOption)) + int(parser.isSet(exportOption)) +
+                      int(parser.isSet(auditOption));
+    if (tasks > 1) {
+        throw OperatorError(QStringLiteral("--seed-only, --export-local e --audit não vão juntos"));
+    }
+    if (parser.isSet(auditOption) && parser.isSet(seedOption)) {
+        throw OperatorError(QStringLiteral("--audit só lê o banco: não vai com --seed-demo"));
+    }
 }
 
 } // namespace
@@ -503,9 +520,10 @@ ServerSettings resolveSettings(const QCommandLineParser& parser,
                                const QProcessEnvironment& environment) {
     ServerSettings settings;
     resolveNewDesk(settings, parser);
-    if (settings.newDesk) {
+    if (settings.mode == RunMode::NewDesk) {
         return settings;
     }
+    requireOneTask(parser);
     resolveListen(settings, parser, environment);
     resolveDatabases(settings, parser, environment);
     resolveSeeding(settings, parser);

@@ -7,7 +7,7 @@
 // else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
 #include "administration/auditreport.h"
-#include "network/sessionlimits.h"
+#include "network/servesettings.h"
 #include "storage/audittrail.h"
 #include "storage/databaseconnection.h"
 
@@ -22,17 +22,21 @@
 
 namespace appserver {
 
-struct ServerSettings {
-    QHostAddress host = QHostAddress::LocalHost;
-    quint16 port = 47300;
-    DatabaseUrl database;
+// What one run of mac-appserver does: serve the desks, or one task of the administrator's
+// and exit.
+enum class RunMode {
+    Serve,
+    SeedOnly,    // --seed-only: write the demo data
+    ExportLocal, // --export-local: copy the master data to a desk's local database
+    Audit,       // --audit: print the audit trail; reads only, never creates the schema
+    NewDesk,     // --new-desk: print a new desk's token and its line for the desk list
+};
+
+struct ServerSettings : ServeSettings {
+    RunMode mode = RunMode::Serve;
     std::optional<int> seedFlights;
-    bool seedOnly = false;
-    std::optional<DatabaseUrl> exportLocal;
-    int workers = 4;
-    SessionLimits limits;
-    int maxConnections = 500;
-    int maxAwaitingHello = 256;
+    // With RunMode::ExportLocal.
+    DatabaseUrl exportLocal;
     // On SIGTERM, how long the calls under way have to finish and be answered.
     int shutdownGraceMs = 5000;
     // The files the token and the TLS certificate and key came from, read again on a
@@ -42,14 +46,11 @@ struct ServerSettings {
     QString tlsKeyFile;
     QString tlsClientCaFile;
     QString desksFile;
-    // Where the administrator's HTTP address (/metrics, /health) listens; off when not set.
-    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
-    // Print the audit trail (as CSV in this layout when auditCsv) instead of serving.
-    std::optional<AuditFilter> audit;
+    // With RunMode::Audit: which records, and as CSV in this layout when auditCsv.
+    AuditFilter audit;
     std::optional<CsvLayout> auditCsv;
-    // Print a new desk's token and its line for the desk list (--new-desk NAME --branches
-    // LIST) instead of serving.
-    std::optional<std::pair<QString, QString>> newDesk;
+    // With RunMode::NewDesk: its name and branches (--new-desk NAME --branches LIST).
+    std::pair<QString, QString> newDesk;
 };
 
 QString serverDescription();

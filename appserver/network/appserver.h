@@ -5,7 +5,7 @@
 #include "modules/moduleregistry.h"
 #include "network/listener.h"
 #include "network/metricsserver.h"
-#include "network/sessionlimits.h"
+#include "network/servesettings.h"
 #include "storage/databaseconnection.h"
 
 #include <QHostAddress>
@@ -14,21 +14,6 @@
 #include <vector>
 
 namespace appserver {
-
-struct ServeSettings {
-    QHostAddress host = QHostAddress::LocalHost;
-    quint16 port = 0; // 0: any free port
-    DatabaseUrl database;
-    int workers = 4;
-    SessionLimits limits;
-    // Open connections past which a new one is refused, not counting those awaiting their
-    // hello.
-    int maxConnections = 500;
-    // Connections awaiting their hello; past it the one that has waited longest is closed.
-    int maxAwaitingHello = 256;
-    // Where /metrics and /health are served; off when not set.
-    std::optional<std::pair<QHostAddress, quint16>> metricsListen;
-};
 
 class AppServer {
 public:

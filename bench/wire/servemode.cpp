@@ -14,6 +14,7 @@ namespace bench {
 int runServeMode(const QString& database, int workers, bool metrics) {
     const appserver::ModuleRegistry registry = benchModules();
     appserver::ServeSettings settings;
+    settings.port = 0;
     settings.database = databaseOf(database);
     settings.workers = workers > 0 ? workers : appserver::defaultWorkers(settings.database.kind);
     // The worker's poll budget as the run asks (MAC_BENCH_POLL_SPIN_US), else the default.

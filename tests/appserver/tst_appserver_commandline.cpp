@@ -170,6 +170,31 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("local"));
     }
 
+    // The audit only reads: a database the server never prepared is refused, not given the
+    // server's tables.
+    void auditLeavesAnUnpreparedDatabaseAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.db"));
+        const appserver::DatabaseUrl url{appserver::DatabaseUrl::Kind::Sqlite, path};
+        {
+            QSqlDatabase db = appserver::openDatabase(url, QStringLiteral("other"));
+            runBound(db, "create", "CREATE TABLE OUTRA (X INTEGER)", {});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QString output;
+        QCOMPARE(runServerCommand({"--db", "sqlite:" + path, "--audit"}, &output), 1);
+        QVERIFY2(output.contains(QStringLiteral("não tem as tabelas do servidor")),
+                 qPrintable(output));
+        {
+            QSqlDatabase db = appserver::openDatabase(url, QStringLiteral("other"));
+            QCOMPARE(db.tables(), QStringList{"OUTRA"});
+            QCOMPARE(scalar(db, "PRAGMA user_version"), 0);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
     void refusedArguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("listen without a port") << QStringList{"--listen", "127.0.0.1"};
@@ -200,6 +225,8 @@ private Q_SLOTS:
         QTest::newRow("desk list unreadable") << QStringList{"--desks-file", "/nonexistent"};
         QTest::newRow("client authority without TLS")
             << QStringList{"--tls-client-ca", "/nonexistent.pem"};
+        QTest::newRow("audit and export") << QStringList{"--audit", "--export-local", "sqlite:x"};
+        QTest::newRow("audit and demo data") << QStringList{"--audit", "--seed-demo=2"};
     }
     void refusedArguments() {
         QFETCH(QStringList, arguments);
