@@ -31,9 +31,11 @@ void exportTo(QSqlDatabase& server, const DatabaseUrl& url) {
     QSqlDatabase::removeDatabase(exportConnection);
 }
 
-// The audit reads the trail as it is: a database the server never prepared has none, and
-// one it must not write (an older schema, a read-only file) is not upgraded for it.
+// The audit reads the trail as it is: a database the server never prepared has none, one
+// a newer server upgraded is refused as serving refuses it, and one it must not write (an
+// older schema, a read-only file) is not upgraded for it.
 void printAudit(QSqlDatabase& db, const ServerSettings& settings) {
+    requireKnownVersion(db, schemaSteps());
     if (!db.tables().contains(QStringLiteral("AUDITPROGSERV"), Qt::CaseInsensitive)) {
         throw StorageError(QStringLiteral("o banco %1 não tem as tabelas do servidor; a "
                                           "auditoria não as cria")

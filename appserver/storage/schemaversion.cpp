@@ -55,6 +55,18 @@ void lockSchema(QSqlDatabase& db) {
     }
 }
 
+void refuseNewer(QSqlDatabase& db, int recorded, int latest) {
+    if (recorded > latest) {
+        throw portuguese::OperatorError(
+            QStringLiteral("o esquema do banco de dados %1 está na versão %2, mais nova que a "
+                           "%3 que este mac-appserver conhece: use o mac-appserver que o "
+                           "atualizou, ou um mais novo; o banco não foi alterado")
+                .arg(db.databaseName())
+                .arg(recorded)
+                .arg(latest));
+    }
+}
+
 } // namespace
 
 int recordedSchemaVersion(QSqlDatabase& db) {
@@ -69,21 +81,17 @@ int recordedSchemaVersion(QSqlDatabase& db) {
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+void requireKnownVersion(QSqlDatabase& db, const std::vector<SchemaStep>& steps) {
+    refuseNewer(db, recordedSchemaVersion(db), steps.empty() ? 0 : steps.back().version);
+}
+
 void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps) {
     const int latest = steps.empty() ? 0 : steps.back().version;
     for (;;) {
         Transaction transaction(db);
         lockSchema(db);
         const int recorded = recordedSchemaVersion(db);
-        if (recorded > latest) {
-            throw portuguese::OperatorError(
-                QStringLiteral("o esquema do banco de dados %1 está na versão %2, mais nova que a "
-                               "%3 que este mac-appserver conhece: use o mac-appserver que o "
-                               "atualizou, ou um mais novo; o banco não foi alterado")
-                    .arg(db.databaseName())
-                    .arg(recorded)
-                    .arg(latest));
-        }
+        refuseNewer(db, recorded, latest);
         const auto next = std::find_if(steps.cbegin(), steps.cend(), [recorded](const auto& step) {
             return step.version > recorded;
         });

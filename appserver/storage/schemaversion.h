@@ -27,6 +27,10 @@ struct SchemaStep {
 // than the last step's: a newer server has been there.
 void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps);
 
+// Only reads: throws portuguese::OperatorError, as upgradeSchema does, when the database
+// records a version newer than the last step's; StorageError when it cannot be read.
+void requireKnownVersion(QSqlDatabase& db, const std::vector<SchemaStep>& steps);
+
 // The version the database records, 0 for none. Throws StorageError.
 int recordedSchemaVersion(QSqlDatabase& db);
 

@@ -7,6 +7,7 @@
 #include "storage/schema.h"
 #include "storage/storageerror.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -67,8 +68,14 @@ private Q_SLOTS:
         markVersion(db(), 0);
         QCOMPARE(appserver::recordedSchemaVersion(db()), 0);
         const QString before = database_->snapshot();
+        // The export prepares the server's database and only reads it; the audit leaves
+        // even an older schema alone.
+        QTemporaryDir local;
         QString output;
-        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--audit"}, &output), 0);
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--export-local",
+                                   "sqlite:" + local.filePath("local.db")},
+                                  &output),
+                 0);
         QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
         QCOMPARE(database_->snapshot(), before);
         for (int version = 1; version <= appserver::schemaVersion(); ++version) {
