@@ -1,21 +1,24 @@
 #include "network/eventloopworker.h"
 
-#include "storage/hotread.h"
-
-#include "network/peeraddress.h"
 #include "network/session.h"
 #include "storage/storageerror.h"
+
+#include <sys/epoll.h>
+#include <unistd.h>
 
 namespace appserver {
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
                                  const SessionLimits& limits, ServerMetrics* metrics)
-    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)) {
+    : Worker(index, registry, limits, metrics), readiness_(::epoll_create1(EPOLL_CLOEXEC)) {
     thread_.setObjectName(connectionName_);
 }
 
 EventLoopWorker::~EventLoopWorker() {
     stop();
+    if (readiness_ >= 0) {
+        ::close(readiness_);
+    }
 }
 
 void EventLoopWorker::start(const DatabaseUrl& url) {
@@ -23,7 +26,7 @@ void EventLoopWorker::start(const DatabaseUrl& url) {
     thread_.start();
     QString failure;
     QMetaObject::invokeMethod(
-        this, [this, &url, &failure] { openDatabase(url, &failure); },
+        this, [this, &url, &failure] { openOnThread(url, &failure); },
         Qt::BlockingQueuedConnection);
     if (!failure.isEmpty()) {
         stop();
@@ -31,9 +34,9 @@ void EventLoopWorker::start(const DatabaseUrl& url) {
     }
 }
 
-void EventLoopWorker::openDatabase(const DatabaseUrl& url, QString* failure) {
+void EventLoopWorker::openOnThread(const DatabaseUrl& url, QString* failure) {
     try {
-        database_ = appserver::openDatabase(url, connectionName_, &limits_.database);
+        openDatabase(url);
     } catch (const StorageError& error) {
         *failure = QString::fromUtf8(error.what());
     }
@@ -51,11 +54,7 @@ void EventLoopWorker::stop() {
 void EventLoopWorker::closeAll() {
     const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(sessions);
-    if (database_.isValid()) {
-        closeDatabase(database_);
-        database_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
-    }
+    closeDatabase();
 }
 
 void EventLoopWorker::drain() {
@@ -70,37 +69,37 @@ void EventLoopWorker::drain() {
         Qt::QueuedConnection);
 }
 
-void EventLoopWorker::adopt(qintptr socketDescriptor) {
-    sessions_.ref();
-    awaitingHello_.ref();
+void EventLoopWorker::take(qintptr socketDescriptor) {
     QMetaObject::invokeMethod(
         this, [this, socketDescriptor] { createSession(socketDescriptor); }, Qt::QueuedConnection);
 }
 
 void EventLoopWorker::createSession(qintptr socketDescriptor) {
-    auto* session = new Session(
-        socketDescriptor,
-        {&registry_, database_, limits_, peerAddressOf(socketDescriptor), metrics_, nullptr,
-         [socketDescriptor] { return peerHasClosed(socketDescriptor); }, &inCallSince_},
-        this);
-    helloQueue_.append(session);
-    connect(session, &Session::welcomed, this, [this, session] { leaveHelloQueue(session); });
+    auto* session = new Session(socketDescriptor, environmentFor(socketDescriptor), this);
+    // Closing the descriptor takes it out of the set.
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = int(socketDescriptor);
+    ::epoll_ctl(readiness_, EPOLL_CTL_ADD, int(socketDescriptor), &event);
+    helloQueue_.join(session);
+    connect(session, &Session::welcomed, this, [this, session] { helloQueue_.leave(session); });
     connect(session, &Session::finished, this, [this, session] {
-        leaveHelloQueue(session);
-        sessions_.deref();
+        helloQueue_.leave(session);
+        sessionEnded();
         session->deleteLater();
     });
     if (draining_) {
         session->drain();
-    } else if (helloQueue_.size() > awaitingHelloCap_) {
-        helloQueue_.front()->drop();
+    } else if (Session* oldest = helloQueue_.pastCap(awaitingHelloCap_)) {
+        oldest->drop();
     }
 }
 
-void EventLoopWorker::leaveHelloQueue(Session* session) {
-    if (helloQueue_.removeOne(session)) {
-        awaitingHello_.deref();
-    }
+// Counts what is ready without taking it: the set reports input level by level, so the
+// worker's own event loop still sees every byte.
+int EventLoopWorker::queueDepth() const {
+    epoll_event events[256];
+    return std::max(0, ::epoll_wait(readiness_, events, 256, 0));
 }
 
 } // namespace appserver

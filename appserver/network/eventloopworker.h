@@ -1,5 +1,8 @@
 #pragma once
 // A worker whose sessions are Qt sockets on the thread's event loop: the one for TLS.
+// While the thread is in a call, the sockets that have bytes waiting are the queue
+// (queueDepth): a poll set of its sessions' descriptors, asked from the metrics' thread.
+#include "network/helloqueue.h"
 #include "network/worker.h"
 
 #include <QObject>
@@ -20,22 +23,18 @@ public:
     void start(const DatabaseUrl& url) override;
     void stop() override;
     void drain() override;
-    void adopt(qintptr socketDescriptor) override;
+    int queueDepth() const override;
 
 private:
-    void openDatabase(const DatabaseUrl& url, QString* failure);
+    void take(qintptr socketDescriptor) override;
+    void openOnThread(const DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
-    void leaveHelloQueue(Session* session);
 
-    const ModuleRegistry& registry_;
-    SessionLimits limits_;
-    ServerMetrics* metrics_;
-    QString connectionName_;
-    QSqlDatabase database_;
     QThread thread_;
-    QList<Session*> helloQueue_; // awaiting their hello, oldest first
-    bool draining_ = false;      // on the worker's thread
+    HelloQueue<Session> helloQueue_{awaitingHello_};
+    int readiness_ = -1;    // the sessions' descriptors, watched for input
+    bool draining_ = false; // on the worker's thread
 };
 
 } // namespace appserver

@@ -2,7 +2,6 @@
 
 #include "storage/hotread.h"
 
-#include "network/peeraddress.h"
 #include "storage/storageerror.h"
 
 #include "wire/spinwait.h"
@@ -50,7 +49,7 @@ struct PollWorker::Connection {
     qsizetype sent = 0;
     SessionProtocol::Wait wait = SessionProtocol::Wait::Hello;
     qint64 deadlineMs = never;
-    std::optional<std::list<Connection*>::iterator> inHelloQueue;
+    bool inHelloQueue = true;
     bool paused = false; // reading waits for the output to drain
     bool closing = false;
     uint32_t events = 0; // what the poll set watches now
@@ -60,8 +59,7 @@ struct PollWorker::Connection {
 
 PollWorker::PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
                        ServerMetrics* metrics)
-    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)),
-      nextSweepMs_(never), spinUs_(limits.pollSpinUs) {}
+    : Worker(index, registry, limits, metrics), nextSweepMs_(never), spinUs_(limits.pollSpinUs) {}
 
 PollWorker::~PollWorker() {
     stop();
@@ -83,7 +81,7 @@ void PollWorker::start(const DatabaseUrl& url) {
     std::future<QString> failure = opened.get_future();
     thread_ = std::thread([this, url, &opened] {
         try {
-            database_ = openDatabase(url, connectionName_, &limits_.database);
+            openDatabase(url);
             if (database_.driverName() == QLatin1String("QSQLITE")) {
                 readTurn_.emplace(database_);
             }
@@ -94,9 +92,7 @@ void PollWorker::start(const DatabaseUrl& url) {
         opened.set_value({});
         serve();
         readTurn_.reset();
-        closeDatabase(database_);
-        database_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
+        closeDatabase();
     });
     if (const QString reason = failure.get(); !reason.isEmpty()) {
         stop();
@@ -125,9 +121,7 @@ void PollWorker::drain() {
     (void)!::write(wake_, &one, sizeof one);
 }
 
-void PollWorker::adopt(qintptr socketDescriptor) {
-    sessions_.ref();
-    awaitingHello_.ref();
+void PollWorker::take(qintptr socketDescriptor) {
     {
         const std::lock_guard lock(mutex_);
         adopted_.push_back(static_cast<int>(socketDescriptor));
@@ -223,21 +217,19 @@ void PollWorker::takeAdopted() {
         const int on = 1;
         // Answers are whole frames written at once; Nagle would only hold back their tails.
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection = std::make_unique<Connection>(
-            fd, SessionEnvironment{&registry_, database_, limits_, peerAddressOf(fd), metrics_,
-                                   readTurn_ ? &*readTurn_ : nullptr,
-                                   [fd] { return peerHasClosed(fd); }, &inCallSince_});
+        auto connection =
+            std::make_unique<Connection>(fd, environmentFor(fd, readTurn_ ? &*readTurn_ : nullptr));
         Connection& added = *connection;
         connections_.emplace(fd, std::move(connection));
-        added.inHelloQueue = helloQueue_.insert(helloQueue_.end(), &added);
+        helloQueue_.join(&added);
         arm(added, SessionProtocol::Wait::Hello);
         watch(added);
         if (added.events == 0 || drainBegun_) {
             close(added); // the poll set refused it, or the server is stopping
         }
     }
-    while (helloQueue_.size() > size_t(awaitingHelloCap_)) {
-        close(*helloQueue_.front());
+    while (Connection* oldest = helloQueue_.pastCap(awaitingHelloCap_)) {
+        close(*oldest);
     }
 }
 
@@ -398,9 +390,8 @@ void PollWorker::beginDrain() {
 }
 
 void PollWorker::leaveHelloQueue(Connection& connection) {
-    if (connection.inHelloQueue) {
-        helloQueue_.erase(*std::exchange(connection.inHelloQueue, std::nullopt));
-        awaitingHello_.deref();
+    if (std::exchange(connection.inHelloQueue, false)) {
+        helloQueue_.leave(&connection);
     }
 }
 
@@ -414,7 +405,7 @@ void PollWorker::close(Connection& connection) {
     const auto entry = connections_.find(fd);
     closed_.push_back(std::move(entry->second));
     connections_.erase(entry);
-    sessions_.deref();
+    sessionEnded();
 }
 
 } // namespace appserver

@@ -16,6 +16,7 @@
 // A turn first takes in the bytes of every ready connection, then answers them all: on
 // SQLite their pure reads share one read transaction (readturn.h), begun after the last
 // request of the turn arrived and ended with the turn.
+#include "network/helloqueue.h"
 #include "network/sessionprotocol.h"
 #include "network/worker.h"
 #include "storage/readturn.h"
@@ -44,11 +45,12 @@ public:
     void start(const DatabaseUrl& url) override;
     void stop() override;
     void drain() override;
-    void adopt(qintptr socketDescriptor) override;
+    int queueDepth() const override { return queued_.loadRelaxed(); }
 
 private:
     struct Connection;
 
+    void take(qintptr socketDescriptor) override;
     void serve();
     // epoll_wait, after polling within the budget when the last turn was busy.
     int waitForEvents(epoll_event* events, int sleepMs);
@@ -66,11 +68,6 @@ private:
     void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
-    const ModuleRegistry& registry_;
-    SessionLimits limits_;
-    ServerMetrics* metrics_;
-    QString connectionName_;
-    QSqlDatabase database_;
     std::optional<ReadTurn> readTurn_; // on SQLite
     std::thread thread_;
     int poll_ = -1;
@@ -81,7 +78,9 @@ private:
     std::atomic<bool> draining_{false};
     bool drainBegun_ = false; // on the worker's thread
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
-    std::list<Connection*> helloQueue_; // awaiting their hello, oldest first
+    HelloQueue<Connection> helloQueue_{awaitingHello_};
+    // Those of this turn not answered yet (queueDepth).
+    QAtomicInt queued_;
     std::vector<Connection*> received_; // this turn's, to answer; null once closed
     // Closed during this batch of events, freed after it: a later event of the same batch
     // may still name one (the hello queue's oldest, closed when a new connection came).

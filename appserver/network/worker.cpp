@@ -1,11 +1,47 @@
 #include "network/worker.h"
 
 #include "network/eventloopworker.h"
+#include "network/peeraddress.h"
 #include "network/pollworker.h"
+#include "storage/hotread.h"
 
 #include <chrono>
 
 namespace appserver {
+
+Worker::Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+               ServerMetrics* metrics)
+    : registry_(registry), limits_(limits), metrics_(metrics), connectionName_(workerName(index)) {}
+
+void Worker::adopt(qintptr socketDescriptor) {
+    sessions_.ref();
+    awaitingHello_.ref();
+    take(socketDescriptor);
+}
+
+void Worker::openDatabase(const DatabaseUrl& url) {
+    database_ = appserver::openDatabase(url, connectionName_, &limits_.database);
+}
+
+void Worker::closeDatabase() {
+    if (database_.isValid()) {
+        appserver::closeDatabase(database_);
+        database_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+SessionEnvironment Worker::environmentFor(qintptr socketDescriptor, ReadTurn* readTurn) {
+    const int fd = int(socketDescriptor);
+    return {&registry_,
+            database_,
+            limits_,
+            peerAddressOf(fd),
+            metrics_,
+            readTurn,
+            [fd] { return peerHasClosed(fd); },
+            &inCallSince_};
+}
 
 qint64 steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

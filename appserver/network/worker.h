@@ -7,9 +7,11 @@
 #include "metrics/servermetrics.h"
 #include "modules/moduleregistry.h"
 #include "network/sessionlimits.h"
+#include "network/sessionprotocol.h"
 #include "storage/databaseconnection.h"
 
 #include <QAtomicInt>
+#include <QSqlDatabase>
 
 #include <limits>
 #include <memory>
@@ -18,6 +20,8 @@ namespace appserver {
 
 class Worker {
 public:
+    Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
+           ServerMetrics* metrics);
     virtual ~Worker() = default;
 
     // Starts the thread and opens its database connection there; throws StorageError
@@ -30,25 +34,42 @@ public:
     // the others have what they already sent answered and are closed once nothing is left
     // to answer or to send, so sessionCount() falls to 0.
     virtual void drain() = 0;
-    // Thread-safe: gives a freshly accepted socket to this worker.
-    virtual void adopt(qintptr socketDescriptor) = 0;
+    // Thread-safe: gives a freshly accepted socket to this worker, counted at once among
+    // its sessions and those awaiting their hello.
+    void adopt(qintptr socketDescriptor);
     int sessionCount() const { return sessions_.loadRelaxed(); }
     // Of those, the ones whose hello is not answered yet.
     int awaitingHelloCount() const { return awaitingHello_.loadRelaxed(); }
     // Before start(): how many of this worker's connections may await their hello; one
     // more closes the one that has waited longest.
     void setAwaitingHelloCap(int cap) { awaitingHelloCap_ = cap; }
-    // Connections whose messages are ready and wait for this worker's turn.
-    int queueDepth() const { return queued_.loadRelaxed(); }
+    // Thread-safe: connections whose messages are ready and wait for this worker's turn.
+    virtual int queueDepth() const = 0;
     // Since when (steadyMs()) this worker has been in a call; 0 when it is not.
     qint64 inCallSinceMs() const { return inCallSince_.loadRelaxed(); }
 
 protected:
+    // On the adopting thread: hands the socket over to the worker's own.
+    virtual void take(qintptr socketDescriptor) = 0;
+    // On the worker's thread.
+    void openDatabase(const DatabaseUrl& url);
+    void closeDatabase();
+    // What a session on this socket serves with; readTurn as in SessionEnvironment.
+    SessionEnvironment environmentFor(qintptr socketDescriptor, ReadTurn* readTurn = nullptr);
+    // A session has ended.
+    void sessionEnded() { sessions_.deref(); }
+
+    const ModuleRegistry& registry_;
+    SessionLimits limits_;
+    ServerMetrics* metrics_;
+    const QString connectionName_;
+    QSqlDatabase database_;
+    QAtomicInt awaitingHello_;
+    int awaitingHelloCap_ = std::numeric_limits<int>::max();
+
+private:
     QAtomicInteger<qint64> inCallSince_;
     QAtomicInt sessions_;
-    QAtomicInt awaitingHello_;
-    QAtomicInt queued_;
-    int awaitingHelloCap_ = std::numeric_limits<int>::max();
 };
 
 // A monotonic clock in milliseconds, never 0.
