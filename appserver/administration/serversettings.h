@@ -1,12 +1,13 @@
 #pragma once
-// mac-appserver's settings: its options and the environment variables that stand for some
-// of them (MAC_APPSERVER_LISTEN, MAC_APPSERVER_DB, MAC_APPSERVER_TOKEN), each with its
-// default in serverOptions(). An option given wins over its variable. The access token
-// never comes from the command line, which every user of the machine can read, and neither
+// mac-appserver's settings, resolved from its options and the environment variables that
+// stand for some of them (MAC_APPSERVER_LISTEN, MAC_APPSERVER_DB, MAC_APPSERVER_TOKEN;
+// serveroptions.h), each with its default here. An option given wins over its variable. The access
+// token never comes from the command line, which every user of the machine can read, and neither
 // does a PostgreSQL password: MAC_APPSERVER_DB's URL may carry one (common/databaseurl.h),
 // else libpq reads PGPASSWORD or ~/.pgpass. Kept apart from
 // serving so it can be checked alone.
 #include "administration/auditreport.h"
+#include "administration/serveroptions.h"
 #include "network/servesettings.h"
 #include "storage/audittrail.h"
 #include "storage/databaseconnection.h"
@@ -52,10 +53,6 @@ struct ServerSettings : ServeSettings {
     // With RunMode::NewDesk: its name and branches (--new-desk NAME --branches LIST).
     std::pair<QString, QString> newDesk;
 };
-
-QString serverDescription();
-QList<QCommandLineOption> serverOptions();
-QList<portuguese::EnvironmentVariable> serverEnvironment();
 
 // QCommandLineParser has no optional values: --seed-demo with no value after it becomes
 // --seed-demo=12; "--seed-demo 200" and "--seed-demo=200" stay as they are.
