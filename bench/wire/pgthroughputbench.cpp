@@ -42,7 +42,7 @@ constexpr std::chrono::seconds kRoundTime{3};
 constexpr int kWideWorkers = 16;
 constexpr int kMaxPgbenchThreads = 8;
 
-// The statement ProgrammeStore::classes runs for a breakdown (appserver/programmestore.cpp)
+// The statement ProgrammeStore::classes runs for a breakdown (appserver/modules/programmestore.cpp)
 // with named values instead of "?": Qt binds them for the check of the rows, and pgbench
 // -M prepared sends them as the parameters of a prepared statement, as the server does.
 const QString kClassesStatement =
