@@ -6,7 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-namespace appserver {
+namespace appserver::access {
 
 void checkTokenLength(const QString& token) {
     if (token.size() > ds::kMaxTokenLength) {
@@ -43,4 +43,4 @@ bool sameDigest(const QByteArray& a, const QByteArray& b) {
     return difference == 0;
 }
 
-} // namespace appserver
+} // namespace appserver::access

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace appserver {
+namespace appserver::access {
 
 QByteArray tokenDigest(const QString& token);
 // Equal digests; the time depends on their lengths only.
@@ -17,4 +17,4 @@ void checkTokenLength(const QString& token);
 // holds too long a token. The token itself is never in a message.
 QString readTokenFile(const QString& path);
 
-} // namespace appserver
+} // namespace appserver::access

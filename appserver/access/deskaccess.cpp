@@ -3,7 +3,11 @@
 #include "access/accesstoken.h"
 #include "logging/calllog.h"
 
-namespace appserver {
+namespace appserver::access {
+
+using logging::lcAudit;
+using storage::DeskOrigin;
+using storage::orUnknown;
 
 namespace {
 
@@ -156,4 +160,4 @@ void logRefusal(AccessCause cause, const DeskOrigin& desk, const QString& branch
                        << "filial pedida" << branch;
 }
 
-} // namespace appserver
+} // namespace appserver::access

@@ -18,7 +18,7 @@
 #include <memory>
 #include <variant>
 
-namespace appserver {
+namespace appserver::access {
 
 // The causes of a refusal, as the metrics label them (in this order: deskaccess.cpp
 // keeps their texts by it).
@@ -47,10 +47,10 @@ struct PeerCertificate {
 
 // What a connection proved, and the grant it holds.
 struct ProvenDesk {
-    DeskOrigin origin;      // origin.proven: the desk's name; empty when unnamed
-    QByteArray tokenDigest; // the desk token's; empty when proven by certificate
-    DeskEntry grant;        // every branch for an unnamed connection
-    quint64 generation = 0; // of the desk list the grant was read from
+    storage::DeskOrigin origin; // origin.proven: the desk's name; empty when unnamed
+    QByteArray tokenDigest;     // the desk token's; empty when proven by certificate
+    DeskEntry grant;            // every branch for an unnamed connection
+    quint64 generation = 0;     // of the desk list the grant was read from
 };
 
 class AccessPolicy {
@@ -62,8 +62,9 @@ public:
     AccessPolicy(Rotatable<QByteArray> sharedTokenDigest, std::shared_ptr<DeskList> desks);
 
     // The hello's credential checked. declared: who the desk says it is and its address.
-    std::variant<ProvenDesk, AccessRefusal>
-    admit(const QString& token, const PeerCertificate& certificate, const DeskOrigin& declared);
+    std::variant<ProvenDesk, AccessRefusal> admit(const QString& token,
+                                                  const PeerCertificate& certificate,
+                                                  const storage::DeskOrigin& declared);
     // Brings desk.grant up to date; a refusal when the desk is no longer listed with the
     // credential it proved itself with.
     std::optional<AccessRefusal> refresh(ProvenDesk& desk) const;
@@ -77,7 +78,7 @@ public:
 private:
     std::variant<ProvenDesk, AccessRefusal> check(const QString& token,
                                                   const PeerCertificate& certificate,
-                                                  const DeskOrigin& declared) const;
+                                                  const storage::DeskOrigin& declared) const;
 
     Rotatable<QByteArray> sharedTokenDigest_;
     std::shared_ptr<DeskList> desks_;
@@ -86,6 +87,6 @@ private:
 
 // One line in the audit category: the cause, the address, the proven and declared desk,
 // and the branch asked for when that was the refusal's cause; never a token.
-void logRefusal(AccessCause cause, const DeskOrigin& desk, const QString& branch = {});
+void logRefusal(AccessCause cause, const storage::DeskOrigin& desk, const QString& branch = {});
 
-} // namespace appserver
+} // namespace appserver::access

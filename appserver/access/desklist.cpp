@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-namespace appserver {
+namespace appserver::access {
 
 namespace {
 
@@ -185,4 +185,4 @@ std::shared_ptr<const DeskTable> DeskList::current() const {
     return table_;
 }
 
-} // namespace appserver
+} // namespace appserver::access

@@ -24,7 +24,7 @@
 #include <optional>
 #include <variant>
 
-namespace appserver {
+namespace appserver::access {
 
 struct DeskEntry {
     QString name;
@@ -80,4 +80,4 @@ private:
     std::atomic<quint64> generation_{0};
 };
 
-} // namespace appserver
+} // namespace appserver::access

@@ -1,6 +1,6 @@
 #include "access/failurethrottle.h"
 
-namespace appserver {
+namespace appserver::access {
 
 bool FailureThrottle::blocked(const QString& address, Clock::time_point now) {
     const std::lock_guard lock(mutex_);
@@ -45,4 +45,4 @@ void FailureThrottle::forgetExpired(Clock::time_point now) {
     });
 }
 
-} // namespace appserver
+} // namespace appserver::access

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <mutex>
 
-namespace appserver {
+namespace appserver::access {
 
 class FailureThrottle {
 public:
@@ -41,4 +41,4 @@ private:
     QHash<QString, Record> records_;
 };
 
-} // namespace appserver
+} // namespace appserver::access

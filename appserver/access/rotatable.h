@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-namespace appserver {
+namespace appserver::access {
 
 template <typename T> class Rotatable {
 public:
@@ -31,4 +31,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace appserver
+} // namespace appserver::access

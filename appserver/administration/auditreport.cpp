@@ -6,7 +6,13 @@
 
 #include <algorithm>
 
-namespace appserver {
+namespace appserver::administration {
+
+using storage::actionName;
+using storage::AuditAction;
+using storage::AuditRecord;
+using storage::orUnknown;
+using storage::toStored;
 
 namespace {
 
@@ -99,4 +105,4 @@ QString auditCsv(const QList<AuditRecord>& records, const CsvLayout& layout) {
     return text;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

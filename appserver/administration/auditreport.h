@@ -5,7 +5,7 @@
 // flight) is left blank.
 #include "storage/audittrail.h"
 
-namespace appserver {
+namespace appserver::administration {
 
 // The CSV's layout. RFC 4180 by default; Brazil's spreadsheet programs, whose decimal
 // separator is the comma, split a line on ';' and read a file as UTF-8 only when it starts
@@ -15,9 +15,9 @@ struct CsvLayout {
     bool byteOrderMark = false;
 };
 
-QString auditTable(const QList<AuditRecord>& records);
+QString auditTable(const QList<storage::AuditRecord>& records);
 // A cell that a spreadsheet would run as a formula (=, +, - or @ first, blanks before it
 // counting for nothing) gets an apostrophe in front.
-QString auditCsv(const QList<AuditRecord>& records, const CsvLayout& layout = {});
+QString auditCsv(const QList<storage::AuditRecord>& records, const CsvLayout& layout = {});
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -1,6 +1,6 @@
 #include "administration/democatalog.h"
 
-namespace appserver::demo {
+namespace appserver::administration::demo {
 
 const QList<Base>& bases() {
     static const QList<Base> list{
@@ -58,4 +58,4 @@ const QList<Company>& companies() {
     return list;
 }
 
-} // namespace appserver::demo
+} // namespace appserver::administration::demo

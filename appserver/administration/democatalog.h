@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace appserver::demo {
+namespace appserver::administration::demo {
 
 struct Base {
     QString code; // the airport's four-letter location code
@@ -29,4 +29,4 @@ const QList<Base>& bases();
 const QList<Branch>& branches();
 const QList<Company>& companies();
 
-} // namespace appserver::demo
+} // namespace appserver::administration::demo

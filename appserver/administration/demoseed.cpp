@@ -11,7 +11,12 @@
 
 #include <algorithm>
 
-namespace appserver {
+namespace appserver::administration {
+
+using storage::BoundStatement;
+using storage::runBound;
+using storage::toStored;
+using storage::Transaction;
 
 namespace {
 
@@ -181,4 +186,4 @@ SeedSummary seedDemo(QSqlDatabase& db, int maxFlights, const QDate& today) {
     return summary;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::administration {
 
 struct SeedSummary {
     int programmes = 0;
@@ -16,4 +16,4 @@ struct SeedSummary {
 
 SeedSummary seedDemo(QSqlDatabase& db, int maxFlights, const QDate& today);
 
-} // namespace appserver
+} // namespace appserver::administration

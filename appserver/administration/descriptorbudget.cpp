@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 
-namespace appserver {
+namespace appserver::administration {
 
 qint64 descriptorsNeeded(const ServerSettings& settings) {
     return qint64(settings.maxConnections) + settings.maxAwaitingHello +
@@ -38,4 +38,4 @@ void fitDescriptorLimit(const ServerSettings& settings) {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -5,7 +5,7 @@
 // refused then, rather than the desks past the limit waiting unanswered later.
 #include "administration/serversettings.h"
 
-namespace appserver {
+namespace appserver::administration {
 
 // Beyond the connections: listening sockets, the metrics address and its health probe's
 // database, the log, the refused connections still being told why, the one over the hello
@@ -22,4 +22,4 @@ qint64 descriptorsNeeded(const ServerSettings& settings);
 // portuguese::OperatorError when descriptorsNeeded() passes it.
 void fitDescriptorLimit(const ServerSettings& settings);
 
-} // namespace appserver
+} // namespace appserver::administration

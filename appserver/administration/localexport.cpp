@@ -7,7 +7,12 @@
 
 #include <iterator>
 
-namespace appserver {
+namespace appserver::administration {
+
+using storage::BoundStatement;
+using storage::runBound;
+using storage::runPlain;
+using storage::Transaction;
 
 namespace {
 
@@ -52,4 +57,4 @@ ExportSummary exportLocal(QSqlDatabase& server, QSqlDatabase& local) {
     return summary;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -4,7 +4,7 @@
 // rows in one transaction, so the desk's lookups know exactly what the server serves.
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::administration {
 
 struct ExportSummary {
     int branches = 0;
@@ -14,4 +14,4 @@ struct ExportSummary {
 
 ExportSummary exportLocal(QSqlDatabase& server, QSqlDatabase& local);
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -9,7 +9,18 @@
 
 #include <QTextStream>
 
-namespace appserver {
+namespace appserver::administration {
+
+using logging::lcServer;
+using storage::AuditRecord;
+using storage::createSchema;
+using storage::DatabaseUrl;
+using storage::openDatabase;
+using storage::readAuditTrail;
+using storage::requireKnownVersion;
+using storage::requireWritable;
+using storage::schemaSteps;
+using storage::StorageError;
 
 namespace {
 
@@ -79,4 +90,4 @@ void prepareDatabase(const ServerSettings& settings) {
     QSqlDatabase::removeDatabase(setupConnection);
 }
 
-} // namespace appserver
+} // namespace appserver::administration

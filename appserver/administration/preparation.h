@@ -4,9 +4,9 @@
 // or the audit trail printed on stdout, which only reads.
 #include "administration/serversettings.h"
 
-namespace appserver {
+namespace appserver::administration {
 
 // Throws StorageError when a step fails.
 void prepareDatabase(const ServerSettings& settings);
 
-} // namespace appserver
+} // namespace appserver::administration

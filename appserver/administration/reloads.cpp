@@ -4,7 +4,9 @@
 
 #include "portuguese/operatorerror.h"
 
-namespace appserver {
+namespace appserver::administration {
+
+using logging::lcServer;
 
 void Reloads::add(QString what, std::function<QString()> reload) {
     entries_.push_back({std::move(what), std::move(reload)});
@@ -30,4 +32,4 @@ int Reloads::reloadAll() const {
     return kept;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

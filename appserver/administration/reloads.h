@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace appserver {
+namespace appserver::administration {
 
 class Reloads {
 public:
@@ -26,4 +26,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace appserver
+} // namespace appserver::administration

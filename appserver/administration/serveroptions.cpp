@@ -2,7 +2,7 @@
 
 #include "administration/serversettings.h"
 
-namespace appserver {
+namespace appserver::administration {
 
 using namespace detail;
 
@@ -185,4 +185,4 @@ QList<portuguese::EnvironmentVariable> serverEnvironment() {
     };
 }
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace appserver {
+namespace appserver::administration {
 
 struct ServerSettings;
 
@@ -64,4 +64,4 @@ QString serverDescription();
 QList<QCommandLineOption> serverOptions();
 QList<portuguese::EnvironmentVariable> serverEnvironment();
 
-} // namespace appserver
+} // namespace appserver::administration

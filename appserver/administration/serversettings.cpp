@@ -15,7 +15,17 @@
 #include <functional>
 #include <tuple>
 
-namespace appserver {
+namespace appserver::administration {
+
+using access::AccessPolicy;
+using access::checkTokenLength;
+using access::DeskList;
+using access::readTokenFile;
+using access::Rotatable;
+using access::tokenDigest;
+using network::loadTlsConfiguration;
+using storage::AuditFilter;
+using storage::DatabaseUrl;
 
 using namespace detail;
 
@@ -324,4 +334,4 @@ ServerSettings resolveSettings(const QCommandLineParser& parser,
     return settings;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

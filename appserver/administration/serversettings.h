@@ -21,7 +21,7 @@
 
 #include <optional>
 
-namespace appserver {
+namespace appserver::administration {
 
 // What one run of mac-appserver does: serve the desks, or one task of the administrator's
 // and exit.
@@ -33,11 +33,11 @@ enum class RunMode {
     NewDesk,     // --new-desk: print a new desk's token and its line for the desk list
 };
 
-struct ServerSettings : ServeSettings {
+struct ServerSettings : network::ServeSettings {
     RunMode mode = RunMode::Serve;
     std::optional<int> seedFlights;
     // With RunMode::ExportLocal.
-    DatabaseUrl exportLocal;
+    storage::DatabaseUrl exportLocal;
     // On SIGTERM, how long the calls under way have to finish and be answered.
     int shutdownGraceMs = 5000;
     // The files the token and the TLS certificate and key came from, read again on a
@@ -48,7 +48,7 @@ struct ServerSettings : ServeSettings {
     QString tlsClientCaFile;
     QString desksFile;
     // With RunMode::Audit: which records, and as CSV in this layout when auditCsv.
-    AuditFilter audit;
+    storage::AuditFilter audit;
     std::optional<CsvLayout> auditCsv;
     // With RunMode::NewDesk: its name and branches (--new-desk NAME --branches LIST).
     std::pair<QString, QString> newDesk;
@@ -60,7 +60,7 @@ QStringList withSeedDefault(QStringList arguments);
 
 // Workers when --workers is not given: 4 on SQLite, twice the processors (4 to 16) on
 // PostgreSQL, whose queries a worker waits for.
-int defaultWorkers(DatabaseUrl::Kind kind);
+int defaultWorkers(storage::DatabaseUrl::Kind kind);
 
 // The settings in force, for the start-up log: the database without its password, where
 // the token and the TLS files come from, every number by its option's name; never a
@@ -72,4 +72,4 @@ QString effectiveSettings(const ServerSettings& settings);
 ServerSettings resolveSettings(const QCommandLineParser& parser,
                                const QProcessEnvironment& environment);
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace appserver {
+namespace appserver::administration {
 
 namespace {
 
@@ -55,4 +55,4 @@ QString stopSignalName() {
     return stoppedBy;
 }
 
-} // namespace appserver
+} // namespace appserver::administration

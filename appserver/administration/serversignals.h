@@ -7,11 +7,11 @@
 
 #include <functional>
 
-namespace appserver {
+namespace appserver::administration {
 
 // Throws std::runtime_error when the socket pair cannot be made.
 void handleServerSignals(QCoreApplication& application, std::function<void()> reload);
 // The signal that ended the event loop ("SIGTERM", "SIGINT"); empty while none has.
 QString stopSignalName();
 
-} // namespace appserver
+} // namespace appserver::administration

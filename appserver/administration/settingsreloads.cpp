@@ -6,7 +6,12 @@
 #include <QDateTime>
 #include <QSslCertificate>
 
-namespace appserver {
+namespace appserver::administration {
+
+using access::DeskList;
+using access::readTokenFile;
+using access::tokenDigest;
+using network::loadTlsConfiguration;
 
 void addSettingsReloads(Reloads& reloads, const ServerSettings& settings) {
     if (!settings.tokenFile.isEmpty()) {
@@ -37,4 +42,4 @@ void addSettingsReloads(Reloads& reloads, const ServerSettings& settings) {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::administration

@@ -5,8 +5,8 @@
 #include "administration/reloads.h"
 #include "administration/serversettings.h"
 
-namespace appserver {
+namespace appserver::administration {
 
 void addSettingsReloads(Reloads& reloads, const ServerSettings& settings);
 
-} // namespace appserver
+} // namespace appserver::administration

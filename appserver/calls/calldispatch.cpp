@@ -8,7 +8,12 @@
 
 #include <algorithm>
 
-namespace appserver {
+namespace appserver::calls {
+
+using access::AccessPolicy;
+using access::ProvenDesk;
+using logging::lcServer;
+using storage::StorageError;
 
 namespace {
 
@@ -108,4 +113,4 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
     }
 }
 
-} // namespace appserver
+} // namespace appserver::calls

@@ -9,10 +9,10 @@
 
 #include "wire/message.h"
 
-namespace appserver {
+namespace appserver::calls {
 
 // Never throws: every failure of the method becomes a CallError with the call's id.
 ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
-                         const ProvenDesk& desk);
+                         const access::ProvenDesk& desk);
 
-} // namespace appserver
+} // namespace appserver::calls

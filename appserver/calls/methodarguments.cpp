@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace appserver {
+namespace appserver::calls {
 
 void requireCount(const QString& method, const QList<ds::Variant>& arguments,
                   std::initializer_list<int> allowed) {
@@ -47,4 +47,4 @@ void refuseArgumentType(const QString& method, int index, const QString& detail)
         QStringLiteral("%1, argumento %2: %3.").arg(method).arg(index + 1).arg(detail));
 }
 
-} // namespace appserver
+} // namespace appserver::calls

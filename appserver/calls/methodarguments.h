@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace appserver {
+namespace appserver::calls {
 
 // Throws EArgumentCount unless the call has one of the allowed counts.
 void requireCount(const QString& method, const QList<ds::Variant>& arguments,
@@ -20,4 +20,4 @@ QString stringArgument(const QString& method, const QList<ds::Variant>& argument
 // The same error for any other argument that does not fit.
 [[noreturn]] void refuseArgumentType(const QString& method, int index, const QString& detail);
 
-} // namespace appserver
+} // namespace appserver::calls

@@ -1,6 +1,6 @@
 #include "calls/methodresult.h"
 
-namespace appserver {
+namespace appserver::calls {
 
 ds::Variant success(const ds::Variant& payload) {
     return ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), payload});
@@ -10,4 +10,4 @@ ds::Variant refusal(const QString& message) {
     return ds::Variant::Array(0, {ds::Variant(1), ds::Variant(message), ds::Variant()});
 }
 
-} // namespace appserver
+} // namespace appserver::calls

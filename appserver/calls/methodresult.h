@@ -4,9 +4,9 @@
 // payload; status 1 a refusal whose Portuguese message the operator reads.
 #include "wire/variant.h"
 
-namespace appserver {
+namespace appserver::calls {
 
 ds::Variant success(const ds::Variant& payload = {});
 ds::Variant refusal(const QString& message);
 
-} // namespace appserver
+} // namespace appserver::calls

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace appserver {
+namespace appserver::calls {
 
 // A call the module does not take (unknown method, wrong argument count or type). Its
 // class (ds::ErrorClass) goes to the desk as the error's class, its text as the message.
@@ -46,4 +46,4 @@ public:
     }
 };
 
-} // namespace appserver
+} // namespace appserver::calls

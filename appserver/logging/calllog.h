@@ -6,7 +6,7 @@
 // per recorded change (audittrail.h).
 #include <QLoggingCategory>
 
-namespace appserver {
+namespace appserver::logging {
 
 Q_DECLARE_LOGGING_CATEGORY(lcCalls)
 Q_DECLARE_LOGGING_CATEGORY(lcServer)
@@ -15,4 +15,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcAudit)
 // default, which a flood of bad connections can only make journald drop among themselves.
 Q_DECLARE_LOGGING_CATEGORY(lcConnections)
 
-} // namespace appserver
+} // namespace appserver::logging

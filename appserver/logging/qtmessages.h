@@ -5,8 +5,8 @@
 // text as Qt wrote it.
 #include <QString>
 
-namespace appserver {
+namespace appserver::logging {
 
 QString portugueseQtMessage(const QString& message);
 
-} // namespace appserver
+} // namespace appserver::logging

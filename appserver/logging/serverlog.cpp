@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace appserver {
+namespace appserver::logging {
 
 namespace {
 
@@ -82,4 +82,4 @@ QString priorityPrefix(int priority) {
     return journalMode ? QStringLiteral("<%1>").arg(priority) : QString();
 }
 
-} // namespace appserver
+} // namespace appserver::logging

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace appserver {
+namespace appserver::logging {
 
 int journalPriority(QtMsgType type, const char* category);
 // What is written for one message, each line with its prefix when `journal`, the last
@@ -32,4 +32,4 @@ bool installServerLog();
 // journal's stream; empty otherwise.
 QString priorityPrefix(int priority);
 
-} // namespace appserver
+} // namespace appserver::logging

@@ -12,7 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace appserver {
+namespace appserver::metrics {
 
 namespace {
 
@@ -85,4 +85,4 @@ void ProcessMetrics::sample() {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::metrics

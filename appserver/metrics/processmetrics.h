@@ -9,7 +9,7 @@ class Gauge;
 class Registry;
 } // namespace prometheus
 
-namespace appserver {
+namespace appserver::metrics {
 
 class ProcessMetrics {
 public:
@@ -28,4 +28,4 @@ private:
     double cpuCounted_ = 0;
 };
 
-} // namespace appserver
+} // namespace appserver::metrics

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace appserver {
+namespace appserver::metrics {
+
+using calls::RemoteDataModule;
 
 namespace {
 
@@ -210,4 +212,4 @@ std::string ServerMetrics::exposition() const {
     return prometheus::TextSerializer().Serialize(registry_->Collect());
 }
 
-} // namespace appserver
+} // namespace appserver::metrics

@@ -26,7 +26,7 @@ class Histogram;
 class Registry;
 } // namespace prometheus
 
-namespace appserver {
+namespace appserver::metrics {
 
 class ProcessMetrics;
 
@@ -45,8 +45,8 @@ public:
     // One answered call of the connection's module: counted under the method's name when
     // the module has it, under kOtherMethod otherwise; "ok" or the error class; how long
     // it took.
-    void countCall(const RemoteDataModule& module, const QString& method, const QString& outcome,
-                   qint64 nanoseconds);
+    void countCall(const calls::RemoteDataModule& module, const QString& method,
+                   const QString& outcome, qint64 nanoseconds);
     // A connection ended before its welcome, by the error class it was told.
     void countRefusal(const QString& errorClass);
     // A credential refused at the hello or a call refused its branch, by cause
@@ -83,4 +83,4 @@ private:
     std::unique_ptr<ProcessMetrics> process_;
 };
 
-} // namespace appserver
+} // namespace appserver::metrics

@@ -7,7 +7,15 @@
 #include "common/localtables.h"
 #include "wire/wire_error.h"
 
-namespace appserver {
+namespace appserver::modules {
+
+using calls::CallRefused;
+using calls::refusal;
+using calls::requireByRef;
+using calls::requireCount;
+using calls::stringArgument;
+using calls::success;
+using storage::runBound;
 
 namespace {
 
@@ -60,4 +68,4 @@ ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& argum
     return success(rowsOf(database_, *table));
 }
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -10,9 +10,9 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
-namespace appserver {
+namespace appserver::modules {
 
-class CacheModule : public RemoteDataModule {
+class CacheModule : public calls::RemoteDataModule {
 public:
     static constexpr const char* kName = "MAC.rdmCacheLocal";
 
@@ -29,4 +29,4 @@ private:
     QSqlDatabase database_;
 };
 
-} // namespace appserver
+} // namespace appserver::modules

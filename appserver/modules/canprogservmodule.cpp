@@ -9,7 +9,15 @@
 
 #include <QHash>
 
-namespace appserver {
+namespace appserver::modules {
+
+using calls::CallRefused;
+using calls::refusal;
+using calls::requireByRef;
+using calls::requireCount;
+using calls::stringArgument;
+using calls::success;
+using storage::DeskOrigin;
 
 namespace {
 
@@ -203,4 +211,4 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
         "Um voo excluído não foi encontrado na programação; nenhum voo foi excluído."));
 }
 
-} // namespace appserver
+} // namespace appserver::modules

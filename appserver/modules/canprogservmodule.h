@@ -23,13 +23,13 @@
 
 #include <optional>
 
-namespace appserver {
+namespace appserver::modules {
 
-class CanProgServModule : public RemoteDataModule {
+class CanProgServModule : public calls::RemoteDataModule {
 public:
     // desk: who is connected, for the audit records of its changes.
     // deskGone: asked before a change commits (programmestore.h).
-    CanProgServModule(QSqlDatabase database, DeskFormats formats, DeskOrigin desk,
+    CanProgServModule(QSqlDatabase database, DeskFormats formats, storage::DeskOrigin desk,
                       std::function<bool()> deskGone = {});
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
@@ -66,7 +66,7 @@ private:
     TakeOffReader takeOff_;
     std::optional<Filter> lastFilter_;
     std::optional<ShownFlight> lastFlight_;
-    DeskOrigin desk_;
+    storage::DeskOrigin desk_;
 };
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
-namespace appserver {
+namespace appserver::modules {
+
+using storage::fromStored;
+using storage::HotRead;
 
 const QList<FlightColumn>& flightColumns() {
     using T = ds::FieldType;
@@ -63,4 +66,4 @@ ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent) {
     return row;
 }
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace appserver {
+namespace appserver::modules {
 
 struct FlightColumn {
     ds::FieldDesc field;
@@ -25,6 +25,6 @@ QList<ds::FieldDesc> flightFields();
 
 // The query's current row, one value per column as its field's type holds it; texts are
 // shared with the earlier rows' through `recent`.
-ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent);
+ds::PacketRow readFlightRow(const storage::HotRead& query, ds::RecentTexts& recent);
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -4,7 +4,10 @@
 
 #include "wire/datapacket.h"
 
-namespace appserver {
+namespace appserver::modules {
+
+using calls::refuseArgumentType;
+using storage::FlightKey;
 
 namespace {
 
@@ -85,4 +88,4 @@ QStringList deltaBranches(const ds::Variant& argument) {
     return branches;
 }
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -6,10 +6,10 @@
 
 #include "wire/variant.h"
 
-namespace appserver {
+namespace appserver::modules {
 
 struct FlightDelta {
-    QList<FlightKey> deleted;
+    QList<storage::FlightKey> deleted;
     int otherChanges = 0; // inserted or modified rows
 };
 
@@ -19,4 +19,4 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument);
 // the packet has no such field.
 QStringList deltaBranches(const ds::Variant& argument);
 
-} // namespace appserver
+} // namespace appserver::modules

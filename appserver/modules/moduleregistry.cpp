@@ -3,7 +3,9 @@
 #include "modules/cachemodule.h"
 #include "modules/canprogservmodule.h"
 
-namespace appserver {
+namespace appserver::modules {
+
+using calls::RemoteDataModule;
 
 void ModuleRegistry::add(const QString& name, ModuleFactory factory, const QStringList& methods) {
     factories_.insert(name, std::move(factory));
@@ -41,4 +43,4 @@ ModuleRegistry standardModules() {
     return registry;
 }
 
-} // namespace appserver
+} // namespace appserver::modules

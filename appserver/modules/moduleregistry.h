@@ -12,19 +12,19 @@
 #include <functional>
 #include <memory>
 
-namespace appserver {
+namespace appserver::modules {
 
 // What a new instance gets: its thread's database connection, its desk's formats and who
 // and where the desk is.
 struct ModuleContext {
     QSqlDatabase database;
     DeskFormats formats;
-    DeskOrigin desk;
+    storage::DeskOrigin desk;
     // Whether the desk's connection has gone (sessionprotocol.h); null: never asked.
     std::function<bool()> deskGone;
 };
 
-using ModuleFactory = std::function<std::unique_ptr<RemoteDataModule>(const ModuleContext&)>;
+using ModuleFactory = std::function<std::unique_ptr<calls::RemoteDataModule>(const ModuleContext&)>;
 
 class ModuleRegistry {
 public:
@@ -33,8 +33,8 @@ public:
     // Every module's method names, once each.
     QStringList methodNames() const { return methods_; }
     // nullptr when no module has that name.
-    std::unique_ptr<RemoteDataModule> create(const QString& name,
-                                             const ModuleContext& context) const;
+    std::unique_ptr<calls::RemoteDataModule> create(const QString& name,
+                                                    const ModuleContext& context) const;
 
 private:
     QHash<QString, ModuleFactory> factories_;
@@ -44,4 +44,4 @@ private:
 // The registry with every module of this server.
 ModuleRegistry standardModules();
 
-} // namespace appserver
+} // namespace appserver::modules

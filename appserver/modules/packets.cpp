@@ -2,7 +2,7 @@
 
 #include "modules/flightcolumns.h"
 
-namespace appserver {
+namespace appserver::modules {
 
 namespace {
 
@@ -42,4 +42,4 @@ ds::DataPacket classPacket(const QList<ClassRow>& rows) {
     return packet;
 }
 
-} // namespace appserver
+} // namespace appserver::modules

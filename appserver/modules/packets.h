@@ -5,7 +5,7 @@
 
 #include "wire/datapacket.h"
 
-namespace appserver {
+namespace appserver::modules {
 
 // NRPROGSERV, DTDECOLINI, DTDECOLFIN.
 ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
@@ -14,4 +14,4 @@ ds::DataPacket flightPacket(QList<ds::PacketRow> rows);
 // SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS.
 ds::DataPacket classPacket(const QList<ClassRow>& rows);
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -6,7 +6,20 @@
 #include "storage/storeddatetime.h"
 #include "storage/transaction.h"
 
-namespace appserver {
+namespace appserver::modules {
+
+using storage::AuditAction;
+using storage::AuditRecord;
+using storage::DeskOrigin;
+using storage::FlightKey;
+using storage::fromStored;
+using storage::HotRead;
+using storage::logAuditRecord;
+using storage::runBound;
+using storage::StorageError;
+using storage::toStored;
+using storage::Transaction;
+using storage::writeAuditRecord;
 
 namespace {
 
@@ -218,4 +231,4 @@ DeleteOutcome ProgrammeStore::deleteFlights(const QList<FlightKey>& flights,
     return DeleteOutcome::Deleted;
 }
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -17,9 +17,11 @@
 #include <map>
 #include <optional>
 
-namespace appserver {
-
+namespace appserver::storage {
 class Transaction;
+} // namespace appserver::storage
+
+namespace appserver::modules {
 
 struct ProgrammePeriod {
     QString number;
@@ -37,7 +39,7 @@ struct ClassRow {
 // the desk's display shows it, so any take-off from key.takeOff to lastTakeOff matches (a
 // flight and leg do not take off twice within what one display text shows).
 struct ShownFlight {
-    FlightKey key;
+    storage::FlightKey key;
     QDateTime lastTakeOff;
 };
 
@@ -78,23 +80,25 @@ public:
     // Cancels a pending programme on behalf of the desk; exactly one of several concurrent
     // cancellations of the same programme gets Cancelled.
     CancelOutcome cancel(const QString& branch, const QString& company, const QString& number,
-                         const DeskOrigin& desk);
+                         const storage::DeskOrigin& desk);
 
     // Deletes the flights (with their class rows) on behalf of the desk, all or none; each
     // must belong to a pending programme of its company.
-    DeleteOutcome deleteFlights(const QList<FlightKey>& flights, const DeskOrigin& desk);
+    DeleteOutcome deleteFlights(const QList<storage::FlightKey>& flights,
+                                const storage::DeskOrigin& desk);
 
 private:
     // Commits the change unless its desk has gone, then rolls it back.
-    void commitForDesk(Transaction& transaction);
+    void commitForDesk(storage::Transaction& transaction);
     // The reads a desk repeats on every cursor move, prepared once per connection; the
     // result is read to its end before the next call. A statement that fails is prepared
     // again once and retried, since its connection may have been reopened.
-    HotRead& runPrepared(const QString& step, const QString& statement, const QVariantList& values);
+    storage::HotRead& runPrepared(const QString& step, const QString& statement,
+                                  const QVariantList& values);
 
     QSqlDatabase db_;
     std::function<bool()> deskGone_;
-    std::map<QString, HotRead> prepared_;
+    std::map<QString, storage::HotRead> prepared_;
 };
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace appserver {
+namespace appserver::modules {
 
 namespace {
 
@@ -205,4 +205,4 @@ QDateTime TakeOffReader::readDateAndTime(const QString& text) const {
     return wallClock(inThisCentury(full.date(), hasTwoDigitYear(formats_.shortDate)), full.time());
 }
 
-} // namespace appserver
+} // namespace appserver::modules

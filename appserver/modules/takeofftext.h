@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace appserver {
+namespace appserver::modules {
 
 struct DeskFormats {
     QString shortDate;
@@ -56,4 +56,4 @@ private:
     int shownSeconds_; // how many seconds one text of the long time format covers
 };
 
-} // namespace appserver
+} // namespace appserver::modules

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <thread>
 
-namespace appserver {
+namespace appserver::network {
+
+using metrics::ServerMetrics;
+using modules::ModuleRegistry;
 
 AppServer::AppServer(const ServeSettings& settings, const ModuleRegistry& registry)
     : settings_(settings), registry_(registry),
@@ -95,4 +98,4 @@ void AppServer::stop() {
     workers_.clear();
 }
 
-} // namespace appserver
+} // namespace appserver::network

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-namespace appserver {
+namespace appserver::network {
 
 class AppServer {
 public:
-    AppServer(const ServeSettings& settings, const ModuleRegistry& registry);
+    AppServer(const ServeSettings& settings, const modules::ModuleRegistry& registry);
     ~AppServer();
 
     // Binds the desks' address; throws std::runtime_error when it cannot. Called before
@@ -44,11 +44,11 @@ private:
     void readGauges();
 
     ServeSettings settings_;
-    const ModuleRegistry& registry_;
-    std::unique_ptr<ServerMetrics> metrics_;
+    const modules::ModuleRegistry& registry_;
+    std::unique_ptr<metrics::ServerMetrics> metrics_;
     std::unique_ptr<MetricsServer> metricsServer_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<Listener> listener_;
 };
 
-} // namespace appserver
+} // namespace appserver::network

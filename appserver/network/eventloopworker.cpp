@@ -6,7 +6,12 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
-namespace appserver {
+namespace appserver::network {
+
+using metrics::ServerMetrics;
+using modules::ModuleRegistry;
+using storage::DatabaseUrl;
+using storage::StorageError;
 
 EventLoopWorker::EventLoopWorker(int index, const ModuleRegistry& registry,
                                  const SessionLimits& limits, ServerMetrics* metrics)
@@ -102,4 +107,4 @@ int EventLoopWorker::queueDepth() const {
     return std::max(0, ::epoll_wait(readiness_, events, 256, 0));
 }
 
-} // namespace appserver
+} // namespace appserver::network

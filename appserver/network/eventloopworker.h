@@ -9,25 +9,25 @@
 #include <QSqlDatabase>
 #include <QThread>
 
-namespace appserver {
+namespace appserver::network {
 
 class Session;
 
 class EventLoopWorker : public QObject, public Worker {
     Q_OBJECT
 public:
-    EventLoopWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
-                    ServerMetrics* metrics);
+    EventLoopWorker(int index, const modules::ModuleRegistry& registry, const SessionLimits& limits,
+                    metrics::ServerMetrics* metrics);
     ~EventLoopWorker() override;
 
-    void start(const DatabaseUrl& url) override;
+    void start(const storage::DatabaseUrl& url) override;
     void stop() override;
     void drain() override;
     int queueDepth() const override;
 
 private:
     void take(qintptr socketDescriptor) override;
-    void openOnThread(const DatabaseUrl& url, QString* failure);
+    void openOnThread(const storage::DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
 
@@ -37,4 +37,4 @@ private:
     bool draining_ = false; // on the worker's thread
 };
 
-} // namespace appserver
+} // namespace appserver::network

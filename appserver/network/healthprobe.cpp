@@ -9,7 +9,18 @@
 
 #include <QSqlQuery>
 
-namespace appserver {
+namespace appserver::network {
+
+using logging::lcServer;
+using modules::ProgrammeStore;
+using storage::DatabaseUrl;
+using storage::noteDatabaseChange;
+using storage::openDatabase;
+using storage::requireFileInPlace;
+using storage::runBound;
+using storage::runPlain;
+using storage::sqliteHandle;
+using storage::StorageError;
 
 namespace {
 
@@ -84,4 +95,4 @@ void HealthProbe::drop() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-} // namespace appserver
+} // namespace appserver::network

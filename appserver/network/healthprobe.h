@@ -10,11 +10,11 @@
 
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::network {
 
 class HealthProbe {
 public:
-    HealthProbe(DatabaseUrl url, QString connectionName);
+    HealthProbe(storage::DatabaseUrl url, QString connectionName);
     ~HealthProbe();
     HealthProbe(const HealthProbe&) = delete;
     HealthProbe& operator=(const HealthProbe&) = delete;
@@ -28,10 +28,10 @@ private:
     void refuseReadOnly();
     void drop();
 
-    DatabaseUrl url_;
+    storage::DatabaseUrl url_;
     QString connectionName_;
     QSqlDatabase db_;
     bool answered_ = true;
 };
 
-} // namespace appserver
+} // namespace appserver::network

@@ -8,7 +8,7 @@
 #include <list>
 #include <unordered_map>
 
-namespace appserver {
+namespace appserver::network {
 
 template <typename Connection> class HelloQueue {
 public:
@@ -38,4 +38,4 @@ private:
     std::unordered_map<Connection*, typename std::list<Connection*>::iterator> places_;
 };
 
-} // namespace appserver
+} // namespace appserver::network

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <numeric>
 
-namespace appserver {
+namespace appserver::network {
+
+using logging::lcConnections;
+using metrics::ServerMetrics;
 
 namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
@@ -77,4 +80,4 @@ void Listener::refuse(qintptr socketDescriptor) {
     QTimer::singleShot(refusalGraceMs, socket, &QTcpSocket::abort);
 }
 
-} // namespace appserver
+} // namespace appserver::network

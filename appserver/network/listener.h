@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-namespace appserver {
+namespace appserver::network {
 
 class Listener : public SteadyTcpServer {
     Q_OBJECT
 public:
     // metrics: where refusals are counted; nullptr counts nothing.
     Listener(std::vector<std::unique_ptr<Worker>>& workers, int maxConnections,
-             ServerMetrics* metrics, QObject* parent = nullptr);
+             metrics::ServerMetrics* metrics, QObject* parent = nullptr);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -28,7 +28,7 @@ private:
 
     std::vector<std::unique_ptr<Worker>>& workers_;
     int maxConnections_;
-    ServerMetrics* metrics_;
+    metrics::ServerMetrics* metrics_;
 };
 
-} // namespace appserver
+} // namespace appserver::network

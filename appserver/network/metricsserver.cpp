@@ -8,7 +8,10 @@
 
 #include <stdexcept>
 
-namespace appserver {
+namespace appserver::network {
+
+using metrics::ServerMetrics;
+using storage::DatabaseUrl;
 
 namespace {
 
@@ -95,4 +98,4 @@ void MetricsServer::stop() {
     thread_.wait();
 }
 
-} // namespace appserver
+} // namespace appserver::network

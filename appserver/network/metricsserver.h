@@ -15,13 +15,14 @@
 #include <functional>
 #include <memory>
 
-namespace appserver {
+namespace appserver::network {
 
 class MetricsServer {
 public:
     // beforeScrape sets the gauges that are read rather than counted; it runs on the
     // server's thread.
-    MetricsServer(ServerMetrics& metrics, DatabaseUrl database, std::function<void()> beforeScrape);
+    MetricsServer(metrics::ServerMetrics& metrics, storage::DatabaseUrl database,
+                  std::function<void()> beforeScrape);
     ~MetricsServer();
     MetricsServer(const MetricsServer&) = delete;
     MetricsServer& operator=(const MetricsServer&) = delete;
@@ -35,8 +36,8 @@ public:
 private:
     struct Endpoint;
 
-    ServerMetrics& metrics_;
-    DatabaseUrl database_;
+    metrics::ServerMetrics& metrics_;
+    storage::DatabaseUrl database_;
     std::function<void()> beforeScrape_;
     QThread thread_;
     QObject context_; // on thread_, where the endpoint is made and ended
@@ -45,4 +46,4 @@ private:
     quint16 port_ = 0;
 };
 
-} // namespace appserver
+} // namespace appserver::network

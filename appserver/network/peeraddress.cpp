@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-namespace appserver {
+namespace appserver::network {
 
 QString peerAddressOf(qintptr socketDescriptor) {
     sockaddr_storage storage{};
@@ -25,4 +25,4 @@ bool peerHasClosed(qintptr socketDescriptor) {
     return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-} // namespace appserver
+} // namespace appserver::network

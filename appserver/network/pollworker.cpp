@@ -21,7 +21,12 @@
 #include <optional>
 #include <utility>
 
-namespace appserver {
+namespace appserver::network {
+
+using metrics::ServerMetrics;
+using modules::ModuleRegistry;
+using storage::DatabaseUrl;
+using storage::StorageError;
 
 namespace {
 
@@ -408,4 +413,4 @@ void PollWorker::close(Connection& connection) {
     sessionEnded();
 }
 
-} // namespace appserver
+} // namespace appserver::network

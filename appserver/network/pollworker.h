@@ -34,15 +34,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace appserver {
+namespace appserver::network {
 
 class PollWorker : public Worker {
 public:
-    PollWorker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
-               ServerMetrics* metrics);
+    PollWorker(int index, const modules::ModuleRegistry& registry, const SessionLimits& limits,
+               metrics::ServerMetrics* metrics);
     ~PollWorker() override;
 
-    void start(const DatabaseUrl& url) override;
+    void start(const storage::DatabaseUrl& url) override;
     void stop() override;
     void drain() override;
     int queueDepth() const override { return queued_.loadRelaxed(); }
@@ -68,7 +68,7 @@ private:
     void leaveHelloQueue(Connection& connection);
     void close(Connection& connection);
 
-    std::optional<ReadTurn> readTurn_; // on SQLite
+    std::optional<storage::ReadTurn> readTurn_; // on SQLite
     std::thread thread_;
     int poll_ = -1;
     int wake_ = -1;
@@ -90,4 +90,4 @@ private:
     bool busy_ = false;
 };
 
-} // namespace appserver
+} // namespace appserver::network

@@ -9,13 +9,13 @@
 #include <optional>
 #include <utility>
 
-namespace appserver {
+namespace appserver::network {
 
 // What serving needs; the command line's own settings extend it (serversettings.h).
 struct ServeSettings {
     QHostAddress host = QHostAddress::LocalHost;
     quint16 port = 47300; // 0: any free port
-    DatabaseUrl database;
+    storage::DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;
     // Open connections past which a new one is refused, not counting those awaiting their
@@ -27,4 +27,4 @@ struct ServeSettings {
     std::optional<std::pair<QHostAddress, quint16>> metricsListen;
 };
 
-} // namespace appserver
+} // namespace appserver::network

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace appserver {
+namespace appserver::network {
+
+using access::PeerCertificate;
 
 namespace {
 
@@ -201,4 +203,4 @@ void Session::finish() {
     Q_EMIT finished();
 }
 
-} // namespace appserver
+} // namespace appserver::network

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace appserver {
+namespace appserver::network {
 
 // Off: on a machine whose processors are busy, polling cost the empty call's throughput
 // (docs/performance.md).
@@ -38,13 +38,13 @@ struct SessionLimits {
     // one; 0 sleeps at once (pollworker.h).
     int pollSpinUs = kDefaultPollSpinUs;
     // The serving connections' database time limits.
-    DatabaseTimeouts database;
+    storage::DatabaseTimeouts database;
     // Who may connect, the shared access token's digest among it (replaced on a reload,
     // reloads.h), and which branches each desk may touch; shared by every connection.
-    std::shared_ptr<AccessPolicy> access = std::make_shared<AccessPolicy>();
+    std::shared_ptr<access::AccessPolicy> access = std::make_shared<access::AccessPolicy>();
     // Certificate and key when desks connect over TLS; none for plain TCP. Replaced on a
     // reload; each connection encrypts with what was in force at its start.
-    std::optional<Rotatable<QSslConfiguration>> tls;
+    std::optional<access::Rotatable<QSslConfiguration>> tls;
 };
 
-} // namespace appserver
+} // namespace appserver::network

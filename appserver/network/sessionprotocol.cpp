@@ -15,7 +15,22 @@
 
 #include <utility>
 
-namespace appserver {
+namespace appserver::network {
+
+using access::AccessCause;
+using access::AccessRefusal;
+using access::causeLabel;
+using access::ProvenDesk;
+using calls::dispatchCall;
+using logging::lcCalls;
+using logging::lcConnections;
+using logging::lcServer;
+using modules::DeskFormats;
+using storage::DeskOrigin;
+using storage::noteDatabaseChange;
+using storage::ReadTurn;
+using storage::reopenIfLost;
+using storage::reviveBeforeCall;
 
 namespace {
 
@@ -212,4 +227,4 @@ int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits) {
     return limits.idleTimeoutMs;
 }
 
-} // namespace appserver
+} // namespace appserver::network

@@ -20,19 +20,19 @@
 
 #include <memory>
 
-namespace appserver {
+namespace appserver::network {
 
 struct SessionEnvironment {
-    const ModuleRegistry* registry = nullptr;
+    const modules::ModuleRegistry* registry = nullptr;
     QSqlDatabase database;
     SessionLimits limits;
     // Where the desk connects from, for the audit trail.
     QString peerAddress{};
     // Where calls and refusals are counted; nullptr when metrics are off.
-    ServerMetrics* metrics = nullptr;
+    metrics::ServerMetrics* metrics = nullptr;
     // The worker's shared read transaction (readturn.h); nullptr where calls run each in
     // its own.
-    ReadTurn* readTurn = nullptr;
+    storage::ReadTurn* readTurn = nullptr;
     // Whether the desk has gone (closed, cut by a balancer, given up waiting): a change
     // is not committed for a desk that will never read its answer. Null: never asked.
     std::function<bool()> deskGone{};
@@ -73,7 +73,9 @@ public:
     // Whether the hello was answered with a welcome.
     bool welcomed() const { return module_ != nullptr; }
     // What the TLS handshake showed of the desk's certificate; before the hello arrives.
-    void setPeerCertificate(const PeerCertificate& certificate) { certificate_ = certificate; }
+    void setPeerCertificate(const access::PeerCertificate& certificate) {
+        certificate_ = certificate;
+    }
 
 private:
     void handle(QByteArrayView payload, QByteArray& out);
@@ -81,13 +83,13 @@ private:
     void handleCall(const ds::CallRequest& call, QByteArray& out);
     void send(const ds::Message& message, QByteArray& out);
     void fail(const QString& errorClass, const QString& message, QByteArray& out);
-    void refuse(const AccessRefusal& refusal, QByteArray& out);
+    void refuse(const access::AccessRefusal& refusal, QByteArray& out);
 
     SessionEnvironment environment_;
     ds::FrameReader reader_;
-    std::unique_ptr<RemoteDataModule> module_;
-    PeerCertificate certificate_;
-    ProvenDesk desk_;
+    std::unique_ptr<calls::RemoteDataModule> module_;
+    access::PeerCertificate certificate_;
+    access::ProvenDesk desk_;
     bool awaitingMessage_ = true;
     bool closing_ = false;
     quint64 databaseChecked_ = 0; // reviveBeforeCall's count
@@ -96,4 +98,4 @@ private:
 // The time limit of a wait.
 int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits);
 
-} // namespace appserver
+} // namespace appserver::network

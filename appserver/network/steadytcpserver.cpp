@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace appserver {
+namespace appserver::network {
+
+using logging::lcServer;
 
 namespace {
 
@@ -103,4 +105,4 @@ void SteadyTcpServer::failedAccept(int error) {
     sinceLog_.start();
 }
 
-} // namespace appserver
+} // namespace appserver::network

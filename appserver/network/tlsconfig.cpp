@@ -14,7 +14,9 @@
 
 #include <memory>
 
-namespace appserver {
+namespace appserver::network {
+
+using logging::lcServer;
 
 namespace {
 
@@ -118,4 +120,4 @@ QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QSt
     return configuration;
 }
 
-} // namespace appserver
+} // namespace appserver::network

@@ -6,7 +6,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
-namespace appserver {
+namespace appserver::network {
 
 // A certificate that expires within this many days is warned about.
 inline constexpr int tlsExpiryWarningDays = 30;
@@ -23,4 +23,4 @@ QSslConfiguration loadTlsConfiguration(const QString& certificateFile, const QSt
                                        const QString& clientAuthorityFile = {},
                                        const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-} // namespace appserver
+} // namespace appserver::network

@@ -7,7 +7,12 @@
 
 #include <chrono>
 
-namespace appserver {
+namespace appserver::network {
+
+using metrics::ServerMetrics;
+using modules::ModuleRegistry;
+using storage::DatabaseUrl;
+using storage::ReadTurn;
 
 Worker::Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
                ServerMetrics* metrics)
@@ -20,12 +25,12 @@ void Worker::adopt(qintptr socketDescriptor) {
 }
 
 void Worker::openDatabase(const DatabaseUrl& url) {
-    database_ = appserver::openDatabase(url, connectionName_, &limits_.database);
+    database_ = storage::openDatabase(url, connectionName_, &limits_.database);
 }
 
 void Worker::closeDatabase() {
     if (database_.isValid()) {
-        appserver::closeDatabase(database_);
+        storage::closeDatabase(database_);
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
     }
@@ -62,4 +67,4 @@ std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
     return std::make_unique<PollWorker>(index, registry, limits, metrics);
 }
 
-} // namespace appserver
+} // namespace appserver::network

@@ -16,17 +16,17 @@
 #include <limits>
 #include <memory>
 
-namespace appserver {
+namespace appserver::network {
 
 class Worker {
 public:
-    Worker(int index, const ModuleRegistry& registry, const SessionLimits& limits,
-           ServerMetrics* metrics);
+    Worker(int index, const modules::ModuleRegistry& registry, const SessionLimits& limits,
+           metrics::ServerMetrics* metrics);
     virtual ~Worker() = default;
 
     // Starts the thread and opens its database connection there; throws StorageError
     // when the database cannot be opened.
-    virtual void start(const DatabaseUrl& url) = 0;
+    virtual void start(const storage::DatabaseUrl& url) = 0;
     // Ends every session, closes the connection and joins the thread.
     virtual void stop() = 0;
 
@@ -52,16 +52,17 @@ protected:
     // On the adopting thread: hands the socket over to the worker's own.
     virtual void take(qintptr socketDescriptor) = 0;
     // On the worker's thread.
-    void openDatabase(const DatabaseUrl& url);
+    void openDatabase(const storage::DatabaseUrl& url);
     void closeDatabase();
     // What a session on this socket serves with; readTurn as in SessionEnvironment.
-    SessionEnvironment environmentFor(qintptr socketDescriptor, ReadTurn* readTurn = nullptr);
+    SessionEnvironment environmentFor(qintptr socketDescriptor,
+                                      storage::ReadTurn* readTurn = nullptr);
     // A session has ended.
     void sessionEnded() { sessions_.deref(); }
 
-    const ModuleRegistry& registry_;
+    const modules::ModuleRegistry& registry_;
     SessionLimits limits_;
-    ServerMetrics* metrics_;
+    metrics::ServerMetrics* metrics_;
     const QString connectionName_;
     QSqlDatabase database_;
     QAtomicInt awaitingHello_;
@@ -79,7 +80,7 @@ qint64 steadyMs();
 QString workerName(int index);
 
 // metrics: where the sessions count their calls; nullptr counts nothing.
-std::unique_ptr<Worker> makeWorker(int index, const ModuleRegistry& registry,
-                                   const SessionLimits& limits, ServerMetrics* metrics);
+std::unique_ptr<Worker> makeWorker(int index, const modules::ModuleRegistry& registry,
+                                   const SessionLimits& limits, metrics::ServerMetrics* metrics);
 
-} // namespace appserver
+} // namespace appserver::network

@@ -6,7 +6,9 @@
 
 #include <QSqlQuery>
 
-namespace appserver {
+namespace appserver::storage {
+
+using logging::lcAudit;
 
 namespace {
 
@@ -90,4 +92,4 @@ QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter) {
     return records;
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -12,7 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace appserver {
+namespace appserver::storage {
 
 // Who made a change and from where: host, user and branch as the desk declared them (empty
 // when it did not say), the address it connects from, and the name of the desk its
@@ -53,4 +53,4 @@ QList<AuditRecord> readAuditTrail(QSqlDatabase& db, const AuditFilter& filter);
 QString actionName(AuditAction action);
 QString orUnknown(const QString& value);
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -2,7 +2,7 @@
 
 #include "storage/storageerror.h"
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -49,4 +49,4 @@ QSqlQuery runBound(QSqlDatabase& db, const QString& step, const QString& stateme
     return query;
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace appserver {
+namespace appserver::storage {
 
 // A statement prepared once and run many times, as bulk inserts need.
 class BoundStatement {
@@ -28,4 +28,4 @@ void runPlain(QSqlDatabase& db, const QString& step, const QString& statement);
 QSqlQuery runBound(QSqlDatabase& db, const QString& step, const QString& statement,
                    const QVariantList& values);
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -13,7 +13,9 @@
 #include <atomic>
 #include <mutex>
 
-namespace appserver {
+namespace appserver::storage {
+
+using logging::lcServer;
 
 namespace {
 
@@ -163,4 +165,4 @@ void requireWritable(QSqlDatabase& db, const DatabaseUrl& url) {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -9,7 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace appserver {
+namespace appserver::storage {
 
 using common::DatabaseUrl;
 
@@ -39,4 +39,4 @@ void noteDatabaseChange();
 // since `checked` (the caller's count of changes, updated here).
 void reviveBeforeCall(QSqlDatabase& db, quint64& checked);
 
-} // namespace appserver
+} // namespace appserver::storage

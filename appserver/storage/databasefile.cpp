@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-namespace appserver {
+namespace appserver::storage {
 
 void requireFileInPlace(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
@@ -28,4 +28,4 @@ void requireFileInPlace(const QSqlDatabase& db) {
             .arg(path));
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -6,10 +6,10 @@
 // inode against the open file's), which costs one stat of the path.
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::storage {
 
 // Throws StorageError naming the path, with a text for the desk that names it too, when
 // the file is no longer at its path. Nothing for PostgreSQL or a closed connection.
 void requireFileInPlace(const QSqlDatabase& db);
 
-} // namespace appserver
+} // namespace appserver::storage

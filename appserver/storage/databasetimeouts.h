@@ -1,7 +1,7 @@
 #pragma once
 // The time limits a serving connection passes to the database.
 
-namespace appserver {
+namespace appserver::storage {
 
 // How long one call's statements may wait and run on the database, so a desk's call that
 // meets another server's locks (a server frozen inside its transaction) fails in seconds,
@@ -16,4 +16,4 @@ struct DatabaseTimeouts {
     int idleInTransactionMs = 5000;
 };
 
-} // namespace appserver
+} // namespace appserver::storage

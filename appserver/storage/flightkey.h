@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace appserver {
+namespace appserver::storage {
 
 struct FlightKey {
     QString branch;
@@ -14,4 +14,4 @@ struct FlightKey {
     QDateTime takeOff;
 };
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -178,4 +178,4 @@ double HotRead::number(int column) const {
     return pg_ ? pg_->number(column) : sqlite3_column_double(statement_, column);
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -21,7 +21,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace appserver {
+namespace appserver::storage {
 
 // The engine's handle behind a QSQLITE connection; null for any other driver, or when closed.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
@@ -66,4 +66,4 @@ private:
     std::optional<PgStatement> pg_; // when the driver is not SQLite
 };
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -149,4 +149,4 @@ double PgStatement::number(int column) const {
         .toDouble();
 }
 
-} // namespace appserver
+} // namespace appserver::storage

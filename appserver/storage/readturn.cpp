@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -69,4 +69,4 @@ void ReadTurn::end() {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -11,7 +11,7 @@
 
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::storage {
 
 class ReadTurn {
 public:
@@ -41,4 +41,4 @@ private:
     bool open_ = false;
 };
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -5,7 +5,7 @@
 
 #include <QSqlRecord>
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -128,4 +128,4 @@ void createSchema(QSqlDatabase& db) {
     upgradeSchema(db, schemaSteps());
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -20,7 +20,7 @@
 
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::storage {
 
 const std::vector<SchemaStep>& schemaSteps();
 // The version this server brings a database to: the last step's.
@@ -30,4 +30,4 @@ int schemaVersion();
 // StorageError when a statement fails, portuguese::OperatorError for a newer database.
 void createSchema(QSqlDatabase& db);
 
-} // namespace appserver
+} // namespace appserver::storage

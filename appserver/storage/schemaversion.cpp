@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
-namespace appserver {
+namespace appserver::storage {
+
+using logging::lcServer;
 
 namespace {
 
@@ -120,4 +122,4 @@ void upgradeSchema(QSqlDatabase& db, const std::vector<SchemaStep>& steps) {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::storage

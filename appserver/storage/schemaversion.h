@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace appserver {
+namespace appserver::storage {
 
 struct SchemaStep {
     int version; // what the database is at once the step has run
@@ -34,4 +34,4 @@ void requireKnownVersion(QSqlDatabase& db, const std::vector<SchemaStep>& steps)
 // The version the database records, 0 for none. Throws StorageError.
 int recordedSchemaVersion(QSqlDatabase& db);
 
-} // namespace appserver
+} // namespace appserver::storage

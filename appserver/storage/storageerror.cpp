@@ -1,6 +1,6 @@
 #include "storage/storageerror.h"
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -51,4 +51,4 @@ StorageError::StorageError(const QString& text, Cause cause, const QString& desk
 StorageError::StorageError(const QString& step, const QSqlError& error)
     : StorageError(describe(step, error), causeOf(error.nativeErrorCode())) {}
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace appserver {
+namespace appserver::storage {
 
 class StorageError : public std::runtime_error {
 public:
@@ -31,4 +31,4 @@ private:
     QString deskText_;
 };
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -2,7 +2,7 @@
 
 #include "wire/wallclocktext.h"
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -29,4 +29,4 @@ QDateTime fromStored(const QString& text) {
     return ds::ReadWallClock(text, kStoredForm).value_or(QDateTime());
 }
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace appserver {
+namespace appserver::storage {
 
 QString toStored(const QDateTime& value);
 
@@ -13,4 +13,4 @@ QString toStored(const QDateTime& value);
 // skip); an invalid QDateTime when the text is not in the stored form.
 QDateTime fromStored(const QString& text);
 
-} // namespace appserver
+} // namespace appserver::storage

@@ -8,7 +8,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-namespace appserver {
+namespace appserver::storage {
 
 namespace {
 
@@ -106,4 +106,4 @@ void Transaction::commit() {
     }
 }
 
-} // namespace appserver
+} // namespace appserver::storage

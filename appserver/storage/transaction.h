@@ -4,7 +4,7 @@
 // when the database file has left its path (databasefile.h).
 #include <QSqlDatabase>
 
-namespace appserver {
+namespace appserver::storage {
 
 class Transaction {
 public:
@@ -20,4 +20,4 @@ private:
     bool open_ = true;
 };
 
-} // namespace appserver
+} // namespace appserver::storage

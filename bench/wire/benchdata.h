@@ -25,7 +25,7 @@ struct FlightRef {
 };
 
 // The database an argument names; std::runtime_error when it names none.
-appserver::DatabaseUrl databaseOf(const QString& argument);
+appserver::storage::DatabaseUrl databaseOf(const QString& argument);
 
 // The pending programme with the most flights.
 Programme largestProgramme(const QString& database);

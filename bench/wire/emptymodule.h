@@ -10,6 +10,6 @@ inline const QString kEmptyModule = QStringLiteral("BENCH.rdmVazio");
 inline const QString kEmptyMethod = QStringLiteral("Vazio");
 
 // The standard modules plus the empty one.
-appserver::ModuleRegistry benchModules();
+appserver::modules::ModuleRegistry benchModules();
 
 } // namespace bench

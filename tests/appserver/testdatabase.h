@@ -46,6 +46,6 @@ private:
     QString connectionName_;
     QString pgDatabase_;
     QTemporaryDir dir_;
-    appserver::DatabaseUrl url_;
+    appserver::storage::DatabaseUrl url_;
     QSqlDatabase db_;
 };

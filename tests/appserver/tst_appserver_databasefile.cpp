@@ -62,13 +62,13 @@ class tst_appserver_databasefile : public QObject {
     // A copy of the fixture at `path`, in WAL mode as the server keeps it.
     void copyFixture(const QString& path) {
         QFile::remove(path);
-        appserver::runBound(fixture_.db(), QStringLiteral("copiar"),
-                            QStringLiteral("VACUUM INTO ?"), {path});
+        appserver::storage::runBound(fixture_.db(), QStringLiteral("copiar"),
+                                     QStringLiteral("VACUUM INTO ?"), {path});
         const QString name = QStringLiteral("copy");
         {
-            appserver::DatabaseUrl url;
+            appserver::storage::DatabaseUrl url;
             url.path = path;
-            QSqlDatabase copy = appserver::openDatabase(url, name);
+            QSqlDatabase copy = appserver::storage::openDatabase(url, name);
             copy.close();
         }
         QSqlDatabase::removeDatabase(name);

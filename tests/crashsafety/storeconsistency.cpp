@@ -6,7 +6,7 @@
 
 namespace {
 
-using appserver::runBound;
+using appserver::storage::runBound;
 
 qint64 scalar(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
     QSqlQuery query = runBound(db, statement, statement, values);

@@ -50,7 +50,7 @@ QStringList auditRows(QSqlDatabase& db) {
         "SELECT IDACAO, NRVOO, CDTRECHO, DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO,"
         " NMENDERECO FROM AUDITPROGSERV WHERE CDFILIAL = 'GRU' AND NRPROGSERV = '0000000001'"
         " ORDER BY DTREGISTRO, IDACAO DESC");
-    QSqlQuery query = appserver::runBound(db, select, select, {});
+    QSqlQuery query = appserver::storage::runBound(db, select, select, {});
     QStringList rows;
     while (query.next()) {
         QStringList values;

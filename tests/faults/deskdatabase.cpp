@@ -48,7 +48,7 @@ DeskDatabase::DeskDatabase() {
         if (!db.open()) {
             qFatal("server fixture database did not open");
         }
-        appserver::createSchema(db);
+        appserver::storage::createSchema(db);
         insertDeskRows(db);
         db.close();
     }

@@ -57,7 +57,8 @@ private Q_SLOTS:
         const QString desks = dir.filePath(QStringLiteral("estacoes"));
         QFile file(desks);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("balcao-0001 0001 sha256:" + appserver::tokenDigest(deskToken).toHex() + "\n");
+        file.write("balcao-0001 0001 sha256:" + appserver::access::tokenDigest(deskToken).toHex() +
+                   "\n");
         file.close();
         ServerProcess server;
         QVERIFY2(server.start(db.url(), {"--desks-file", desks}), qPrintable(server.failure()));

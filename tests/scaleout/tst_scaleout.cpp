@@ -97,7 +97,7 @@ private Q_SLOTS:
                 QVERIFY(server.waitForFinished(10000));
             }
         }
-        appserver::createSchema(database_->db());
+        appserver::storage::createSchema(database_->db());
     }
 
 private:
