@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace appserver::logging {
+namespace appserver::logging::detail {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString portugueseQtMessage(const QString& message) {
     return QStringLiteral("aviso do Qt (em inglês): %1").arg(message);
 }
 
-} // namespace appserver::logging
+} // namespace appserver::logging::detail

@@ -5,8 +5,8 @@
 // text as Qt wrote it.
 #include <QString>
 
-namespace appserver::logging {
+namespace appserver::logging::detail {
 
 QString portugueseQtMessage(const QString& message);
 
-} // namespace appserver::logging
+} // namespace appserver::logging::detail

@@ -12,6 +12,8 @@
 
 namespace appserver::logging {
 
+using detail::portugueseQtMessage;
+
 namespace {
 
 bool journalMode = false;

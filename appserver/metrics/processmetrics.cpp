@@ -12,7 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace appserver::metrics {
+namespace appserver::metrics::detail {
 
 namespace {
 
@@ -85,4 +85,4 @@ void ProcessMetrics::sample() {
     }
 }
 
-} // namespace appserver::metrics
+} // namespace appserver::metrics::detail

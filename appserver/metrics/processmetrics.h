@@ -9,7 +9,7 @@ class Gauge;
 class Registry;
 } // namespace prometheus
 
-namespace appserver::metrics {
+namespace appserver::metrics::detail {
 
 class ProcessMetrics {
 public:
@@ -28,4 +28,4 @@ private:
     double cpuCounted_ = 0;
 };
 
-} // namespace appserver::metrics
+} // namespace appserver::metrics::detail

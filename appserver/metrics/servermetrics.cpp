@@ -17,6 +17,7 @@
 namespace appserver::metrics {
 
 using calls::RemoteDataModule;
+using detail::ProcessMetrics;
 
 namespace {
 

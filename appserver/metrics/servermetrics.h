@@ -28,7 +28,9 @@ class Registry;
 
 namespace appserver::metrics {
 
+namespace detail {
 class ProcessMetrics;
+} // namespace detail
 
 class ServerMetrics {
 public:
@@ -80,7 +82,7 @@ private:
     prometheus::Gauge& databaseUp_;
     prometheus::Family<prometheus::Gauge>& certificateExpiry_;
     prometheus::Counter& acceptFailures_;
-    std::unique_ptr<ProcessMetrics> process_;
+    std::unique_ptr<detail::ProcessMetrics> process_;
 };
 
 } // namespace appserver::metrics

@@ -7,7 +7,7 @@
 #include "common/localtables.h"
 #include "wire/wire_error.h"
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 using calls::CallRefused;
 using calls::refusal;
@@ -68,4 +68,4 @@ ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& argum
     return success(rowsOf(database_, *table));
 }
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

@@ -10,7 +10,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 class CacheModule : public calls::RemoteDataModule {
 public:
@@ -29,4 +29,4 @@ private:
     QSqlDatabase database_;
 };
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

@@ -9,7 +9,7 @@
 
 #include <QHash>
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 using calls::CallRefused;
 using calls::refusal;
@@ -211,4 +211,4 @@ ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Va
         "Um voo excluído não foi encontrado na programação; nenhum voo foi excluído."));
 }
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

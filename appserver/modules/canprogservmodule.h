@@ -23,7 +23,7 @@
 
 #include <optional>
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 class CanProgServModule : public calls::RemoteDataModule {
 public:
@@ -69,4 +69,4 @@ private:
     storage::DeskOrigin desk_;
 };
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

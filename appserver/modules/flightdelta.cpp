@@ -4,7 +4,7 @@
 
 #include "wire/datapacket.h"
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 using calls::refuseArgumentType;
 using storage::FlightKey;
@@ -88,4 +88,4 @@ QStringList deltaBranches(const ds::Variant& argument) {
     return branches;
 }
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

@@ -6,7 +6,7 @@
 
 #include "wire/variant.h"
 
-namespace appserver::modules {
+namespace appserver::modules::detail {
 
 struct FlightDelta {
     QList<storage::FlightKey> deleted;
@@ -19,4 +19,4 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument);
 // the packet has no such field.
 QStringList deltaBranches(const ds::Variant& argument);
 
-} // namespace appserver::modules
+} // namespace appserver::modules::detail

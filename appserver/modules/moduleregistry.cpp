@@ -6,6 +6,8 @@
 namespace appserver::modules {
 
 using calls::RemoteDataModule;
+using detail::CacheModule;
+using detail::CanProgServModule;
 
 void ModuleRegistry::add(const QString& name, ModuleFactory factory, const QStringList& methods) {
     factories_.insert(name, std::move(factory));

@@ -8,6 +8,8 @@
 
 namespace appserver::network {
 
+using detail::Listener;
+using detail::MetricsServer;
 using metrics::ServerMetrics;
 using modules::ModuleRegistry;
 

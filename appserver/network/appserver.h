@@ -46,9 +46,9 @@ private:
     ServeSettings settings_;
     const modules::ModuleRegistry& registry_;
     std::unique_ptr<metrics::ServerMetrics> metrics_;
-    std::unique_ptr<MetricsServer> metricsServer_;
+    std::unique_ptr<detail::MetricsServer> metricsServer_;
     std::vector<std::unique_ptr<Worker>> workers_;
-    std::unique_ptr<Listener> listener_;
+    std::unique_ptr<detail::Listener> listener_;
 };
 
 } // namespace appserver::network

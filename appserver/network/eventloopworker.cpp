@@ -6,7 +6,7 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using metrics::ServerMetrics;
 using modules::ModuleRegistry;
@@ -107,4 +107,4 @@ int EventLoopWorker::queueDepth() const {
     return std::max(0, ::epoll_wait(readiness_, events, 256, 0));
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

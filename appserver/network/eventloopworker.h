@@ -9,7 +9,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class Session;
 
@@ -37,4 +37,4 @@ private:
     bool draining_ = false; // on the worker's thread
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using logging::lcServer;
 using modules::ProgrammeStore;
@@ -95,4 +95,4 @@ void HealthProbe::drop() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

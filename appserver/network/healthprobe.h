@@ -10,7 +10,7 @@
 
 #include <QSqlDatabase>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class HealthProbe {
 public:
@@ -34,4 +34,4 @@ private:
     bool answered_ = true;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using logging::lcConnections;
 using metrics::ServerMetrics;
@@ -80,4 +80,4 @@ void Listener::refuse(qintptr socketDescriptor) {
     QTimer::singleShot(refusalGraceMs, socket, &QTcpSocket::abort);
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

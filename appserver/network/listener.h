@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class Listener : public SteadyTcpServer {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     metrics::ServerMetrics* metrics_;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

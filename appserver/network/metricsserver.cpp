@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using metrics::ServerMetrics;
 using storage::DatabaseUrl;
@@ -98,4 +98,4 @@ void MetricsServer::stop() {
     thread_.wait();
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

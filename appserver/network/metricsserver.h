@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class MetricsServer {
 public:
@@ -46,4 +46,4 @@ private:
     quint16 port_ = 0;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 QString peerAddressOf(qintptr socketDescriptor) {
     sockaddr_storage storage{};
@@ -25,4 +25,4 @@ bool peerHasClosed(qintptr socketDescriptor) {
     return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

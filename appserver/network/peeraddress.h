@@ -4,7 +4,7 @@
 // And whether that peer is still there.
 #include <QString>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 QString peerAddressOf(qintptr socketDescriptor);
 
@@ -12,4 +12,4 @@ QString peerAddressOf(qintptr socketDescriptor);
 // error waits on the socket), without reading from it.
 bool peerHasClosed(qintptr socketDescriptor);
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

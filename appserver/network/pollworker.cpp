@@ -21,7 +21,7 @@
 #include <optional>
 #include <utility>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using metrics::ServerMetrics;
 using modules::ModuleRegistry;
@@ -413,4 +413,4 @@ void PollWorker::close(Connection& connection) {
     sessionEnded();
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

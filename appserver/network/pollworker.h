@@ -34,7 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class PollWorker : public Worker {
 public:
@@ -90,4 +90,4 @@ private:
     bool busy_ = false;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

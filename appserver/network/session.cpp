@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using access::PeerCertificate;
 
@@ -203,4 +203,4 @@ void Session::finish() {
     Q_EMIT finished();
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QSslSocket>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class Session : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     bool finished_ = false;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 using logging::lcServer;
 
@@ -105,4 +105,4 @@ void SteadyTcpServer::failedAccept(int error) {
     sinceLog_.start();
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class SteadyTcpServer : public QTcpServer {
 public:
@@ -45,4 +45,4 @@ private:
     int unlogged_ = 0;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 Watchdog::Watchdog(int shortestMs, std::function<void(int reason)> expired, QObject* parent)
     : QObject(parent), shortestMs_(std::max(1, shortestMs)), expired_(std::move(expired)) {
@@ -40,4 +40,4 @@ void Watchdog::sleep() {
     timer_.start(static_cast<int>(std::min<qint64>(deadline_.remainingTime(), shortestMs_)));
 }
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

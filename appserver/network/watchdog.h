@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace appserver::network {
+namespace appserver::network::detail {
 
 class Watchdog : public QObject {
 public:
@@ -31,4 +31,4 @@ private:
     int reason_ = 0;
 };
 
-} // namespace appserver::network
+} // namespace appserver::network::detail

@@ -9,6 +9,10 @@
 
 namespace appserver::network {
 
+using detail::EventLoopWorker;
+using detail::peerAddressOf;
+using detail::peerHasClosed;
+using detail::PollWorker;
 using metrics::ServerMetrics;
 using modules::ModuleRegistry;
 using storage::DatabaseUrl;

@@ -62,8 +62,8 @@ private:
     QString step_;
     QByteArray statementText_;
     sqlite3_stmt* statement_ = nullptr;
-    std::vector<QByteArray> texts_; // the bound texts, which the engine reads in place
-    std::optional<PgStatement> pg_; // when the driver is not SQLite
+    std::vector<QByteArray> texts_;         // the bound texts, which the engine reads in place
+    std::optional<detail::PgStatement> pg_; // when the driver is not SQLite
 };
 
 } // namespace appserver::storage

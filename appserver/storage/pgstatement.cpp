@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-namespace appserver::storage {
+namespace appserver::storage::detail {
 
 namespace {
 
@@ -149,4 +149,4 @@ double PgStatement::number(int column) const {
         .toDouble();
 }
 
-} // namespace appserver::storage
+} // namespace appserver::storage::detail

@@ -19,7 +19,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace appserver::storage {
+namespace appserver::storage::detail {
 
 class PgStatement {
 public:
@@ -53,4 +53,4 @@ private:
     int row_ = -1;
 };
 
-} // namespace appserver::storage
+} // namespace appserver::storage::detail

@@ -10,6 +10,8 @@
 
 namespace appserver::storage {
 
+using detail::PgStatement;
+
 namespace {
 
 // Qt's SQLite driver reports a failed commit without the engine's code; the handle still

@@ -96,7 +96,7 @@ private Q_SLOTS:
     }
 
     void aReadThatIsGoneLeavesNoStatementOnTheServer() {
-        if (!appserver::storage::PgStatement::handleOf(database_->db())) {
+        if (!appserver::storage::detail::PgStatement::handleOf(database_->db())) {
             QSKIP("SQLite's statements live in the process and are finalized with the read");
         }
         const auto statementsOnTheServer = [this] {
