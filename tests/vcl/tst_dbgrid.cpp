@@ -406,6 +406,8 @@ void tst_vcl_dbgrid::newRowsKeepTheColumns() {
     QCOMPARE(header->sectionSize(1), 90);
     QCOMPARE(header->sectionSize(0), 60);
     QCOMPARE(f.view()->currentIndex(), f.view()->model()->index(0, 0));
+    // The view's current row, past the new ones, moved nowhere on its own.
+    QCOMPARE(f.scrolls, (QList<int>{5, 0}));
     QCOMPARE(f.view()->model()->rowCount(), 2);
     QCOMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("FOR"));
 }
