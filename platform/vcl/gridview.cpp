@@ -114,19 +114,13 @@ QSize IndicatorHeader::sizeHint() const {
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const SectionKey key{rect.size(), ratio, static_cast<int>(option.state),
-                         option.palette.cacheKey(), style()};
-    if (key != sectionKey_) {
-        section_ = QPixmap(rect.size() * ratio);
-        section_.setDevicePixelRatio(ratio);
-        section_.fill(Qt::transparent);
-        option.rect = QRect(QPoint(0, 0), rect.size());
-        QPainter sectionPainter(&section_);
-        style()->drawControl(QStyle::CE_Header, &option, &sectionPainter, this);
-        sectionKey_ = key;
-    }
-    painter->drawPixmap(rect.topLeft(), section_);
+    option.rect = rect;
+    sections_.Draw(*painter, rect.topLeft(),
+                   StyleStamps::KeyOf(QStyle::CE_Header, option, style(), *painter),
+                   [&](QPainter& onStamp, const QRect& stampRect) {
+                       option.rect = stampRect;
+                       style()->drawControl(QStyle::CE_Header, &option, &onStamp, this);
+                   });
     if (logicalIndex != view_->currentIndex().row()) {
         return;
     }

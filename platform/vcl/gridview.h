@@ -8,8 +8,9 @@
 // asks the cell painter whether it would edit one. The indicator column marks the current
 // row with an arrow. The cells are drawn by a CellPainter; the scroll bars are
 // GridScrollBars.
+#include "vcl/stylestamps.h"
+
 #include <QHeaderView>
-#include <QPixmap>
 #include <QTableView>
 
 namespace vcl {
@@ -54,16 +55,7 @@ protected:
 private:
     // Every section looks the same but for the arrow, so the style draws one for its size
     // and state and the others are copies of it.
-    struct SectionKey {
-        QSize size;
-        qreal pixelRatio = 0;
-        int state = 0;
-        qint64 palette = 0;
-        const QStyle* style = nullptr;
-        bool operator==(const SectionKey&) const = default;
-    };
-    mutable SectionKey sectionKey_;
-    mutable QPixmap section_;
+    mutable StyleStamps sections_;
     QTableView* view_;
 };
 
