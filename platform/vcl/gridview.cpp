@@ -88,6 +88,20 @@ TitleHeader::TitleHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
     setSectionsClickable(true);
 }
 
+QSize TitleHeader::sizeHint() const {
+    SizeKey key{{}, font(), style()};
+    for (int section = 0; section < count(); ++section) {
+        if (!isSectionHidden(section)) {
+            key.titles << model()->headerData(section, orientation()).toString();
+        }
+    }
+    if (!size_.isValid() || key != sizeKey_) {
+        size_ = QHeaderView::sizeHint();
+        sizeKey_ = std::move(key);
+    }
+    return size_;
+}
+
 void TitleHeader::currentChanged(const QModelIndex& current, const QModelIndex& old) {
     if (highlightSections()) {
         QHeaderView::currentChanged(current, old);
