@@ -46,7 +46,10 @@ QString textFor(int kind) {
 
 struct State {
     int depth = 0;
+    QString text;
     QPointer<QWidget> overlay;
+    // Counts the shows from nothing, so a late start of an earlier show does nothing.
+    int shown = 0;
 };
 
 State& state() {
@@ -74,14 +77,25 @@ QWidget* makeOverlay(QWidget* form, const QString& text) {
 
 } // namespace
 
+// The indicator is made once the desk serves events while it waits: a call answered before
+// then (a key press's, mostly) would make, lay out and style it and take it away again
+// without its ever being painted, and leave the form to repaint where it stood.
 void ActiveShowAvi(QWidget* form, int kind) {
     State& s = state();
     if (s.depth++ > 0) {
         return;
     }
-    if (form) {
-        s.overlay = makeOverlay(form, textFor(kind));
+    s.text = textFor(kind);
+    if (!form) {
+        return;
     }
+    const int shown = ++s.shown;
+    QTimer::singleShot(0, form, [form, shown] {
+        State& now = state();
+        if (now.depth > 0 && now.shown == shown && !now.overlay) {
+            now.overlay = makeOverlay(form, now.text);
+        }
+    });
 }
 
 void DeactiveShowAvi() {
@@ -90,12 +104,17 @@ void DeactiveShowAvi() {
         return;
     }
     if (--s.depth == 0) {
+        s.text.clear();
         delete s.overlay;
     }
 }
 
 int BusyDepth() {
     return state().depth;
+}
+
+QString BusyText() {
+    return state().text;
 }
 
 } // namespace velmora
