@@ -138,6 +138,11 @@ class Pgbench {
 public:
     Pgbench(const appserver::DatabaseUrl& url, const NamedValues& values)
         : program_(pgbenchProgram()) {
+        if (url.hosts.isEmpty()) {
+            throw std::runtime_error("throughput-pg needs a host in the URL");
+        }
+        // The first host: the benchmark's cluster is one server.
+        const common::DatabaseHost& host = url.hosts.constFirst();
         if (!script_.open() || script_.write(kClassesStatement.toUtf8() + ";\n") < 0 ||
             !script_.flush()) {
             throw std::runtime_error("cannot write the pgbench script");
@@ -148,9 +153,9 @@ public:
                   QStringLiteral("-f"),
                   script_.fileName(),
                   QStringLiteral("-h"),
-                  url.host,
+                  host.name,
                   QStringLiteral("-p"),
-                  QString::number(url.port < 0 ? 5432 : url.port)};
+                  QString::number(host.port < 0 ? 5432 : host.port)};
         if (!url.user.isEmpty()) {
             fixed_ << QStringLiteral("-U") << url.user;
         }
