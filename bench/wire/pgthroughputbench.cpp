@@ -6,8 +6,8 @@
 #include "report.h"
 #include "throughputbench.h"
 
-#include "databaseurl.h"
-#include "serversettings.h"
+#include "administration/serversettings.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/datapacket.h"
 #include "wire/frame.h"
@@ -45,7 +45,7 @@ constexpr std::chrono::seconds kRoundTime{3};
 constexpr int kWideWorkers = 16;
 constexpr int kMaxPgbenchThreads = 8;
 
-// The statement ProgrammeStore::classes runs for a breakdown (appserver/programmestore.cpp)
+// The statement ProgrammeStore::classes runs for a breakdown (appserver/modules/programmestore.cpp)
 // with named values instead of "?": Qt binds them for the check of the rows, and pgbench
 // -M prepared sends them as the parameters of a prepared statement, as the server does.
 const QString kClassesStatement =
@@ -105,7 +105,7 @@ Target findTarget(const QString& postgresUrl) {
                      {QStringLiteral("decolagem"), target.flight.storedTakeOff}};
     const QString name = QStringLiteral("bench-pg");
     {
-        const QSqlDatabase db = appserver::openDatabase(databaseOf(postgresUrl), name);
+        const QSqlDatabase db = appserver::storage::openDatabase(databaseOf(postgresUrl), name);
         target.postmaster = postmasterOf(db);
         QSqlQuery classes(db);
         classes.prepare(kClassesStatement);
@@ -167,13 +167,8 @@ QString pgbenchProgram() {
 // pgbench running kClassesStatement with the breakdown's values, one connection per client.
 class Pgbench {
 public:
-    Pgbench(const appserver::DatabaseUrl& url, const NamedValues& values)
+    Pgbench(const appserver::storage::DatabaseUrl& url, const NamedValues& values)
         : program_(pgbenchProgram()) {
-        if (url.hosts.isEmpty()) {
-            throw std::runtime_error("throughput-pg needs a host in the URL");
-        }
-        // The first host: the benchmark's cluster is one server.
-        const common::DatabaseHost& host = url.hosts.constFirst();
         if (!script_.open() || script_.write(kClassesStatement.toUtf8() + ";\n") < 0 ||
             !script_.flush()) {
             throw std::runtime_error("cannot write the pgbench script");
@@ -184,9 +179,9 @@ public:
                   QStringLiteral("-f"),
                   script_.fileName(),
                   QStringLiteral("-h"),
-                  host.name,
+                  url.hosts.value(0).name,
                   QStringLiteral("-p"),
-                  QString::number(host.port < 0 ? 5432 : host.port)};
+                  QString::number(url.hosts.value(0).port < 0 ? 5432 : url.hosts.value(0).port)};
         if (!url.user.isEmpty()) {
             fixed_ << QStringLiteral("-U") << url.user;
         }
@@ -301,13 +296,13 @@ private:
 } // namespace
 
 void runPgThroughputBench(const QString& postgresUrl) {
-    const appserver::DatabaseUrl url = databaseOf(postgresUrl);
-    if (url.kind != appserver::DatabaseUrl::Kind::Postgresql) {
+    const appserver::storage::DatabaseUrl url = databaseOf(postgresUrl);
+    if (url.kind != appserver::storage::DatabaseUrl::Kind::Postgresql) {
         throw std::runtime_error("throughput-pg needs a postgresql:// URL");
     }
     const Target target = findTarget(postgresUrl);
     QTextStream(stderr) << "throughput-pg: o servidor atende com o número padrão de workers ("
-                        << appserver::defaultWorkers(url.kind)
+                        << appserver::administration::defaultWorkers(url.kind)
                         << " aqui; uma conexão ao banco cada) e o pgbench com uma conexão por "
                            "cliente; a linha detalhamento-16-16workers é o servidor com 16 workers."
                         << Qt::endl;
