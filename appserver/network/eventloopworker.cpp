@@ -3,6 +3,8 @@
 #include "network/session.h"
 #include "storage/storageerror.h"
 
+#include <openssl/crypto.h>
+
 #include <sys/epoll.h>
 #include <unistd.h>
 
@@ -62,6 +64,11 @@ void EventLoopWorker::closeAll() {
     const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(sessions);
     closeDatabase();
+    // The sessions' handshakes gave this thread OpenSSL state of its own (its random
+    // generators, its error queue), which OpenSSL frees only from the thread's exit
+    // handlers: those run after QThread::wait() has returned, racing the process's exit
+    // and OpenSSL's own cleanup. Given back here, before stop() joins the thread.
+    OPENSSL_thread_stop();
 }
 
 void EventLoopWorker::drain() {
