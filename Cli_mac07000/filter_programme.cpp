@@ -2,7 +2,7 @@
 // period shown beside the number.
 #include "Cli_mac07000/canprogserv_form.h"
 
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 #include "velmora/services.h"
 
 using velmora::EmptyString;
@@ -19,7 +19,7 @@ void TfrmCanProgServ::Vd_CdProg() {
         return;
     }
     medProg->SetText(velmora::Ajusta(medProg->Text(), 10));
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsProgServico->SetData(
             remote_.GetProgServico(medFilial->Text(), edtCia->Text(), medProg->Text(), QString()));
     });
@@ -48,7 +48,7 @@ void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
         reportKey("Cia_Inf");
     }
     checkCompany();
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(), QString(),
                                                        QStringLiteral("T")));
     });

@@ -3,6 +3,8 @@
 #include "cachemodule.h"
 #include "canprogservmodule.h"
 
+#include "contract/canprogserv.h"
+
 namespace appserver {
 
 void ModuleRegistry::add(const QString& name, ModuleFactory factory, const QStringList& methods) {
@@ -26,7 +28,7 @@ std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
 ModuleRegistry standardModules() {
     ModuleRegistry registry;
     registry.add(
-        QStringLiteral("MAC07000.rdmCanProgServ"),
+        QLatin1String(contract::ModuleName),
         [](const ModuleContext& context) {
             return std::make_unique<CanProgServModule>(context.database, context.formats,
                                                        context.desk, context.deskGone);

@@ -11,6 +11,7 @@
 #include "databaseurl.h"
 #include "sessionlimits.h"
 
+#include "contract/canprogserv.h"
 #include "portuguese/commandline.h"
 #include "portuguese/operatorerror.h"
 
@@ -24,7 +25,7 @@ namespace appserver {
 
 struct ServerSettings {
     QHostAddress host = QHostAddress::LocalHost;
-    quint16 port = 47300;
+    quint16 port = contract::DefaultPort;
     DatabaseUrl database;
     std::optional<int> seedFlights;
     bool seedOnly = false;

@@ -11,6 +11,7 @@
 // but its owner may read (common/databaseurl.h). Kept apart from any window so it can be
 // checked alone.
 #include "common/databaseurl.h"
+#include "contract/canprogserv.h"
 #include "portuguese/commandline.h"
 
 #include <QCommandLineParser>
@@ -19,7 +20,7 @@
 
 namespace host {
 
-inline constexpr int kDefaultServerPort = 47300;
+inline constexpr int kDefaultServerPort = contract::DefaultPort;
 
 struct HostSettings {
     QString branchCode;

@@ -17,6 +17,7 @@
 #include "testcertificates.h"
 #include "wireclient.h"
 
+#include "contract/canprogserv.h"
 #include "portuguese/operatorerror.h"
 #include "wire/wire_error.h"
 
@@ -33,7 +34,7 @@
 
 namespace {
 
-const QString rdm = QStringLiteral("MAC07000.rdmCanProgServ");
+const QString rdm = QString::fromLatin1(contract::ModuleName);
 const QString cache = QStringLiteral("MAC.rdmCacheLocal");
 const QString gruToken = QStringLiteral("estacao-gru-5d0c1f7e92ab");
 const QString allToken = QStringLiteral("supervisao-8e41b2a6c3d9");

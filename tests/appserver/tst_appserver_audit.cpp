@@ -3,6 +3,7 @@
 // leave none; each record is one log line; mac-appserver --audit prints and filters them.
 #include "backends.h"
 #include "boundquery.h"
+#include "contract/canprogserv.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "serverprocess.h"
@@ -17,7 +18,7 @@ namespace {
 
 using appserver::runBound;
 
-const ds::Hello identifiedHello{QStringLiteral("MAC07000.rdmCanProgServ"),
+const ds::Hello identifiedHello{QString::fromLatin1(contract::ModuleName),
                                 QStringLiteral("dd/MM/yyyy"),
                                 QStringLiteral("HH:mm:ss"),
                                 {},

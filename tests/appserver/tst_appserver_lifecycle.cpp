@@ -3,6 +3,7 @@
 // on the wire finish and be answered, within a bound; a server that cannot listen fails
 // before it opens its database; under the journal each log line carries its priority.
 #include "backends.h"
+#include "contract/canprogserv.h"
 #include "methodanswer.h"
 #include "testcertificates.h"
 #include "wireclient.h"
@@ -35,7 +36,7 @@ bool greetedWith(WireClient& desk, quint16 port, const QString& token) {
     if (!desk.connectTo(port)) {
         return false;
     }
-    ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
+    ds::Hello hello{QString::fromLatin1(contract::ModuleName), QStringLiteral("dd/MM/yyyy"),
                     QStringLiteral("HH:mm:ss")};
     hello.token = token;
     const auto answer = desk.greet(hello);

@@ -2,6 +2,7 @@
 // is held stopped while the desks send, so every request is waiting when it resumes.
 // Each sees every commit that finished before it was sent, a cancellation among breakdown
 // reads works and later calls see it, and a failed call leaves the others' answers right.
+#include "contract/canprogserv.h"
 #include "methodanswer.h"
 #include "servertestcase.h"
 #include "wireclient.h"
@@ -130,11 +131,11 @@ private Q_SLOTS:
         QTest::newRow("database failure")
             << "MAC.rdmCacheLocal"
             << "GetTabelaLocal" << QList<ds::Variant>{"CIAFILI"} << "EDatabase";
-        QTest::newRow("unknown method") << "MAC07000.rdmCanProgServ"
-                                        << "GetNada" << QList<ds::Variant>{} << "EUnknownMethod";
+        QTest::newRow("unknown method") << QString::fromLatin1(contract::ModuleName) << "GetNada"
+                                        << QList<ds::Variant>{} << "EUnknownMethod";
         QTest::newRow("argument count")
-            << "MAC07000.rdmCanProgServ"
-            << "GetSiglaComp" << QList<ds::Variant>{"GRU"} << "EArgumentCount";
+            << QString::fromLatin1(contract::ModuleName) << "GetSiglaComp"
+            << QList<ds::Variant>{"GRU"} << "EArgumentCount";
     }
     void aFailedCallAmongBatchedReadsLeavesTheOthersRight() {
         QFETCH(QString, module);
