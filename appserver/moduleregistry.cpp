@@ -4,6 +4,7 @@
 #include "canprogservmodule.h"
 
 #include "contract/canprogserv.h"
+#include "contract/localcache.h"
 
 namespace appserver {
 
@@ -35,7 +36,7 @@ ModuleRegistry standardModules() {
         },
         CanProgServModule::methodNames());
     registry.add(
-        QLatin1String(CacheModule::kName),
+        QLatin1String(contract::localcache::ModuleName),
         [](const ModuleContext& context) {
             return std::make_unique<CacheModule>(context.database);
         },

@@ -79,7 +79,7 @@ using contract::FlightColumn;
 using contract::Method;
 
 bool runSession(RecordingDesk& desk) {
-    const QString branch = QStringLiteral("GRU");
+    const QString branch = QStringLiteral("GRU1");
     const ds::DataPacket pending =
         payloadOf(desk.call(contract::NameOf(Method::GetProgServico), {branch, "ATL", "", "T"}));
     if (pending.rows.isEmpty()) {
