@@ -5,13 +5,14 @@
 #include "Cli_mac07000/remote/callpattern.h"
 #include "velmora/services.h"
 
+using contract::ProgrammeColumn;
 using velmora::EmptyString;
 
 QString TfrmCanProgServ::periodText() const {
     return msgPadrao->Format(
         QStringLiteral("periodo"),
-        {cdsProgServico->FieldByName(QStringLiteral("DTDECOLINI"))->AsString(),
-         cdsProgServico->FieldByName(QStringLiteral("DTDECOLFIN"))->AsString()});
+        {cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::DTDECOLINI))->AsString(),
+         cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::DTDECOLFIN))->AsString()});
 }
 
 void TfrmCanProgServ::Vd_CdProg() {
@@ -58,6 +59,7 @@ void TfrmCanProgServ::btpProgAfterPesq(QObject*) {
     if (cdsProgServico->IsEmpty()) {
         return;
     }
-    medProg->SetText(cdsProgServico->FieldByName(QStringLiteral("NRPROGSERV"))->AsString());
+    medProg->SetText(
+        cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::NRPROGSERV))->AsString());
     edtProg->SetText(periodText());
 }
