@@ -11,7 +11,6 @@
 // but its owner may read (common/databaseurl.h). Kept apart from any window so it can be
 // checked alone.
 #include "common/databaseurl.h"
-#include "contract/canprogserv.h"
 #include "portuguese/commandline.h"
 
 #include <QCommandLineParser>
@@ -19,8 +18,6 @@
 #include <QString>
 
 namespace host {
-
-inline constexpr int kDefaultServerPort = contract::DefaultPort;
 
 struct HostSettings {
     QString branchCode;
