@@ -1,10 +1,9 @@
 #include "Cli_mac07000/remote/canprogserv_remote.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/appserverproxy.h"
 #include "velmora/netconnection.h"
 #include "velmora/services.h"
-
-#include "contract/canprogserv.h"
 
 namespace remote {
 

@@ -6,7 +6,6 @@
 #include "wire/variant.h"
 
 #include <QList>
-
 #include <QString>
 
 namespace ds {
