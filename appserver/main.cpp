@@ -1,12 +1,12 @@
-#include "appserver.h"
-#include "calllog.h"
-#include "descriptorbudget.h"
-#include "desklist.h"
-#include "preparation.h"
-#include "serverlog.h"
-#include "serversettings.h"
-#include "serversignals.h"
-#include "settingsreloads.h"
+#include "access/desklist.h"
+#include "administration/descriptorbudget.h"
+#include "administration/preparation.h"
+#include "administration/serversettings.h"
+#include "administration/serversignals.h"
+#include "administration/settingsreloads.h"
+#include "logging/calllog.h"
+#include "logging/serverlog.h"
+#include "network/appserver.h"
 #include "wire/heapretention.h"
 #include "wire/timezone.h"
 
@@ -31,7 +31,7 @@ QString addressText(const QHostAddress& address, quint16 port) {
 // The token goes to the administrator once, here; the server keeps only its digest.
 void printNewDesk(const QString& name, const QString& branches) {
     QString token;
-    const QString line = appserver::newDeskLine(name, branches, &token);
+    const QString line = appserver::access::newDeskLine(name, branches, &token);
     QTextStream(stdout) << "token da estação " << name << ": " << token << Qt::endl
                         << "linha para a lista de estações: " << line << Qt::endl;
 }
@@ -39,16 +39,17 @@ void printNewDesk(const QString& name, const QString& branches) {
 // Past the bound a worker may still be inside a database call (waiting for a lock) and
 // cannot be joined: the process ends without it, and the database undoes what the call
 // had begun.
-int stopServing(appserver::AppServer& server, const appserver::ServerSettings& settings, int code) {
+int stopServing(appserver::network::AppServer& server,
+                const appserver::administration::ServerSettings& settings, int code) {
     const QString version = portuguese::programVersion();
-    qCInfo(appserver::lcServer).noquote()
+    qCInfo(appserver::logging::lcServer).noquote()
         << QStringLiteral("%1: parando; as chamadas em andamento têm até %2 ms para terminar")
-               .arg(appserver::stopSignalName())
+               .arg(appserver::administration::stopSignalName())
                .arg(settings.shutdownGraceMs);
     QElapsedTimer clock;
     clock.start();
     if (const int left = server.drain(settings.shutdownGraceMs); left > 0) {
-        qCWarning(appserver::lcServer).noquote()
+        qCWarning(appserver::logging::lcServer).noquote()
             << QStringLiteral("mac-appserver %1 encerrado após %2 ms; conexões ainda ocupadas, "
                               "sem resposta: %3")
                    .arg(version)
@@ -58,41 +59,35 @@ int stopServing(appserver::AppServer& server, const appserver::ServerSettings& s
         std::_Exit(code);
     }
     server.stop();
-    qCInfo(appserver::lcServer).noquote()
+    qCInfo(appserver::logging::lcServer).noquote()
         << QStringLiteral("mac-appserver %1 encerrado em %2 ms: todas as chamadas respondidas")
                .arg(version)
                .arg(clock.elapsed());
     return code;
 }
 
-int serve(QCoreApplication& application, const appserver::ServerSettings& settings) {
-    if (settings.exportLocal || settings.seedOnly || settings.audit) {
-        appserver::prepareDatabase(settings);
+int serve(QCoreApplication& application,
+          const appserver::administration::ServerSettings& settings) {
+    if (settings.mode != appserver::administration::RunMode::Serve) {
+        appserver::administration::prepareDatabase(settings);
         return 0;
     }
-    appserver::Reloads reloads;
-    appserver::addSettingsReloads(reloads, settings);
-    appserver::handleServerSignals(application, [&reloads] { reloads.reloadAll(); });
-    const appserver::ModuleRegistry registry = appserver::standardModules();
-    appserver::ServeSettings serve{settings.host,
-                                   settings.port,
-                                   settings.database,
-                                   settings.workers,
-                                   settings.limits,
-                                   settings.maxConnections,
-                                   settings.maxAwaitingHello,
-                                   settings.metricsListen};
-    appserver::AppServer server(serve, registry);
+    appserver::administration::Reloads reloads;
+    appserver::administration::addSettingsReloads(reloads, settings);
+    appserver::administration::handleServerSignals(application,
+                                                   [&reloads] { reloads.reloadAll(); });
+    const appserver::modules::ModuleRegistry registry = appserver::modules::standardModules();
+    appserver::network::AppServer server(settings, registry);
     // Before any database connection: a server that cannot listen opens none.
     server.listen();
-    appserver::prepareDatabase(settings);
+    appserver::administration::prepareDatabase(settings);
     server.start();
-    qCInfo(appserver::lcServer).noquote()
+    qCInfo(appserver::logging::lcServer).noquote()
         << QStringLiteral("mac-appserver %1 iniciado em %2: %3")
                .arg(portuguese::programVersion(), addressText(server.address(), server.port()),
-                    appserver::effectiveSettings(settings));
+                    appserver::administration::effectiveSettings(settings));
     if (server.metricsPort() != 0) {
-        qCInfo(appserver::lcServer).noquote()
+        qCInfo(appserver::logging::lcServer).noquote()
             << "métricas e verificação de saúde em http://" +
                    addressText(settings.metricsListen->first, server.metricsPort());
     }
@@ -109,27 +104,28 @@ int main(int argc, char** argv) {
     ds::RetainFreedHeap();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
-    if (appserver::installServerLog()) {
-        portuguese::setErrorLinePrefix(appserver::priorityPrefix(3));
+    if (appserver::logging::installServerLog()) {
+        portuguese::setErrorLinePrefix(appserver::logging::priorityPrefix(3));
     }
     portuguese::installQtTexts();
-    portuguese::CommandLine commandLine(appserver::serverDescription(), appserver::serverOptions(),
-                                        appserver::serverEnvironment());
-    if (const auto exit =
-            commandLine.parse(appserver::withSeedDefault(QCoreApplication::arguments()))) {
+    portuguese::CommandLine commandLine(appserver::administration::serverDescription(),
+                                        appserver::administration::serverOptions(),
+                                        appserver::administration::serverEnvironment());
+    if (const auto exit = commandLine.parse(
+            appserver::administration::withSeedDefault(QCoreApplication::arguments()))) {
         return *exit;
     }
-    appserver::ServerSettings settings;
+    appserver::administration::ServerSettings settings;
     try {
-        settings = appserver::resolveSettings(commandLine.parser(),
-                                              QProcessEnvironment::systemEnvironment());
-        appserver::fitDescriptorLimit(settings);
+        settings = appserver::administration::resolveSettings(
+            commandLine.parser(), QProcessEnvironment::systemEnvironment());
+        appserver::administration::fitDescriptorLimit(settings);
     } catch (const portuguese::OperatorError& bad) {
         return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     }
     try {
-        if (settings.newDesk) {
-            printNewDesk(settings.newDesk->first, settings.newDesk->second);
+        if (settings.mode == appserver::administration::RunMode::NewDesk) {
+            printNewDesk(settings.newDesk.first, settings.newDesk.second);
             return 0;
         }
     } catch (const portuguese::OperatorError& bad) {
@@ -141,7 +137,7 @@ int main(int argc, char** argv) {
         // A database this server must not touch (a newer schema): restarting cannot help.
         return portuguese::reportBadUsage(QString::fromUtf8(bad.what()));
     } catch (const std::exception& failure) {
-        QTextStream(stderr) << appserver::priorityPrefix(3)
+        QTextStream(stderr) << appserver::logging::priorityPrefix(3)
                             << "mac-appserver: " << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "benchdata.h"
 
-#include "storeddatetime.h"
+#include "storage/storeddatetime.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -17,7 +17,7 @@ namespace {
 class Connection {
 public:
     explicit Connection(const QString& database) : name_(QStringLiteral("bench-data")) {
-        appserver::openDatabase(databaseOf(database), name_);
+        appserver::storage::openDatabase(databaseOf(database), name_);
     }
     ~Connection() { QSqlDatabase::removeDatabase(name_); }
 
@@ -47,16 +47,16 @@ int countFlights(Connection& c, const Programme& p) {
 
 } // namespace
 
-appserver::DatabaseUrl databaseOf(const QString& argument) {
+appserver::storage::DatabaseUrl databaseOf(const QString& argument) {
     // A command-line argument: a password in it is refused.
     auto url = common::parseDatabaseUrl(argument, common::Readers::Anyone);
     if (const auto* reason = std::get_if<QString>(&url)) {
         if (argument.contains(QLatin1Char(':'))) {
             throw std::runtime_error(argument.toStdString() + ": " + reason->toStdString());
         }
-        return {appserver::DatabaseUrl::Kind::Sqlite, argument};
+        return {appserver::storage::DatabaseUrl::Kind::Sqlite, argument};
     }
-    return std::get<appserver::DatabaseUrl>(url);
+    return std::get<appserver::storage::DatabaseUrl>(url);
 }
 
 Programme largestProgramme(const QString& database) {
@@ -127,7 +127,7 @@ FlightRef firstFlight(const QString& database, const Programme& programme) {
         throw std::runtime_error("programme without flights");
     }
     const QString stored = q.value(2).toString();
-    const QDateTime takeOff = appserver::fromStored(stored);
+    const QDateTime takeOff = appserver::storage::fromStored(stored);
     const QString text = takeOff.time() == QTime(0, 0)
                              ? takeOff.toString(QStringLiteral("dd/MM/yyyy"))
                              : takeOff.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));

@@ -2,7 +2,7 @@
 // The benchmark databases, filled by mac-appserver --seed-demo, in which the benchmarks
 // find a big pending programme and add pending programmes of an exact size. A database is
 // named by its URL (sqlite:FILE, postgresql://...) or by a SQLite file's path.
-#include "databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct FlightRef {
 };
 
 // The database an argument names; std::runtime_error when it names none.
-appserver::DatabaseUrl databaseOf(const QString& argument);
+appserver::storage::DatabaseUrl databaseOf(const QString& argument);
 
 // The pending programme with the most flights.
 Programme largestProgramme(const QString& database);

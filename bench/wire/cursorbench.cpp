@@ -2,12 +2,12 @@
 
 #include "benchdata.h"
 #include "childprocess.h"
-#include "databaseurl.h"
 #include "flightsfixture.h"
 #include "latency.h"
-#include "programmestore.h"
+#include "modules/programmestore.h"
 #include "rawclient.h"
 #include "report.h"
+#include "storage/databaseconnection.h"
 
 #include "contract/canprogserv.h"
 #include "wire/frame.h"
@@ -34,14 +34,14 @@ void measure(const QString& file) {
     RawClient bare(floor.port());
 
     {
-        const QSqlDatabase db = appserver::openDatabase(
-            {appserver::DatabaseUrl::Kind::Sqlite, file}, QStringLiteral("cursor"));
-        appserver::ProgrammeStore store(db);
+        const QSqlDatabase db = appserver::storage::openDatabase(
+            {appserver::storage::DatabaseUrl::Kind::Sqlite, file}, QStringLiteral("cursor"));
+        appserver::modules::ProgrammeStore store(db);
         const QDateTime takeOff = desk.currentTakeOff();
-        const appserver::ShownFlight flight{{args[0].toString(), args[1].toString(),
-                                             args[2].toString(), args[3].toString(),
-                                             args[4].toString(), takeOff},
-                                            takeOff};
+        const appserver::modules::ShownFlight flight{{args[0].toString(), args[1].toString(),
+                                                      args[2].toString(), args[3].toString(),
+                                                      args[4].toString(), takeOff},
+                                                     takeOff};
         const auto query = [&] { store.classes(flight); };
         const auto move = [&] { desk.moveDown(); };
         const auto pingPong = [&] { bare.exchange(request); };

@@ -1,7 +1,7 @@
 #include "echoserver.h"
 
+#include "administration/serversignals.h"
 #include "rawclient.h"
-#include "serversignals.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -140,7 +140,7 @@ int runEchoServer(const QByteArray& reply, int workers) {
     if (!listener.listen(QHostAddress::LocalHost, 0)) {
         return 1;
     }
-    appserver::handleServerSignals(*QCoreApplication::instance(), [] {});
+    appserver::administration::handleServerSignals(*QCoreApplication::instance(), [] {});
     QTextStream(stdout) << "listening on 127.0.0.1:" << listener.serverPort() << Qt::endl;
     return QCoreApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "emptymodule.h"
 
-#include "methodresult.h"
+#include "calls/methodresult.h"
 
 #include "wire/wire_error.h"
 
@@ -8,23 +8,24 @@ namespace bench {
 
 namespace {
 
-class EmptyModule : public appserver::RemoteDataModule {
+class EmptyModule : public appserver::calls::RemoteDataModule {
 public:
     ds::Variant invoke(const QString& method, QList<ds::Variant>&, const QList<int>&) override {
         if (!offers(method)) {
-            throw appserver::CallRefused(ds::ErrorClass::UnknownMethod, method);
+            throw appserver::calls::CallRefused(ds::ErrorClass::UnknownMethod, method);
         }
-        return appserver::success();
+        return appserver::calls::success();
     }
     bool offers(const QString& method) const override { return method == kEmptyMethod; }
 };
 
 } // namespace
 
-appserver::ModuleRegistry benchModules() {
-    appserver::ModuleRegistry registry = appserver::standardModules();
-    registry.add(kEmptyModule,
-                 [](const appserver::ModuleContext&) { return std::make_unique<EmptyModule>(); });
+appserver::modules::ModuleRegistry benchModules() {
+    appserver::modules::ModuleRegistry registry = appserver::modules::standardModules();
+    registry.add(kEmptyModule, [](const appserver::modules::ModuleContext&) {
+        return std::make_unique<EmptyModule>();
+    });
     return registry;
 }
 

@@ -2,7 +2,7 @@
 // BENCH.rdmVazio: a remote data module whose one method, Vazio, does nothing and returns
 // the empty success array, so a call to it costs exactly the client, the wire, the codec
 // and the server's dispatch.
-#include "moduleregistry.h"
+#include "modules/moduleregistry.h"
 
 namespace bench {
 
@@ -10,6 +10,6 @@ inline const QString kEmptyModule = QStringLiteral("BENCH.rdmVazio");
 inline const QString kEmptyMethod = QStringLiteral("Vazio");
 
 // The standard modules plus the empty one.
-appserver::ModuleRegistry benchModules();
+appserver::modules::ModuleRegistry benchModules();
 
 } // namespace bench

@@ -1,13 +1,13 @@
 #include "layersbench.h"
 
 #include "benchdata.h"
-#include "boundquery.h"
+#include "calls/methodresult.h"
 #include "latency.h"
-#include "methodresult.h"
-#include "packets.h"
-#include "programmestore.h"
+#include "modules/packets.h"
+#include "modules/programmestore.h"
 #include "report.h"
-#include "storeddatetime.h"
+#include "storage/boundquery.h"
+#include "storage/storeddatetime.h"
 
 #include "wire/frame.h"
 #include "wire/message.h"
@@ -19,18 +19,20 @@ void runLayersBench(const QString& sqliteFile) {
     const FlightRef flight = firstFlight(sqliteFile, programme);
     const QString name = QStringLiteral("layers");
     {
-        QSqlDatabase db = appserver::openDatabase(databaseOf(sqliteFile), name);
-        appserver::ProgrammeStore store(db);
-        const QDateTime takeOff = appserver::fromStored(flight.storedTakeOff);
-        const appserver::ShownFlight shown{{programme.branch, programme.company, programme.number,
-                                            flight.flight, flight.leg, takeOff},
-                                           takeOff};
+        QSqlDatabase db = appserver::storage::openDatabase(databaseOf(sqliteFile), name);
+        appserver::modules::ProgrammeStore store(db);
+        const QDateTime takeOff = appserver::storage::fromStored(flight.storedTakeOff);
+        const appserver::modules::ShownFlight shown{{programme.branch, programme.company,
+                                                     programme.number, flight.flight, flight.leg,
+                                                     takeOff},
+                                                    takeOff};
         const QVariantList values{programme.branch, programme.company, programme.number,
                                   flight.flight,    flight.leg,        flight.storedTakeOff};
-        appserver::BoundStatement qtSql(db, name, appserver::ProgrammeStore::classesStatement());
+        appserver::storage::BoundStatement qtSql(
+            db, name, appserver::modules::ProgrammeStore::classesStatement());
         const auto throughQtSql = [&] {
             QSqlQuery& rows = qtSql.run(values);
-            QList<appserver::ClassRow> read;
+            QList<appserver::modules::ClassRow> read;
             while (rows.next()) {
                 read.append(
                     {rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble()});
@@ -38,13 +40,13 @@ void runLayersBench(const QString& sqliteFile) {
             rows.finish();
         };
         const auto throughStore = [&] { store.classes(shown); };
-        const QList<appserver::ClassRow> rows = store.classes(shown);
+        const QList<appserver::modules::ClassRow> rows = store.classes(shown);
         const auto answer = [&] {
-            ds::EncodeMessageFrame(
-                ds::CallResult{1000, appserver::success(appserver::classPacket(rows)), {}});
+            ds::EncodeMessageFrame(ds::CallResult{
+                1000, appserver::calls::success(appserver::modules::classPacket(rows)), {}});
         };
-        const QByteArray frame = ds::EncodeMessageFrame(
-            ds::CallResult{1000, appserver::success(appserver::classPacket(rows)), {}});
+        const QByteArray frame = ds::EncodeMessageFrame(ds::CallResult{
+            1000, appserver::calls::success(appserver::modules::classPacket(rows)), {}});
         const auto decode = [&] {
             ds::DecodeMessage(QByteArrayView(frame).sliced(ds::kFrameHeaderBytes));
         };

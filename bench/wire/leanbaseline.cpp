@@ -1,6 +1,6 @@
 #include "leanbaseline.h"
 
-#include "programmestore.h"
+#include "modules/programmestore.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +10,7 @@
 namespace bench {
 
 LeanFlightsFetch::LeanFlightsFetch(const QString& sqliteFile) {
-    const QByteArray statement = appserver::ProgrammeStore::flightsStatement().toUtf8();
+    const QByteArray statement = appserver::modules::ProgrammeStore::flightsStatement().toUtf8();
     if (sqlite3_open_v2(sqliteFile.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
             SQLITE_OK ||
         sqlite3_prepare_v3(db_, statement.constData(), int(statement.size()),

@@ -6,8 +6,8 @@
 #include "report.h"
 #include "throughputbench.h"
 
-#include "databaseurl.h"
-#include "serversettings.h"
+#include "administration/serversettings.h"
+#include "storage/databaseconnection.h"
 
 #include "wire/datapacket.h"
 #include "wire/frame.h"
@@ -42,7 +42,7 @@ constexpr std::chrono::seconds kRoundTime{3};
 constexpr int kWideWorkers = 16;
 constexpr int kMaxPgbenchThreads = 8;
 
-// The statement ProgrammeStore::classes runs for a breakdown (appserver/programmestore.cpp)
+// The statement ProgrammeStore::classes runs for a breakdown (appserver/modules/programmestore.cpp)
 // with named values instead of "?": Qt binds them for the check of the rows, and pgbench
 // -M prepared sends them as the parameters of a prepared statement, as the server does.
 const QString kClassesStatement =
@@ -76,7 +76,7 @@ Target findTarget(const QString& postgresUrl) {
                      {QStringLiteral("decolagem"), target.flight.storedTakeOff}};
     const QString name = QStringLiteral("bench-pg");
     {
-        QSqlQuery classes(appserver::openDatabase(databaseOf(postgresUrl), name));
+        QSqlQuery classes(appserver::storage::openDatabase(databaseOf(postgresUrl), name));
         classes.prepare(kClassesStatement);
         for (const auto& [key, value] : target.values) {
             classes.bindValue(QLatin1Char(':') + key, value);
@@ -136,7 +136,7 @@ QString pgbenchProgram() {
 // pgbench running kClassesStatement with the breakdown's values, one connection per client.
 class Pgbench {
 public:
-    Pgbench(const appserver::DatabaseUrl& url, const NamedValues& values)
+    Pgbench(const appserver::storage::DatabaseUrl& url, const NamedValues& values)
         : program_(pgbenchProgram()) {
         if (!script_.open() || script_.write(kClassesStatement.toUtf8() + ";\n") < 0 ||
             !script_.flush()) {
@@ -202,13 +202,13 @@ private:
 } // namespace
 
 void runPgThroughputBench(const QString& postgresUrl) {
-    const appserver::DatabaseUrl url = databaseOf(postgresUrl);
-    if (url.kind != appserver::DatabaseUrl::Kind::Postgresql) {
+    const appserver::storage::DatabaseUrl url = databaseOf(postgresUrl);
+    if (url.kind != appserver::storage::DatabaseUrl::Kind::Postgresql) {
         throw std::runtime_error("throughput-pg needs a postgresql:// URL");
     }
     const Target target = findTarget(postgresUrl);
     QTextStream(stderr) << "throughput-pg: o servidor atende com o número padrão de workers ("
-                        << appserver::defaultWorkers(url.kind)
+                        << appserver::administration::defaultWorkers(url.kind)
                         << " aqui; uma conexão ao banco cada) e o pgbench com uma conexão por "
                            "cliente; a linha detalhamento-16-16workers é o servidor com 16 workers."
                         << Qt::endl;

@@ -8,10 +8,10 @@
 #include "rawclient.h"
 #include "report.h"
 
-#include "databaseurl.h"
-#include "methodresult.h"
-#include "packets.h"
-#include "programmestore.h"
+#include "calls/methodresult.h"
+#include "modules/packets.h"
+#include "modules/programmestore.h"
+#include "storage/databaseconnection.h"
 
 #include "contract/canprogserv.h"
 #include "wire/frame.h"
@@ -38,13 +38,15 @@ QByteArray answerBytes(quint16 port, const Programme& programme) {
 void reportLayers(const QString& sqliteFile, const Programme& programme, LeanFlightsFetch& lean) {
     const QString name = QStringLiteral("programme-layers");
     {
-        QSqlDatabase db = appserver::openDatabase(databaseOf(sqliteFile), name);
-        appserver::ProgrammeStore store(db);
+        QSqlDatabase db = appserver::storage::openDatabase(databaseOf(sqliteFile), name);
+        appserver::modules::ProgrammeStore store(db);
         const auto read = [&] { store.pendingFlights(programme.branch, programme.number); };
         const QList<ds::PacketRow> rows = store.pendingFlights(programme.branch, programme.number);
         const auto answer = [&] {
-            return ds::EncodeMessageFrame(ds::CallResult{
-                1, appserver::success(appserver::flightPacket(rows)), {{1, programme.company}}});
+            return ds::EncodeMessageFrame(
+                ds::CallResult{1,
+                               appserver::calls::success(appserver::modules::flightPacket(rows)),
+                               {{1, programme.company}}});
         };
         const QByteArray frame = answer();
         const QByteArrayView payload = QByteArrayView(frame).sliced(ds::kFrameHeaderBytes);

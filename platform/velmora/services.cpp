@@ -3,6 +3,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/exceptions.h"
 #include "velmora/environment.h"
+#include "wire/zeropadded.h"
 
 namespace velmora {
 
@@ -23,8 +24,7 @@ void AbortWithError(const QString& text) {
 }
 
 QString Ajusta(const QString& text, int width) {
-    const QString code = text.trimmed();
-    return code.isEmpty() ? code : code.rightJustified(width, QLatin1Char('0'));
+    return ds::ZeroPadded(text.trimmed(), width);
 }
 
 QString FiliProc() {

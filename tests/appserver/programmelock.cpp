@@ -1,6 +1,6 @@
 #include "programmelock.h"
 
-#include "boundquery.h"
+#include "storage/boundquery.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +15,7 @@ bool run(QSqlDatabase& db, const QString& statement) {
 
 bool runBound(QSqlDatabase& db, const QString& statement, const QVariantList& values) {
     try {
-        appserver::runBound(db, statement, statement, values);
+        appserver::storage::runBound(db, statement, statement, values);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -1,7 +1,7 @@
 #include "testdatabase.h"
 
-#include "boundquery.h"
-#include "schema.h"
+#include "storage/boundquery.h"
+#include "storage/schema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -11,9 +11,9 @@
 
 namespace {
 
-using appserver::runBound;
+using appserver::storage::runBound;
 
-std::optional<appserver::DatabaseUrl> clusterUrl() {
+std::optional<appserver::storage::DatabaseUrl> clusterUrl() {
     const QString text = qEnvironmentVariable("MAC_TEST_PG_URL");
     if (text.isEmpty()) {
         return std::nullopt;
@@ -22,18 +22,18 @@ std::optional<appserver::DatabaseUrl> clusterUrl() {
     if (const auto* reason = std::get_if<QString>(&url)) {
         throw std::runtime_error("MAC_TEST_PG_URL: " + reason->toStdString());
     }
-    return std::get<appserver::DatabaseUrl>(url);
+    return std::get<appserver::storage::DatabaseUrl>(url);
 }
 
 void exec(QSqlDatabase& db, const QString& statement) {
-    appserver::runPlain(db, statement, statement);
+    appserver::storage::runPlain(db, statement, statement);
 }
 
 // Runs one statement on the cluster's own database, for creating and dropping ours.
 void onCluster(const QString& connectionName, const QString& statement) {
     const QString name = connectionName + QStringLiteral("-admin");
     try {
-        QSqlDatabase admin = appserver::openDatabase(*clusterUrl(), name);
+        QSqlDatabase admin = appserver::storage::openDatabase(*clusterUrl(), name);
         exec(admin, statement);
     } catch (...) {
         QSqlDatabase::removeDatabase(name);
@@ -119,8 +119,8 @@ TestDatabase::TestDatabase(const QString& backend, const QString& programName)
         url_ = *cluster;
         url_.database = pgDatabase_;
     }
-    db_ = appserver::openDatabase(url_, connectionName_);
-    appserver::createSchema(db_);
+    db_ = appserver::storage::openDatabase(url_, connectionName_);
+    appserver::storage::createSchema(db_);
 }
 
 TestDatabase::~TestDatabase() {

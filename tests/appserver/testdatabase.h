@@ -11,7 +11,7 @@
 //   0000000004 CRZ(0102) pending, 1 flight
 //   0000000005 ATL pending at branch GIG, 1 flight
 //   0000000006 ATL pending, no flight
-#include "databaseurl.h"
+#include "storage/databaseconnection.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -46,6 +46,6 @@ private:
     QString connectionName_;
     QString pgDatabase_;
     QTemporaryDir dir_;
-    appserver::DatabaseUrl url_;
+    appserver::storage::DatabaseUrl url_;
     QSqlDatabase db_;
 };

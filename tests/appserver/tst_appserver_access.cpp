@@ -5,15 +5,15 @@
 // branch; no credential and a wrong one are refused at the hello, and an address that keeps failing
 // is refused for a while without slowing another address's desk. The audit trail names the desk its
 // credential proved, whatever its hello declares.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
+#include "access/deskaccess.h"
 #include "backends.h"
-#include "boundquery.h"
-#include "deskaccess.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
-#include "moduleregistry.h"
-#include "sessionprotocol.h"
+#include "modules/moduleregistry.h"
+#include "network/sessionprotocol.h"
+#include "storage/boundquery.h"
 #include "testcertificates.h"
 #include "wireclient.h"
 
@@ -43,10 +43,10 @@ const QString sharedToken = QStringLiteral("compartilhado-3a9f0e6d21");
 const QString gruDesk = QStringLiteral("balcao-gru");
 
 QString deskLine(const QString& name, const QString& branches, const QString& token) {
-    const QString credential = token.isEmpty()
-                                   ? QStringLiteral("-")
-                                   : QStringLiteral("sha256:") +
-                                         QString::fromLatin1(appserver::tokenDigest(token).toHex());
+    const QString credential =
+        token.isEmpty() ? QStringLiteral("-")
+                        : QStringLiteral("sha256:") +
+                              QString::fromLatin1(appserver::access::tokenDigest(token).toHex());
     return name + QLatin1Char(' ') + branches + QLatin1Char(' ') + credential + QLatin1Char('\n');
 }
 
@@ -224,7 +224,7 @@ QString helloRefusalOf(const std::optional<ds::Message>& answer) {
 }
 
 // Frames in, frames out, through the server's own connection protocol.
-std::optional<ds::Message> exchange(appserver::SessionProtocol& protocol,
+std::optional<ds::Message> exchange(appserver::network::SessionProtocol& protocol,
                                     const ds::Message& message) {
     protocol.received(ds::EncodeMessageFrame(message));
     QByteArray out;
@@ -354,20 +354,21 @@ private Q_SLOTS:
     void aRevokedDeskIsCutOffAfterReload() {
         QTemporaryDir dir;
         const QString file = writeFile(dir, QStringLiteral("estacoes"), desksText);
-        auto desks = std::make_shared<appserver::DeskList>(file);
-        appserver::SessionLimits limits;
-        limits.access =
-            std::make_shared<appserver::AccessPolicy>(appserver::Rotatable<QByteArray>(), desks);
-        const auto url = std::get<appserver::DatabaseUrl>(
+        auto desks = std::make_shared<appserver::access::DeskList>(file);
+        appserver::network::SessionLimits limits;
+        limits.access = std::make_shared<appserver::access::AccessPolicy>(
+            appserver::access::Rotatable<QByteArray>(), desks);
+        const auto url = std::get<appserver::storage::DatabaseUrl>(
             common::parseDatabaseUrl(backend_->database->urlText(), common::Readers::Anyone));
         const QString connection = QStringLiteral("revocation");
         {
-            QSqlDatabase database = appserver::openDatabase(url, connection);
-            const appserver::ModuleRegistry registry = appserver::standardModules();
-            const appserver::SessionEnvironment environment{&registry, database, limits,
-                                                            QStringLiteral("10.0.0.7")};
+            QSqlDatabase database = appserver::storage::openDatabase(url, connection);
+            const appserver::modules::ModuleRegistry registry =
+                appserver::modules::standardModules();
+            const appserver::network::SessionEnvironment environment{&registry, database, limits,
+                                                                     QStringLiteral("10.0.0.7")};
             const ds::CallRequest ownBranch{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
-            appserver::SessionProtocol open(environment);
+            appserver::network::SessionProtocol open(environment);
             QVERIFY(std::holds_alternative<ds::Welcome>(*exchange(open, helloWith(gruToken))));
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
@@ -393,9 +394,9 @@ private Q_SLOTS:
             QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QVERIFY(helloRefusalOf(exchange(open, ownBranch)).contains(QLatin1String("revogada")));
             QVERIFY(open.closing());
-            appserver::SessionProtocol again(environment);
+            appserver::network::SessionProtocol again(environment);
             QVERIFY(helloRefusalOf(exchange(again, helloWith(gruToken))).contains("não confere"));
-            appserver::SessionProtocol other(environment);
+            appserver::network::SessionProtocol other(environment);
             QVERIFY(std::holds_alternative<ds::Welcome>(*exchange(other, helloWith(allToken))));
             QVERIFY(answerOf(exchange(other, ownBranch)).succeeded());
         }
@@ -453,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(answerOf(desk.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
         const QString select = QStringLiteral(
             "SELECT NMCREDENCIAL, NMESTACAO, NMUSUARIO, CDFILIALESTACAO FROM AUDITPROGSERV");
-        QSqlQuery rows = appserver::runBound(db(), select, select, {});
+        QSqlQuery rows = appserver::storage::runBound(db(), select, select, {});
         QVERIFY(rows.next());
         QCOMPARE(QStringList({rows.value(0).toString(), rows.value(1).toString(),
                               rows.value(2).toString(), rows.value(3).toString()}),

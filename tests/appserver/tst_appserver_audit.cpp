@@ -2,11 +2,11 @@
 // the identity its hello gave (or unknown), in the same transaction as the change; refusals
 // leave none; each record is one log line; mac-appserver --audit prints and filters them.
 #include "backends.h"
-#include "boundquery.h"
 #include "contract/canprogserv.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "wireclient.h"
 
 #include <QRegularExpression>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using appserver::runBound;
+using appserver::storage::runBound;
 
 const ds::Hello identifiedHello{QString::fromLatin1(contract::ModuleName),
                                 QStringLiteral("dd/MM/yyyy"),
@@ -216,12 +216,12 @@ private Q_SLOTS:
     // starts on it, and the changes go on being recorded; its records read as unproven.
     void anOlderTrailGetsTheCredentialColumn() {
         const QString drop = QStringLiteral("ALTER TABLE AUDITPROGSERV DROP COLUMN NMCREDENCIAL");
-        appserver::runPlain(db(), drop, drop);
+        appserver::storage::runPlain(db(), drop, drop);
         // A trail of schema version 1, from before the column.
         const QString older = db().driverName() == u"QPSQL"
                                   ? QStringLiteral("UPDATE VERSAOESQUEMA SET NRVERSAO = 1")
                                   : QStringLiteral("PRAGMA user_version = 1");
-        appserver::runPlain(db(), older, older);
+        appserver::storage::runPlain(db(), older, older);
         ServerProcess server;
         QVERIFY2(server.start(backend_->database->urlText()), qPrintable(server.failure()));
         WireClient desk;

@@ -1,14 +1,14 @@
 // The audit trail as CSV: what a desk said of itself (host name, user) lands in a
 // spreadsheet, so no cell may run as a formula there, and the two layouts are each what
 // their readers split and decode.
-#include "auditreport.h"
+#include "administration/auditreport.h"
 
 #include <QTest>
 
 namespace {
 
-appserver::AuditRecord recordOfUser(const QString& user) {
-    appserver::AuditRecord record;
+appserver::storage::AuditRecord recordOfUser(const QString& user) {
+    appserver::storage::AuditRecord record;
     record.time = QDateTime(QDate(2026, 12, 18), QTime(9, 13, 2));
     record.subject.branch = QStringLiteral("GRU1");
     record.subject.company = QStringLiteral("0101");
@@ -65,22 +65,24 @@ private Q_SLOTS:
     void formulaCellsAreText() {
         QFETCH(QString, user);
         QFETCH(QString, cell);
-        QCOMPARE(userCell(appserver::auditCsv({recordOfUser(user)}), u','), cell);
+        QCOMPARE(userCell(appserver::administration::auditCsv({recordOfUser(user)}), u','), cell);
     }
 
     // Brazil's layout: ';' between the cells, so a comma in a value needs no quotes but a
     // semicolon does, and the byte-order mark first, once.
     void brazilianLayout() {
-        const appserver::CsvLayout layout{u';', true};
-        const QString csv = appserver::auditCsv({recordOfUser("souza, maria")}, layout);
+        const appserver::administration::CsvLayout layout{u';', true};
+        const QString csv =
+            appserver::administration::auditCsv({recordOfUser("souza, maria")}, layout);
         QVERIFY(csv.startsWith(QChar(0xFEFF) + QStringLiteral("Data/hora;Ação;Filial;")));
         QCOMPARE(csv.count(QChar(0xFEFF)), 1);
         QCOMPARE(userCell(csv, u';'), QStringLiteral("souza, maria"));
-        QCOMPARE(userCell(appserver::auditCsv({recordOfUser("a;b")}, layout), u';'),
+        QCOMPARE(userCell(appserver::administration::auditCsv({recordOfUser("a;b")}, layout), u';'),
                  QStringLiteral("\"a;b\""));
-        QCOMPARE(userCell(appserver::auditCsv({recordOfUser(" -1")}, layout), u';'),
+        QCOMPARE(userCell(appserver::administration::auditCsv({recordOfUser(" -1")}, layout), u';'),
                  QStringLiteral("' -1"));
-        QVERIFY(!appserver::auditCsv({recordOfUser("maria")}).startsWith(QChar(0xFEFF)));
+        QVERIFY(!appserver::administration::auditCsv({recordOfUser("maria")})
+                     .startsWith(QChar(0xFEFF)));
     }
 };
 

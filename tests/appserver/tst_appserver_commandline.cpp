@@ -1,12 +1,12 @@
 // mac-appserver's command line: demo data, the export to a desk's local database, and
 // arguments it refuses.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
+#include "access/desklist.h"
+#include "administration/demoseed.h"
+#include "administration/serversettings.h"
 #include "backends.h"
-#include "boundquery.h"
-#include "demoseed.h"
-#include "desklist.h"
 #include "serverprocess.h"
-#include "serversettings.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 
 #include "portuguese/operatorerror.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using appserver::runBound;
+using appserver::storage::runBound;
 
 int scalar(QSqlDatabase& db, const QString& select) {
     QSqlQuery query = runBound(db, select, select, {});
@@ -124,9 +124,9 @@ private Q_SLOTS:
 
     void sameDaySameData() {
         const QDate day(2025, 3, 1);
-        appserver::seedDemo(database_->db(), 5, day);
+        appserver::administration::seedDemo(database_->db(), 5, day);
         const QString first = database_->snapshot();
-        appserver::seedDemo(database_->db(), 5, day);
+        appserver::administration::seedDemo(database_->db(), 5, day);
         QCOMPARE(database_->snapshot(), first);
     }
 
@@ -136,8 +136,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("local.db"));
         {
-            QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
-                                                      QStringLiteral("local"));
+            QSqlDatabase db = appserver::storage::openDatabase(
+                {appserver::storage::DatabaseUrl::Kind::Sqlite, local}, QStringLiteral("local"));
             for (const char* statement :
                  {"CREATE TABLE FILIAL (CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))",
                   "CREATE TABLE COMPANHIA (CDCIA VARCHAR(4) PRIMARY KEY, SGCIA VARCHAR(5),"
@@ -156,8 +156,8 @@ private Q_SLOTS:
         QCOMPARE(runServerCommand(
                      {"--db", database_->urlText(), "--export-local", "sqlite:" + local}, &output),
                  0);
-        QSqlDatabase db = appserver::openDatabase({appserver::DatabaseUrl::Kind::Sqlite, local},
-                                                  QStringLiteral("local"));
+        QSqlDatabase db = appserver::storage::openDatabase(
+            {appserver::storage::DatabaseUrl::Kind::Sqlite, local}, QStringLiteral("local"));
         for (const char* select : {"SELECT CDFILIAL, NMFILIAL FROM FILIAL ORDER BY 1",
                                    "SELECT CDCIA, SGCIA, NMCIA FROM COMPANHIA ORDER BY 1",
                                    "SELECT CDCIA, CDFILIAL FROM CIAFILI ORDER BY 1, 2"}) {
@@ -168,6 +168,32 @@ private Q_SLOTS:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("local"));
+    }
+
+    // The audit only reads: a database the server never prepared is refused, not given the
+    // server's tables.
+    void auditLeavesAnUnpreparedDatabaseAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.db"));
+        const appserver::storage::DatabaseUrl url{appserver::storage::DatabaseUrl::Kind::Sqlite,
+                                                  path};
+        {
+            QSqlDatabase db = appserver::storage::openDatabase(url, QStringLiteral("other"));
+            runBound(db, "create", "CREATE TABLE OUTRA (X INTEGER)", {});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QString output;
+        QCOMPARE(runServerCommand({"--db", "sqlite:" + path, "--audit"}, &output), 1);
+        QVERIFY2(output.contains(QStringLiteral("não tem as tabelas do servidor")),
+                 qPrintable(output));
+        {
+            QSqlDatabase db = appserver::storage::openDatabase(url, QStringLiteral("other"));
+            QCOMPARE(db.tables(), QStringList{"OUTRA"});
+            QCOMPARE(scalar(db, "PRAGMA user_version"), 0);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     void refusedArguments_data() {
@@ -200,6 +226,8 @@ private Q_SLOTS:
         QTest::newRow("desk list unreadable") << QStringList{"--desks-file", "/nonexistent"};
         QTest::newRow("client authority without TLS")
             << QStringList{"--tls-client-ca", "/nonexistent.pem"};
+        QTest::newRow("audit and export") << QStringList{"--audit", "--export-local", "sqlite:x"};
+        QTest::newRow("audit and demo data") << QStringList{"--audit", "--seed-demo=2"};
     }
     void refusedArguments() {
         QFETCH(QStringList, arguments);
@@ -227,13 +255,13 @@ private Q_SLOTS:
         QFETCH(QString, environment);
         QFETCH(bool, accepted);
         QCommandLineParser parser;
-        parser.addOptions(appserver::serverOptions());
+        parser.addOptions(appserver::administration::serverOptions());
         QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
         QProcessEnvironment variables;
         variables.insert("MAC_APPSERVER_DB", environment);
         try {
-            const appserver::ServerSettings settings =
-                appserver::resolveSettings(parser, variables);
+            const appserver::administration::ServerSettings settings =
+                appserver::administration::resolveSettings(parser, variables);
             QVERIFY(accepted);
             QCOMPARE(settings.database.password, "segredo");
         } catch (const portuguese::OperatorError& refused) {
@@ -256,7 +284,7 @@ private Q_SLOTS:
                                      "MAC_APPSERVER_TOKEN", "PGPASSWORD", "TZ"}) {
             QVERIFY2(output.contains(QLatin1String(variable)), variable);
         }
-        for (const QCommandLineOption& option : appserver::serverOptions()) {
+        for (const QCommandLineOption& option : appserver::administration::serverOptions()) {
             QVERIFY2(option.description().contains(QStringLiteral("padrão")),
                      qPrintable(option.names().first()));
         }
@@ -321,12 +349,14 @@ private Q_SLOTS:
                                    "sha256:([0-9a-f]{64}))\n$")
                     .match(output);
             QVERIFY2(printed.hasMatch(), qPrintable(output));
-            QCOMPARE(printed.captured(3),
-                     QString::fromLatin1(appserver::tokenDigest(printed.captured(1)).toHex()));
-            const auto table = appserver::parseDeskList(printed.captured(2).toUtf8());
-            QVERIFY(std::holds_alternative<appserver::DeskTable>(table));
-            const appserver::DeskEntry* desk = std::get<appserver::DeskTable>(table).byTokenDigest(
-                appserver::tokenDigest(printed.captured(1)));
+            QCOMPARE(
+                printed.captured(3),
+                QString::fromLatin1(appserver::access::tokenDigest(printed.captured(1)).toHex()));
+            const auto table = appserver::access::parseDeskList(printed.captured(2).toUtf8());
+            QVERIFY(std::holds_alternative<appserver::access::DeskTable>(table));
+            const appserver::access::DeskEntry* desk =
+                std::get<appserver::access::DeskTable>(table).byTokenDigest(
+                    appserver::access::tokenDigest(printed.captured(1)));
             QVERIFY(desk && desk->grants("GRU2") && !desk->grants("BSB1"));
             tokens.append(printed.captured(1));
         }

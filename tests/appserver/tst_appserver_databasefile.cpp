@@ -1,10 +1,10 @@
 // The server's SQLite file as an administrator may mishandle it: removed (or its folder)
 // or replaced by a copy while the server runs, which must not let one more change be
 // acknowledged, and read-only at start, which must stop the start naming the file.
-#include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 #include "wireclient.h"
 
@@ -62,13 +62,13 @@ class tst_appserver_databasefile : public QObject {
     // A copy of the fixture at `path`, in WAL mode as the server keeps it.
     void copyFixture(const QString& path) {
         QFile::remove(path);
-        appserver::runBound(fixture_.db(), QStringLiteral("copiar"),
-                            QStringLiteral("VACUUM INTO ?"), {path});
+        appserver::storage::runBound(fixture_.db(), QStringLiteral("copiar"),
+                                     QStringLiteral("VACUUM INTO ?"), {path});
         const QString name = QStringLiteral("copy");
         {
-            appserver::DatabaseUrl url;
+            appserver::storage::DatabaseUrl url;
             url.path = path;
-            QSqlDatabase copy = appserver::openDatabase(url, name);
+            QSqlDatabase copy = appserver::storage::openDatabase(url, name);
             copy.close();
         }
         QSqlDatabase::removeDatabase(name);

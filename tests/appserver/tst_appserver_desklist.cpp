@@ -1,12 +1,12 @@
 // The desk list's file and the throttle of failed hellos, on their own: which lines the
 // list refuses and why, what a line grants; how many failures block an address, for how
 // long, and that another address is never touched.
-#include "desklist.h"
-#include "failurethrottle.h"
+#include "access/desklist.h"
+#include "access/failurethrottle.h"
 
 #include <QTest>
 
-using appserver::FailureThrottle;
+using appserver::access::FailureThrottle;
 
 namespace {
 
@@ -40,20 +40,21 @@ private Q_SLOTS:
     void refusedLinesAreNamed() {
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
-        const auto parsed = appserver::parseDeskList(text);
+        const auto parsed = appserver::access::parseDeskList(text);
         QVERIFY(std::holds_alternative<QString>(parsed));
         QVERIFY2(std::get<QString>(parsed).startsWith(reason),
                  qPrintable(std::get<QString>(parsed)));
     }
 
     void aLineGrantsItsBranches() {
-        const auto parsed = appserver::parseDeskList(
+        const auto parsed = appserver::access::parseDeskList(
             "  # nome filiais credencial\n\nbalcao-07\tGRU1,GRU2   sha256:" + digest64 +
             "  \nsupervisao * -\n");
-        QVERIFY(std::holds_alternative<appserver::DeskTable>(parsed));
-        const appserver::DeskTable& table = std::get<appserver::DeskTable>(parsed);
+        QVERIFY(std::holds_alternative<appserver::access::DeskTable>(parsed));
+        const appserver::access::DeskTable& table = std::get<appserver::access::DeskTable>(parsed);
         QCOMPARE(table.size(), 2);
-        const appserver::DeskEntry* desk = table.byTokenDigest(QByteArray::fromHex(digest64));
+        const appserver::access::DeskEntry* desk =
+            table.byTokenDigest(QByteArray::fromHex(digest64));
         QVERIFY(desk && desk->name == QLatin1String("balcao-07"));
         QVERIFY(desk->grants("GRU2") && !desk->grants("GRU") && !desk->grants("BSB1"));
         QVERIFY(table.byName("supervisao")->grants("BSB1"));

@@ -4,9 +4,9 @@
 // prepared (closed, not left open), and no statement left on the database's
 // server by a read that is gone.
 #include "backends.h"
-#include "hotread.h"
-#include "programmestore.h"
-#include "storageerror.h"
+#include "modules/programmestore.h"
+#include "storage/hotread.h"
+#include "storage/storageerror.h"
 #include "testdatabase.h"
 
 #include <QSqlError>
@@ -48,7 +48,7 @@ private Q_SLOTS:
                             .arg(qt.value(2).toDouble());
         }
         QVERIFY(expected.size() > 3);
-        appserver::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
+        appserver::storage::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
         for (int run = 0; run < 2; ++run) { // a second run starts from the first row again
             read.run({QStringLiteral("GRU")});
             QStringList rows;
@@ -73,7 +73,7 @@ private Q_SLOTS:
         const QString statement =
             QStringLiteral("SELECT DTCANCEL, DTCANCEL FROM PROGSERV WHERE CDFILIAL = ? AND "
                            "NRPROGSERV = ?");
-        appserver::HotRead read(database_->db(), QStringLiteral("ler"), statement);
+        appserver::storage::HotRead read(database_->db(), QStringLiteral("ler"), statement);
         read.run({QStringLiteral("GRU"), QStringLiteral("0000000001")});
         QVERIFY(read.next());
         QVERIFY(read.text(0).isNull());
@@ -84,9 +84,10 @@ private Q_SLOTS:
     }
 
     void aQuestionMarkInALiteralIsNoPlaceholder() {
-        appserver::HotRead read(database_->db(), QStringLiteral("ler"),
-                                QStringLiteral("SELECT '?', CAST(? AS VARCHAR(5)) FROM PROGSERV"
-                                               " WHERE CDFILIAL = ? AND NRPROGSERV = ?"));
+        appserver::storage::HotRead read(
+            database_->db(), QStringLiteral("ler"),
+            QStringLiteral("SELECT '?', CAST(? AS VARCHAR(5)) FROM PROGSERV"
+                           " WHERE CDFILIAL = ? AND NRPROGSERV = ?"));
         read.run({QStringLiteral("x"), QStringLiteral("GRU"), QStringLiteral("0000000001")});
         QVERIFY(read.next());
         QCOMPARE(read.text(0), QStringLiteral("?"));
@@ -95,7 +96,7 @@ private Q_SLOTS:
     }
 
     void aReadThatIsGoneLeavesNoStatementOnTheServer() {
-        if (!appserver::PgStatement::handleOf(database_->db())) {
+        if (!appserver::storage::detail::PgStatement::handleOf(database_->db())) {
             QSKIP("SQLite's statements live in the process and are finalized with the read");
         }
         const auto statementsOnTheServer = [this] {
@@ -109,7 +110,7 @@ private Q_SLOTS:
         const int before = statementsOnTheServer();
         QVERIFY(before >= 0);
         {
-            appserver::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
+            appserver::storage::HotRead read(database_->db(), QStringLiteral("ler"), kClasses);
             read.run({QStringLiteral("GRU")});
             QVERIFY(read.next());
             QCOMPARE(statementsOnTheServer(), before + 1);
@@ -119,12 +120,13 @@ private Q_SLOTS:
 
     void failureNamesTheStep() {
         try {
-            appserver::HotRead read(database_->db(), QStringLiteral("ler o inexistente"),
-                                    QStringLiteral("SELECT X FROM NAO_EXISTE WHERE X = ?"));
+            appserver::storage::HotRead read(
+                database_->db(), QStringLiteral("ler o inexistente"),
+                QStringLiteral("SELECT X FROM NAO_EXISTE WHERE X = ?"));
             read.run({1});
             read.next();
             QFAIL("no StorageError");
-        } catch (const appserver::StorageError& error) {
+        } catch (const appserver::storage::StorageError& error) {
             QVERIFY2(
                 QString::fromUtf8(error.what()).startsWith(QStringLiteral("ler o inexistente:")),
                 error.what());
@@ -134,12 +136,12 @@ private Q_SLOTS:
     // A connection closed while a store's reads hold statements on it closes: SQLite
     // refuses to close a handle with live statements, and Qt would drop it still open.
     void storeReadsAgainAfterItsConnectionIsReopened() {
-        appserver::ProgrammeStore store(database_->db());
+        appserver::modules::ProgrammeStore store(database_->db());
         for (int reopening = 0; reopening < 3; ++reopening) {
             QCOMPARE(
                 store.pendingFlights(QStringLiteral("GRU"), QStringLiteral("0000000001")).size(),
                 3);
-            appserver::closeDatabase(database_->db());
+            appserver::storage::closeDatabase(database_->db());
             QCOMPARE(database_->db().lastError().text(), QString());
             QVERIFY(database_->db().open());
         }

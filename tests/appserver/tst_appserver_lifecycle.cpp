@@ -1,10 +1,12 @@
 // The server binary's life under the signals an administrator sends: SIGHUP reloads the
 // token file with desks connected and the server goes on; SIGTERM lets the calls already
 // on the wire finish and be answered, within a bound; a server that cannot listen fails
-// before it opens its database; under the journal each log line carries its priority.
+// before it opens its database; under the journal each log line carries its priority; the
+// calls waiting for a busy worker show in its queue gauge, over TLS as over plain TCP.
 #include "backends.h"
 #include "contract/canprogserv.h"
 #include "methodanswer.h"
+#include "metricsscrape.h"
 #include "testcertificates.h"
 #include "wireclient.h"
 
@@ -177,6 +179,53 @@ private Q_SLOTS:
         QVERIFY2(server.stop() == 0, qPrintable(server.log()));
         QVERIFY2(server.log().contains(QStringLiteral("encerrado em")), qPrintable(server.log()));
         QCOMPARE(backend_->database->status("GRU", "0000000001"), QStringLiteral("C"));
+    }
+
+    void queueDepthShowsTheWaitingCalls_data() { shutdownAnswersTheCallsOnTheWire_data(); }
+
+    // Calls sent while the one worker waits for a database lock are its queue until they
+    // are answered.
+    void queueDepthShowsTheWaitingCalls() {
+        QFETCH(bool, tls);
+        if (tls && !certificates_) {
+            QSKIP(qPrintable(certificatesMissing_));
+        }
+        ServerProcess server;
+        QStringList arguments{"--workers", "1", "--metrics-listen", "127.0.0.1:0"};
+        if (tls) {
+            arguments << "--tls-cert" << certificates_->serverCertificate() << "--tls-key"
+                      << certificates_->serverKey();
+        }
+        QVERIFY2(server.start(backend_->database->urlText(), arguments),
+                 qPrintable(server.failure()));
+        const quint16 metrics = metricsPortOf(server);
+        QVERIFY2(metrics != 0, qPrintable(server.log()));
+        const auto depth = [metrics] {
+            return seriesValue(httpGet(metrics, "/metrics").body,
+                               "mac_appserver_worker_queue_depth{worker=\"1\"}")
+                .value_or(-1);
+        };
+        std::vector<std::unique_ptr<WireClient>> desks(4);
+        for (auto& desk : desks) {
+            desk = std::make_unique<WireClient>();
+            QVERIFY(tls ? desk->connectEncryptedTo(server.port(), certificates_->authority())
+                        : desk->connectTo(server.port()));
+            QVERIFY(desk->hello());
+        }
+        QCOMPARE(depth(), 0.0);
+        QVERIFY(lockProgramme());
+        for (auto& desk : desks) {
+            desk->sendCall("SetVooProgServ", cancellation);
+        }
+        // Each call waits out the lock (3 s) in turn, the others behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(depth() >= 1, 20000);
+        QVERIFY(backend_->database->db().rollback());
+        locked_ = false;
+        for (auto& desk : desks) {
+            QVERIFY(desk->receive());
+        }
+        QTRY_COMPARE(depth(), 0.0);
+        QVERIFY2(server.stop() == 0, qPrintable(server.log()));
     }
 
     // A call that cannot finish does not hold the server past its bound.

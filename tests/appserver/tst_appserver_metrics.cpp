@@ -4,9 +4,9 @@
 // answer a balancer probes (GET or HEAD), which follows the database down and back up and
 // fails without any table the calls use.
 #include "backends.h"
-#include "boundquery.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
+#include "storage/boundquery.h"
 #include "wireclient.h"
 
 #include <QDateTime>
@@ -217,19 +217,22 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QCOMPARE(httpGet(port_, "/health").status, 200);
         const QString renamed = table + QStringLiteral("_FORA");
-        appserver::runPlain(backend_->database->db(), QStringLiteral("renomear"),
-                            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, renamed));
+        appserver::storage::runPlain(
+            backend_->database->db(), QStringLiteral("renomear"),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, renamed));
         auto back = qScopeGuard([&] {
-            appserver::runPlain(backend_->database->db(), QStringLiteral("renomear de volta"),
-                                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
+            appserver::storage::runPlain(
+                backend_->database->db(), QStringLiteral("renomear de volta"),
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
         });
         const HttpAnswer without = httpGet(port_, "/health");
         QCOMPARE(without.status, 503);
         QVERIFY2(backend_->server->log().contains(table, Qt::CaseInsensitive),
                  qPrintable(backend_->server->log()));
         back.dismiss();
-        appserver::runPlain(backend_->database->db(), QStringLiteral("renomear de volta"),
-                            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
+        appserver::storage::runPlain(
+            backend_->database->db(), QStringLiteral("renomear de volta"),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(renamed, table));
         QCOMPARE(httpGet(port_, "/health").status, 200);
     }
 
@@ -254,12 +257,12 @@ private:
     void setDatabaseReachable(bool reachable) {
         const auto cluster = common::parseDatabaseUrl(qEnvironmentVariable("MAC_TEST_PG_URL"),
                                                       common::Readers::OwnerOnly);
-        QVERIFY(std::holds_alternative<appserver::DatabaseUrl>(cluster));
+        QVERIFY(std::holds_alternative<appserver::storage::DatabaseUrl>(cluster));
         QSqlDatabase& db = backend_->database->db();
         const QString name = db.databaseName();
         {
-            QSqlDatabase maintenance = appserver::openDatabase(
-                std::get<appserver::DatabaseUrl>(cluster), QStringLiteral("maintenance"));
+            QSqlDatabase maintenance = appserver::storage::openDatabase(
+                std::get<appserver::storage::DatabaseUrl>(cluster), QStringLiteral("maintenance"));
             QSqlQuery query(maintenance);
             QVERIFY2(query.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
                                     .arg(name, reachable ? "true" : "false")),

@@ -1,8 +1,8 @@
 // Reading what desks and operators type: take-off texts in a desk's formats, and the
 // server's defaults that depend on its database.
-#include "serversettings.h"
-#include "storeddatetime.h"
-#include "takeofftext.h"
+#include "administration/serversettings.h"
+#include "modules/takeofftext.h"
+#include "storage/storeddatetime.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -43,17 +43,18 @@ private Q_SLOTS:
     void storedDateTimes() {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        const QDateTime read = appserver::fromStored(text);
+        const QDateTime read = appserver::storage::fromStored(text);
         QCOMPARE(read, expected);
         if (expected.isValid()) {
-            QCOMPARE(appserver::toStored(read), text);
+            QCOMPARE(appserver::storage::toStored(read), text);
         }
     }
 
     // A key with its year cut to four digits would find another year's flight.
     void storedYearsBeyondFourDigitsAreRefused() {
-        QCOMPARE(appserver::toStored(QDateTime(QDate(12025, 3, 10), QTime(14, 35))), QString());
-        QCOMPARE(appserver::toStored(QDateTime(QDate(25, 3, 10), QTime(14, 35))),
+        QCOMPARE(appserver::storage::toStored(QDateTime(QDate(12025, 3, 10), QTime(14, 35))),
+                 QString());
+        QCOMPARE(appserver::storage::toStored(QDateTime(QDate(25, 3, 10), QTime(14, 35))),
                  QStringLiteral("0025-03-10 14:35:00"));
     }
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QDateTime, first);
         QFETCH(int, seconds);
-        const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
+        const auto span = appserver::modules::TakeOffReader({shortDate, longTime}).read(text);
         QCOMPARE(span.has_value(), first.isValid());
         if (span) {
             QCOMPARE(span->first, first);
@@ -125,15 +126,15 @@ private Q_SLOTS:
         });
         QVERIFY(!QDateTime(QDate(2018, 11, 4), QTime(0, 30)).isValid());
         const QDateTime inTheGap = wallClock(2018, 11, 4, QTime(0, 30));
-        const auto byHand = appserver::TakeOffReader({"dd/MM/yyyy", "HH:mm:ss"})
+        const auto byHand = appserver::modules::TakeOffReader({"dd/MM/yyyy", "HH:mm:ss"})
                                 .read(QStringLiteral("04/11/2018 00:30:00"));
         QVERIFY(byHand);
         QCOMPARE(byHand->first, inTheGap);
-        const auto byQt = appserver::TakeOffReader({"d/M/yy", "h:mm AP"})
+        const auto byQt = appserver::modules::TakeOffReader({"d/M/yy", "h:mm AP"})
                               .read(QStringLiteral("4/11/18 12:30 AM"));
         QVERIFY(byQt);
         QCOMPARE(byQt->first, inTheGap);
-        QCOMPARE(appserver::fromStored(QStringLiteral("2018-11-04 00:30:00")), inTheGap);
+        QCOMPARE(appserver::storage::fromStored(QStringLiteral("2018-11-04 00:30:00")), inTheGap);
     }
 
     // The hand-read formats must answer exactly as Qt's parser does, whatever is typed.
@@ -189,7 +190,7 @@ private Q_SLOTS:
                    full.isValid()) {
             expected = QDateTime(thisCentury(full.date()), full.time(), Qt::UTC);
         }
-        const auto span = appserver::TakeOffReader({shortDate, longTime}).read(text);
+        const auto span = appserver::modules::TakeOffReader({shortDate, longTime}).read(text);
         QCOMPARE(span ? span->first : QDateTime(), expected);
     }
 
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("workers");
         QTest::addColumn<int>("pollSpinUs");
         const int onPostgresql = std::clamp(2 * QThread::idealThreadCount(), 4, 16);
-        const int spin = appserver::kDefaultPollSpinUs;
+        const int spin = appserver::network::kDefaultPollSpinUs;
         QTest::newRow("sqlite defaults") << QStringList{} << 4 << spin;
         QTest::newRow("postgresql scales with the processors")
             << QStringList{"--db", "postgresql://mac@127.0.0.1/mac07000"} << onPostgresql << spin;
@@ -213,10 +214,10 @@ private Q_SLOTS:
         QFETCH(int, workers);
         QFETCH(int, pollSpinUs);
         QCommandLineParser parser;
-        parser.addOptions(appserver::serverOptions());
+        parser.addOptions(appserver::administration::serverOptions());
         QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
-        const appserver::ServerSettings settings =
-            appserver::resolveSettings(parser, QProcessEnvironment());
+        const appserver::administration::ServerSettings settings =
+            appserver::administration::resolveSettings(parser, QProcessEnvironment());
         QCOMPARE(settings.workers, workers);
         QCOMPARE(settings.limits.pollSpinUs, pollSpinUs);
     }
@@ -238,10 +239,11 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QList<int>, lockStatementIdle);
         QCommandLineParser parser;
-        parser.addOptions(appserver::serverOptions());
+        parser.addOptions(appserver::administration::serverOptions());
         QVERIFY(parser.parse(QStringList{"mac-appserver"} + arguments));
-        const appserver::DatabaseTimeouts timeouts =
-            appserver::resolveSettings(parser, QProcessEnvironment()).limits.database;
+        const appserver::storage::DatabaseTimeouts timeouts =
+            appserver::administration::resolveSettings(parser, QProcessEnvironment())
+                .limits.database;
         QCOMPARE((QList<int>{timeouts.lockMs, timeouts.statementMs, timeouts.idleInTransactionMs}),
                  lockStatementIdle);
     }

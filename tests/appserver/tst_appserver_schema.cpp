@@ -3,18 +3,19 @@
 // with a clear text, and the steps run in order from the recorded version, each in a
 // transaction of its own.
 #include "backends.h"
-#include "boundquery.h"
-#include "schema.h"
-#include "storageerror.h"
+#include "storage/boundquery.h"
+#include "storage/schema.h"
+#include "storage/storageerror.h"
 
 #include "common/localtables.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-using appserver::runPlain;
+using appserver::storage::runPlain;
 
 bool onPostgresql(const QSqlDatabase& db) {
     return db.driverName() == u"QPSQL";
@@ -80,14 +81,15 @@ private Q_SLOTS:
                 runPlain(db(), QStringLiteral("drop"),
                          QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
             }
-            markVersion(db(), appserver::schemaVersion());
+            markVersion(db(), appserver::storage::schemaVersion());
         }
         database_ = nullptr;
     }
     void cleanupTestCase() { backends_.clear(); }
 
     void newDatabaseRecordsTheVersion() {
-        QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()),
+                 appserver::storage::schemaVersion());
     }
 
     // The server's own FILIAL, COMPANHIA and CIAFILI hold what the desks' copies hold.
@@ -101,13 +103,20 @@ private Q_SLOTS:
 
     void previousVersionIsUpgradedAtStartWithItsData() {
         markVersion(db(), 0);
-        QCOMPARE(appserver::recordedSchemaVersion(db()), 0);
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()), 0);
         const QString before = database_->snapshot();
+        // The export prepares the server's database and only reads it; the audit leaves
+        // even an older schema alone.
+        QTemporaryDir local;
         QString output;
-        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--audit"}, &output), 0);
-        QCOMPARE(appserver::recordedSchemaVersion(db()), appserver::schemaVersion());
+        QCOMPARE(runServerCommand({"--db", database_->urlText(), "--export-local",
+                                   "sqlite:" + local.filePath("local.db")},
+                                  &output),
+                 0);
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()),
+                 appserver::storage::schemaVersion());
         QCOMPARE(database_->snapshot(), before);
-        for (int version = 1; version <= appserver::schemaVersion(); ++version) {
+        for (int version = 1; version <= appserver::storage::schemaVersion(); ++version) {
             const QString line = QStringLiteral("esquema do banco de dados na versão %1 (era a %2)")
                                      .arg(version)
                                      .arg(version - 1);
@@ -116,7 +125,7 @@ private Q_SLOTS:
     }
 
     void newerVersionIsRefusedUnchanged() {
-        const int newer = appserver::schemaVersion() + 1;
+        const int newer = appserver::storage::schemaVersion() + 1;
         markVersion(db(), newer);
         const QString before = database_->snapshot();
         QString output;
@@ -124,12 +133,12 @@ private Q_SLOTS:
         const QString refusal = QStringLiteral("está na versão %1, mais nova que a %2 que este "
                                                "mac-appserver conhece")
                                     .arg(newer)
-                                    .arg(appserver::schemaVersion());
+                                    .arg(appserver::storage::schemaVersion());
         QVERIFY2(output.contains(refusal) &&
                      output.contains(QStringLiteral("o banco não foi alterado")),
                  qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("registro(s)")), qPrintable(output));
-        QCOMPARE(appserver::recordedSchemaVersion(db()), newer);
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()), newer);
         QCOMPARE(database_->snapshot(), before);
     }
 
@@ -138,7 +147,7 @@ private Q_SLOTS:
     // would fail if it ran again).
     void stepsRunInOrderEachInATransaction() {
         markVersion(db(), 0);
-        std::vector<appserver::SchemaStep> steps{
+        std::vector<appserver::storage::SchemaStep> steps{
             {1, {QStringLiteral("CREATE TABLE ESQUEMATESTE (A INTEGER)")}, {}},
             {2, {QStringLiteral("ALTER TABLE ESQUEMATESTE ADD COLUMN B INTEGER")}, {}},
             {3,
@@ -146,15 +155,16 @@ private Q_SLOTS:
               QStringLiteral("INSERT INTO TABELAQUENAOEXISTE VALUES (1)")},
              {}},
         };
-        QVERIFY_THROWS_EXCEPTION(appserver::StorageError, appserver::upgradeSchema(db(), steps));
-        QCOMPARE(appserver::recordedSchemaVersion(db()), 2);
+        QVERIFY_THROWS_EXCEPTION(appserver::storage::StorageError,
+                                 appserver::storage::upgradeSchema(db(), steps));
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()), 2);
         QVERIFY(hasTable(db(), QStringLiteral("ESQUEMATESTE")));
         QVERIFY(!hasTable(db(), QStringLiteral("ESQUEMATESTE3")));
         runPlain(db(), QStringLiteral("read"), QStringLiteral("SELECT A, B FROM ESQUEMATESTE"));
 
         steps.back().statements.pop_back();
-        appserver::upgradeSchema(db(), steps);
-        QCOMPARE(appserver::recordedSchemaVersion(db()), 3);
+        appserver::storage::upgradeSchema(db(), steps);
+        QCOMPARE(appserver::storage::recordedSchemaVersion(db()), 3);
         QVERIFY(hasTable(db(), QStringLiteral("ESQUEMATESTE3")));
     }
 

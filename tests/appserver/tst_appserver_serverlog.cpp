@@ -1,6 +1,6 @@
 // The server's log lines as journald reads them: each with its priority when stderr is the
 // journal, bare otherwise; Qt's own messages under the server's category, in Portuguese.
-#include "serverlog.h"
+#include "logging/serverlog.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,7 +22,7 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 QString lines(QtMsgType type, const char* category, const QString& message, bool journal) {
     const QMessageLogContext context(nullptr, 0, nullptr, category);
-    return QString::fromUtf8(appserver::logLines(type, context, message, journal));
+    return QString::fromUtf8(appserver::logging::logLines(type, context, message, journal));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // What the server's log says of a SQLite failure: the step, the engine's code and its
 // own words, for a failed statement and for a failed commit alike (Qt's driver gives a
 // commit's failure no code).
-#include "boundquery.h"
-#include "databaseurl.h"
-#include "storageerror.h"
-#include "transaction.h"
+#include "storage/boundquery.h"
+#include "storage/databaseconnection.h"
+#include "storage/storageerror.h"
+#include "storage/transaction.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,15 +18,16 @@ class tst_appserver_storagefailures : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        appserver::DatabaseUrl url;
+        appserver::storage::DatabaseUrl url;
         url.path = dir_.filePath(QStringLiteral("falhas.db"));
-        db_ = appserver::openDatabase(url, QStringLiteral("falhas"));
+        db_ = appserver::storage::openDatabase(url, QStringLiteral("falhas"));
         // A deferred key is checked only at the commit, which then fails.
-        appserver::runPlain(db_, QStringLiteral("criar"),
-                            QStringLiteral("CREATE TABLE PAI (ID INTEGER PRIMARY KEY)"));
-        appserver::runPlain(db_, QStringLiteral("criar"),
-                            QStringLiteral("CREATE TABLE FILHO (ID INTEGER REFERENCES PAI (ID)"
-                                           " DEFERRABLE INITIALLY DEFERRED)"));
+        appserver::storage::runPlain(db_, QStringLiteral("criar"),
+                                     QStringLiteral("CREATE TABLE PAI (ID INTEGER PRIMARY KEY)"));
+        appserver::storage::runPlain(
+            db_, QStringLiteral("criar"),
+            QStringLiteral("CREATE TABLE FILHO (ID INTEGER REFERENCES PAI (ID)"
+                           " DEFERRABLE INITIALLY DEFERRED)"));
     }
 
     void cleanupTestCase() {
@@ -51,16 +52,16 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QString text;
         try {
-            appserver::Transaction transaction(db_);
+            appserver::storage::Transaction transaction(db_);
             if (atCommit) {
-                appserver::runPlain(db_, QStringLiteral("gravar"),
-                                    QStringLiteral("INSERT INTO FILHO VALUES (7)"));
+                appserver::storage::runPlain(db_, QStringLiteral("gravar"),
+                                             QStringLiteral("INSERT INTO FILHO VALUES (7)"));
                 transaction.commit();
             } else {
-                appserver::runPlain(db_, QStringLiteral("ler"),
-                                    QStringLiteral("SELECT 1 FROM INEXISTENTE"));
+                appserver::storage::runPlain(db_, QStringLiteral("ler"),
+                                             QStringLiteral("SELECT 1 FROM INEXISTENTE"));
             }
-        } catch (const appserver::StorageError& failure) {
+        } catch (const appserver::storage::StorageError& failure) {
             text = QString::fromUtf8(failure.what());
         }
         QCOMPARE(text, expected);

@@ -1,8 +1,8 @@
 #include "crashworkload.h"
 
-#include "boundquery.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
+#include "storage/boundquery.h"
 
 #include "wire/datapacket.h"
 
@@ -38,7 +38,7 @@ QList<DealtJob> dealJobs(const QList<Programme>& programmes, int desks, QRandomG
 }
 
 QList<Programme> pendingProgrammes(QSqlDatabase& db) {
-    QSqlQuery query = appserver::runBound(
+    QSqlQuery query = appserver::storage::runBound(
         db, QStringLiteral("programmes"),
         QStringLiteral("SELECT P.CDFILIAL, P.CDCIA, P.NRPROGSERV, V.NRVOO, V.CDTRECHO,"
                        " V.DTDECOLVOO, (SELECT COUNT(*) FROM SIGLACOMP S"

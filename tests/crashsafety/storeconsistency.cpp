@@ -1,12 +1,12 @@
 #include "storeconsistency.h"
 
-#include "boundquery.h"
+#include "storage/boundquery.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-using appserver::runBound;
+using appserver::storage::runBound;
 
 qint64 scalar(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
     QSqlQuery query = runBound(db, statement, statement, values);

@@ -1,6 +1,6 @@
 // The change log of a client data set, driven by sequences of operations on a set loaded
 // with the rows a, b, c.
-#include "packets.h"
+#include "datalayerpackets.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // Assigning packets to a client data set, its cursor and its events.
-#include "packets.h"
+#include "datalayerpackets.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The table model over a data set, checked by Qt's model tester through every kind of
 // change the set can make.
+#include "datalayerpackets.h"
 #include "datasnap/datasource.h"
-#include "packets.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The texts fields show, under fixed formats and under the workstation's locale. The test
 // runs with LC_ALL=pt_BR.UTF-8 and MAC_SHORT_DATE=yyyy-MM-dd (see CMakeLists.txt).
+#include "datalayerpackets.h"
 #include "datasnap/formats.h"
-#include "packets.h"
 
 #include <QTest>
 

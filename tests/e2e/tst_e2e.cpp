@@ -1,9 +1,9 @@
 // An operator's whole cancellation: the screen, the real application server on its own
 // database, and the desk's local database exported from it; the server's audit trail
 // records the flight deletion and the cancellation with the desk's identity.
-#include "boundquery.h"
 #include "screenhost.h"
 #include "serverprocess.h"
+#include "storage/boundquery.h"
 #include "testdatabase.h"
 #include "velmora/busyanimation.h"
 
@@ -50,7 +50,7 @@ QStringList auditRows(QSqlDatabase& db) {
         "SELECT IDACAO, NRVOO, CDTRECHO, DTDECOLVOO, NMESTACAO, NMUSUARIO, CDFILIALESTACAO,"
         " NMENDERECO FROM AUDITPROGSERV WHERE CDFILIAL = 'GRU' AND NRPROGSERV = '0000000001'"
         " ORDER BY DTREGISTRO, IDACAO DESC");
-    QSqlQuery query = appserver::runBound(db, select, select, {});
+    QSqlQuery query = appserver::storage::runBound(db, select, select, {});
     QStringList rows;
     while (query.next()) {
         QStringList values;

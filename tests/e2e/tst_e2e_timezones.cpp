@@ -5,9 +5,9 @@
 #include "serverprocess.h"
 #include "testdatabase.h"
 
-#include "boundquery.h"
 #include "datasnap/datasource.h"
 #include "datasnap/formats.h"
+#include "storage/boundquery.h"
 
 #include <QTableView>
 #include <QTest>
@@ -76,11 +76,11 @@ QString breakdown(TfrmCanProgServ* form) {
 }
 
 int storedFlights(TestDatabase& database, const QString& takeOff) {
-    QSqlQuery query =
-        appserver::runBound(database.db(), QStringLiteral("count"),
-                            QStringLiteral("SELECT COUNT(*) FROM VOOPROGSERV WHERE CDFILIAL = 'GRU'"
-                                           " AND NRPROGSERV = '0000000007' AND DTDECOLVOO = ?"),
-                            {takeOff});
+    QSqlQuery query = appserver::storage::runBound(
+        database.db(), QStringLiteral("count"),
+        QStringLiteral("SELECT COUNT(*) FROM VOOPROGSERV WHERE CDFILIAL = 'GRU'"
+                       " AND NRPROGSERV = '0000000007' AND DTDECOLVOO = ?"),
+        {takeOff});
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -170,8 +170,8 @@ private Q_SLOTS:
         TestDatabase database(backend, QStringLiteral("e2etz"));
         database.reset();
         for (const char* statement : programme) {
-            appserver::runPlain(database.db(), QStringLiteral("fixture"),
-                                QString::fromLatin1(statement));
+            appserver::storage::runPlain(database.db(), QStringLiteral("fixture"),
+                                         QString::fromLatin1(statement));
         }
         ServerProcess server;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

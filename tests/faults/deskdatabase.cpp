@@ -1,6 +1,6 @@
 #include "deskdatabase.h"
 
-#include "schema.h"
+#include "storage/schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,7 +48,7 @@ DeskDatabase::DeskDatabase() {
         if (!db.open()) {
             qFatal("server fixture database did not open");
         }
-        appserver::createSchema(db);
+        appserver::storage::createSchema(db);
         insertDeskRows(db);
         db.close();
     }

@@ -2,7 +2,7 @@
 // of a desk granted 0001 who types branch 0002 is told, in one message, that the desk has
 // no access to 0002; nothing is read or cancelled, and the same screen then cancels a
 // programme of 0001, recorded under the desk's proven name.
-#include "accesstoken.h"
+#include "access/accesstoken.h"
 #include "deskdatabase.h"
 #include "screenfixture.h"
 #include "serverprocess.h"
@@ -57,7 +57,8 @@ private Q_SLOTS:
         const QString desks = dir.filePath(QStringLiteral("estacoes"));
         QFile file(desks);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("balcao-0001 0001 sha256:" + appserver::tokenDigest(deskToken).toHex() + "\n");
+        file.write("balcao-0001 0001 sha256:" + appserver::access::tokenDigest(deskToken).toHex() +
+                   "\n");
         file.close();
         ServerProcess server;
         QVERIFY2(server.start(db.url(), {"--desks-file", desks}), qPrintable(server.failure()));

@@ -11,8 +11,8 @@
 #include "deskdatabase.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
+#include "network/sessionprotocol.h"
 #include "serverprocess.h"
-#include "sessionprotocol.h"
 #include "testcertificates.h"
 #include "wireclient.h"
 
@@ -285,7 +285,7 @@ private Q_SLOTS:
                 peer.waitForDisconnected(20000));
         // Waiting out the grace of a close that can send nothing would take the deadline
         // and all of it; the margin is the scheduler's.
-        QVERIFY2(clock.elapsed() < helloTimeoutMs + appserver::kCloseGraceMs - 200,
+        QVERIFY2(clock.elapsed() < helloTimeoutMs + appserver::network::kCloseGraceMs - 200,
                  qPrintable(QString::number(clock.elapsed())));
     }
 

@@ -3,8 +3,8 @@
 #include "host/error.h"
 #include "host/localschema.h"
 
-#include "localexport.h"
-#include "schema.h"
+#include "administration/localexport.h"
+#include "storage/schema.h"
 
 #include "velmora/environment.h"
 #include "velmora/localcache.h"
@@ -38,8 +38,8 @@ void exportFromEmptyServer(QSqlDatabase local) {
         QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         server.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(server.open());
-        appserver::createSchema(server);
-        appserver::exportLocal(server, local);
+        appserver::storage::createSchema(server);
+        appserver::administration::exportLocal(server, local);
     }
     QSqlDatabase::removeDatabase(name);
 }

@@ -6,7 +6,7 @@
 #include "testdatabase.h"
 #include "wireclient.h"
 
-#include "schema.h"
+#include "storage/schema.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -97,7 +97,7 @@ private Q_SLOTS:
                 QVERIFY(server.waitForFinished(10000));
             }
         }
-        appserver::createSchema(database_->db());
+        appserver::storage::createSchema(database_->db());
     }
 
 private:

@@ -2,8 +2,8 @@
 // The screen against a scripted application server and a small local database: branches
 // 0001 "Filial Guarulhos", 0002 "Filial Galeão", GRU1 "Filial Aeroporto"; companies C001 ASL
 // "Aerovia Sul" and C002 TNB at 0001, C001 and C003 VCA at 0002. The operator works at 0001.
-#include "packets.h"
 #include "screenhost.h"
+#include "screenpackets.h"
 #include "scriptedserver.h"
 
 #include <QTemporaryDir>
