@@ -148,9 +148,9 @@ public:
                   QStringLiteral("-f"),
                   script_.fileName(),
                   QStringLiteral("-h"),
-                  url.host,
+                  url.hosts.value(0).name,
                   QStringLiteral("-p"),
-                  QString::number(url.port < 0 ? 5432 : url.port)};
+                  QString::number(url.hosts.value(0).port < 0 ? 5432 : url.hosts.value(0).port)};
         if (!url.user.isEmpty()) {
             fixed_ << QStringLiteral("-U") << url.user;
         }

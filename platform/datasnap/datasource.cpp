@@ -2,6 +2,8 @@
 
 #include "datasnap/formats.h"
 
+#include <algorithm>
+
 namespace ds {
 
 DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
@@ -10,10 +12,16 @@ DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
     connect(set, &TDataSet::ContentReset, this, &DataSetModel::contentReset);
     connect(set, &TDataSet::RowAboutToBeInserted, this,
             [this](int row) { beginInsertRows({}, row, row); });
-    connect(set, &TDataSet::RowInserted, this, &DataSetModel::endInsertRows);
+    connect(set, &TDataSet::RowInserted, this, [this] {
+        rows_ = set_->RecordCount();
+        endInsertRows();
+    });
     connect(set, &TDataSet::RowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
-    connect(set, &TDataSet::RowRemoved, this, &DataSetModel::endRemoveRows);
+    connect(set, &TDataSet::RowRemoved, this, [this] {
+        rows_ = set_->RecordCount();
+        endRemoveRows();
+    });
     connect(set, &TDataSet::RowsChanged, this, [this](int first, int last) {
         if (columnCount() > 0) {
             Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
@@ -22,43 +30,54 @@ DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
     connect(set, &TDataSet::CursorMoved, this, &DataSetModel::CurrentRowChanged);
     connect(set, &QObject::destroyed, this, [this] {
         beginResetModel();
+        rows_ = 0;
         endResetModel();
     });
+    rows_ = set->RecordCount();
 }
 
 void DataSetModel::contentAboutToReset(bool fieldsChange) {
     if (fieldsChange) {
         beginResetModel();
-        return;
-    }
-    const int rows = rowCount();
-    if (rows > 0) {
-        beginRemoveRows({}, 0, rows - 1);
-    }
-    betweenRows_ = true;
-    if (rows > 0) {
-        endRemoveRows();
     }
 }
 
+// The rows both contents have are announced as changed, the rest as inserted or removed:
+// a view keeps its place, sections and selection for them instead of building them again.
+// Before rows are removed, the views are told the new current row, which the removal then
+// leaves alone: a removal that took the view's current row would move it, and the view
+// would move the set there.
 void DataSetModel::contentReset(bool fieldsChange) {
+    const int rows = set_->RecordCount();
     if (fieldsChange) {
+        rows_ = rows;
         endResetModel();
-    } else {
-        const int rows = set_->RecordCount();
-        if (rows > 0) {
-            beginInsertRows({}, 0, rows - 1);
-        }
-        betweenRows_ = false;
-        if (rows > 0) {
-            endInsertRows();
-        }
+        Q_EMIT CurrentRowChanged(set_->CurrentRow());
+        return;
     }
-    Q_EMIT CurrentRowChanged(set_->CurrentRow());
+    const int kept = std::min(rows, rows_);
+    const bool fewer = rows < rows_;
+    Q_EMIT ContentReplaced();
+    if (fewer) {
+        Q_EMIT CurrentRowChanged(set_->CurrentRow());
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    } else if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+    if (kept > 0 && columnCount() > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+    }
+    if (!fewer) {
+        Q_EMIT CurrentRowChanged(set_->CurrentRow());
+    }
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !set_ || betweenRows_ ? 0 : set_->RecordCount();
+    return parent.isValid() || !set_ ? 0 : rows_;
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -66,7 +85,9 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    // Between a new content and its announcement the views know rows the set may lack.
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        index.row() >= set_->RecordCount()) {
         return {};
     }
     const TField* field = set_->Fields().at(index.column());

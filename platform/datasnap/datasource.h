@@ -2,8 +2,9 @@
 // Shows a data set to Qt views: a table model with one column per declared field (hidden
 // fields included; views hide them) and the set's current row, and the data source that
 // owns the model, as grids and search buttons are bound to it. New rows (a load, emptying,
-// reverting, closing) reach views as all rows removed and the new ones inserted, so a view
-// keeps its columns as they are; only declaring fields resets the model.
+// reverting, closing) reach views as the rows both contents have changed and the rest
+// inserted or removed, so a view keeps its columns, sections and place as they are; only
+// declaring fields resets the model.
 #include "datasnap/dataset.h"
 #include "datasnap/export.h"
 
@@ -36,6 +37,8 @@ public:
 Q_SIGNALS:
     // The cursor moved (by a view or by code), or the content was replaced.
     void CurrentRowChanged(int row);
+    // New rows replaced the content, with the same fields; then CurrentRowChanged.
+    void ContentReplaced();
 
 private:
     void contentAboutToReset(bool fieldsChange);
@@ -43,8 +46,8 @@ private:
 
     // A form may destroy the set before the views that show it; the model is then empty.
     QPointer<TDataSet> set_;
-    // Between the removal of the old rows and the insertion of the new ones.
-    bool betweenRows_ = false;
+    // The rows the views were told of: a new content is announced after it is in place.
+    int rows_ = 0;
 };
 
 class DS_EXPORT TDataSource : public QObject {

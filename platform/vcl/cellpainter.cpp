@@ -46,8 +46,12 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     // The view's option holds no text, so the style finds the panel and the focus frame
-    // without measuring any.
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    // without measuring any. A cell's own background is drawn as it is, not kept.
+    if (option.backgroundBrush.style() == Qt::NoBrush) {
+        drawPanel(*painter, option, style);
+    } else {
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    }
 
     if (!text.isEmpty()) {
         const QVariant aligned = index.data(Qt::TextAlignmentRole);
@@ -77,8 +81,23 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
         focus.backgroundColor = option.palette.color(
             enabled ? QPalette::Normal : QPalette::Disabled,
             option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        // Drawn as it is: the frame's soft edges would not blend as a copy to the same pixels.
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+void CellPainter::drawPanel(QPainter& painter, const QStyleOptionViewItem& option,
+                            const QStyle* style) const {
+    const int variant = static_cast<int>(option.features) | option.viewItemPosition << 16 |
+                        int(option.showDecorationSelected) << 24;
+    panels_.Draw(painter, option.rect.topLeft(),
+                 StyleStamps::KeyOf(QStyle::PE_PanelItemViewItem, option, style, painter, variant),
+                 [&](QPainter& onStamp, const QRect& rect) {
+                     QStyleOptionViewItem moved = option;
+                     moved.rect = rect;
+                     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &moved, &onStamp,
+                                          option.widget);
+                 });
 }
 
 const CellPainter::LaidOut& CellPainter::laidOut(const QStyleOptionViewItem& option,

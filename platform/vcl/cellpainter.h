@@ -4,7 +4,10 @@
 // its focus frame, as the style's own item painter draws them. Each text is laid out once
 // for its cell's size and kept, where the style's painter lays it out again for each of
 // the rectangles it asks for, on every paint: a grid repaints the same texts as the
-// current row moves. A text of several lines is left to the style's painter.
+// current row moves. The item panel is the style's, drawn once for each size and state
+// and copied (stylestamps.h). A text of several lines is left to the style's painter.
+#include "vcl/stylestamps.h"
+
 #include <QCache>
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -38,12 +41,17 @@ private:
         int top = 0;
     };
 
+    // The style's item panel for option, from the stamps.
+    void drawPanel(QPainter& painter, const QStyleOptionViewItem& option,
+                   const QStyle* style) const;
+
     const LaidOut& laidOut(const QStyleOptionViewItem& option, const LayoutKey& key,
                            const QRect& textRect) const;
 
     // Laid out in font_; emptied when the cells' font changes.
     mutable QCache<LayoutKey, LaidOut> layouts_{1024};
     mutable QFont font_;
+    mutable StyleStamps panels_;
 };
 
 size_t qHash(const CellPainter::LayoutKey& key, size_t seed = 0);

@@ -85,6 +85,8 @@ void TDBGrid::bind() {
     QObject* context = binding_.get();
     // After the header's own reset, which starts new sections over when the fields change.
     QObject::connect(shown_, &QAbstractItemModel::modelReset, context, [this] { applyWidths(); });
+    QObject::connect(model, &ds::DataSetModel::ContentReplaced, context,
+                     [this] { startOver_ = true; });
     QObject::connect(model, &ds::DataSetModel::CurrentRowChanged, context,
                      [this](int row) { followCursor(row); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, context,
@@ -126,11 +128,12 @@ void TDBGrid::followCursor(int row) {
     } else {
         const QModelIndex current = view->currentIndex();
         const QModelIndex index =
-            view->model()->index(row, current.isValid() ? current.column() : 0);
+            view->model()->index(row, current.isValid() && !startOver_ ? current.column() : 0);
         view->setCurrentIndex(index);
         view->scrollTo(index);
     }
     following_ = false;
+    startOver_ = false;
 }
 
 void TDBGrid::operatorMoved(const QModelIndex& current) {

@@ -75,6 +75,8 @@ private:
     // Owns the connections to the current source; replaced with it.
     std::unique_ptr<QObject> binding_;
     bool following_ = false;
+    // New rows came in: the grid starts again on the first shown column.
+    bool startOver_ = false;
 };
 
 } // namespace vcl

@@ -88,6 +88,20 @@ TitleHeader::TitleHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
     setSectionsClickable(true);
 }
 
+QSize TitleHeader::sizeHint() const {
+    SizeKey key{{}, font(), style()};
+    for (int section = 0; section < count(); ++section) {
+        if (!isSectionHidden(section)) {
+            key.titles << model()->headerData(section, orientation()).toString();
+        }
+    }
+    if (!size_.isValid() || key != sizeKey_) {
+        size_ = QHeaderView::sizeHint();
+        sizeKey_ = std::move(key);
+    }
+    return size_;
+}
+
 void TitleHeader::currentChanged(const QModelIndex& current, const QModelIndex& old) {
     if (highlightSections()) {
         QHeaderView::currentChanged(current, old);
@@ -114,19 +128,13 @@ QSize IndicatorHeader::sizeHint() const {
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const SectionKey key{rect.size(), ratio, static_cast<int>(option.state),
-                         option.palette.cacheKey(), style()};
-    if (key != sectionKey_) {
-        section_ = QPixmap(rect.size() * ratio);
-        section_.setDevicePixelRatio(ratio);
-        section_.fill(Qt::transparent);
-        option.rect = QRect(QPoint(0, 0), rect.size());
-        QPainter sectionPainter(&section_);
-        style()->drawControl(QStyle::CE_Header, &option, &sectionPainter, this);
-        sectionKey_ = key;
-    }
-    painter->drawPixmap(rect.topLeft(), section_);
+    option.rect = rect;
+    sections_.Draw(*painter, rect.topLeft(),
+                   StyleStamps::KeyOf(QStyle::CE_Header, option, style(), *painter),
+                   [&](QPainter& onStamp, const QRect& stampRect) {
+                       option.rect = stampRect;
+                       style()->drawControl(QStyle::CE_Header, &option, &onStamp, this);
+                   });
     if (logicalIndex != view_->currentIndex().row()) {
         return;
     }

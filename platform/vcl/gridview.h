@@ -8,8 +8,9 @@
 // asks the cell painter whether it would edit one. The indicator column marks the current
 // row with an arrow. The cells are drawn by a CellPainter; the scroll bars are
 // GridScrollBars.
+#include "vcl/stylestamps.h"
+
 #include <QHeaderView>
-#include <QPixmap>
 #include <QTableView>
 
 namespace vcl {
@@ -32,15 +33,30 @@ private:
 };
 
 // The column titles. Unless they highlight the current and selected cells' columns, a move
-// of the current cell repaints none of them.
+// of the current cell repaints none of them. Their size is measured again only when the
+// titles, the font or the style change: the base class measures every title's text each
+// time the grid lays its rows out, which a new number of rows makes it do.
 class TitleHeader : public QHeaderView {
 public:
     explicit TitleHeader(QTableView* view);
+    QSize sizeHint() const override;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
+
+private:
+    // What the size depends on: the shown titles (the grid's model gives no icons, fonts
+    // or sort marks), the font and the style.
+    struct SizeKey {
+        QStringList titles;
+        QFont font;
+        const QStyle* style = nullptr;
+        bool operator==(const SizeKey&) const = default;
+    };
+    mutable SizeKey sizeKey_;
+    mutable QSize size_;
 };
 
 class IndicatorHeader : public QHeaderView {
@@ -54,16 +70,7 @@ protected:
 private:
     // Every section looks the same but for the arrow, so the style draws one for its size
     // and state and the others are copies of it.
-    struct SectionKey {
-        QSize size;
-        qreal pixelRatio = 0;
-        int state = 0;
-        qint64 palette = 0;
-        const QStyle* style = nullptr;
-        bool operator==(const SectionKey&) const = default;
-    };
-    mutable SectionKey sectionKey_;
-    mutable QPixmap section_;
+    mutable StyleStamps sections_;
     QTableView* view_;
 };
 

@@ -48,6 +48,8 @@ struct State {
     int depth = 0;
     QString text;
     QPointer<QWidget> overlay;
+    // Counts the shows from nothing, so a late start of an earlier show does nothing.
+    int shown = 0;
 };
 
 State& state() {
@@ -75,15 +77,25 @@ QWidget* makeOverlay(QWidget* form, const QString& text) {
 
 } // namespace
 
+// The indicator is made once the desk serves events while it waits: a call answered before
+// then (a key press's, mostly) would make, lay out and style it and take it away again
+// without its ever being painted, and leave the form to repaint where it stood.
 void ActiveShowAvi(QWidget* form, int kind) {
     State& s = state();
     if (s.depth++ > 0) {
         return;
     }
     s.text = textFor(kind);
-    if (form) {
-        s.overlay = makeOverlay(form, s.text);
+    if (!form) {
+        return;
     }
+    const int shown = ++s.shown;
+    QTimer::singleShot(0, form, [form, shown] {
+        State& now = state();
+        if (now.depth > 0 && now.shown == shown && !now.overlay) {
+            now.overlay = makeOverlay(form, now.text);
+        }
+    });
 }
 
 void DeactiveShowAvi() {

@@ -2,8 +2,9 @@
 // The busy animation shown over the main form while the application server works.
 // Shows nest: a show while one is showing only counts, and the indicator goes away with
 // the last matching hide. A hide with nothing showing does nothing, so failure paths may
-// hide unconditionally. The indicator moves on a timer, which keeps running while a
-// synchronous call waits (the call's wait loop serves timers but no user input).
+// hide unconditionally. The indicator appears once events are served while it is due (a
+// synchronous call's wait loop serves timers and painting but no user input), so a call
+// answered before the desk waits on its event loop shows nothing; it moves on a timer.
 #include <QString>
 
 class QWidget;

@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, model->MoveToRow(0));
     }
 
-    // New rows reach views as rows, so they keep their columns; only new fields reset.
+    // New rows reach views as rows, so they keep their columns; only new fields reset. The
+    // rows both contents have are announced as changed, the rest as inserted or removed.
     void newRowsAreRowsNotAReset() {
         TClientDataSet set;
         dstest::declareName(set);
@@ -106,21 +107,46 @@ private Q_SLOTS:
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         const auto range = [](QSignalSpy& spy) {
+            if (spy.isEmpty()) {
+                return QStringLiteral("none");
+            }
             const QList<QVariant> signal = spy.takeFirst();
+            if (signal.at(0).canConvert<QModelIndex>() && signal.at(1).canConvert<QModelIndex>()) {
+                return QStringLiteral("%1-%2")
+                    .arg(signal.at(0).toModelIndex().row())
+                    .arg(signal.at(1).toModelIndex().row());
+            }
             return QStringLiteral("%1-%2").arg(signal.at(1).toInt()).arg(signal.at(2).toInt());
         };
-
-        set.SetData(dstest::namesPacket({"a", "b", "c"}));
-        QCOMPARE(range(inserted), QStringLiteral("0-2"));
-        QVERIFY(removed.isEmpty());
-        set.SetData(dstest::namesPacket({"x", "y"}));
-        QCOMPARE(range(removed), QStringLiteral("0-2"));
-        QCOMPARE(range(inserted), QStringLiteral("0-1"));
-        QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("y"));
-        set.EmptyDataSet();
-        QCOMPARE(range(removed), QStringLiteral("0-1"));
-        QVERIFY(inserted.isEmpty());
+        struct Step {
+            QStringList names; // empty: EmptyDataSet
+            const char* removed;
+            const char* inserted;
+            const char* changed;
+        };
+        const Step steps[] = {
+            {{"a", "b", "c"}, "none", "0-2", "none"},
+            {{"x", "y"}, "2-2", "none", "0-1"},
+            {{"p", "q", "r", "s"}, "none", "2-3", "0-1"},
+            {{"k", "l", "m", "n"}, "none", "none", "0-3"},
+            {{}, "0-3", "none", "none"},
+        };
+        for (const Step& step : steps) {
+            if (step.names.isEmpty()) {
+                set.EmptyDataSet();
+            } else {
+                set.SetData(dstest::namesPacket(step.names));
+            }
+            QCOMPARE(range(removed), QLatin1String(step.removed));
+            QCOMPARE(range(inserted), QLatin1String(step.inserted));
+            QCOMPARE(range(changed), QLatin1String(step.changed));
+            QCOMPARE(model->rowCount(), step.names.size());
+            for (int row = 0; row < step.names.size(); ++row) {
+                QCOMPARE(model->index(row, 0).data().toString(), step.names.at(row));
+            }
+        }
         QCOMPARE(resets.size(), 0);
 
         set.Close();

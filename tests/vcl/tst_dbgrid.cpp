@@ -105,6 +105,7 @@ private Q_SLOTS:
     void screenShowsEachChange_data();
     void screenShowsEachChange();
     void newRowsKeepTheColumns();
+    void titlesKeepTheirHeightUntilTheFontChanges();
 };
 
 void tst_vcl_dbgrid::columns() {
@@ -406,8 +407,24 @@ void tst_vcl_dbgrid::newRowsKeepTheColumns() {
     QCOMPARE(header->sectionSize(1), 90);
     QCOMPARE(header->sectionSize(0), 60);
     QCOMPARE(f.view()->currentIndex(), f.view()->model()->index(0, 0));
+    // The view's current row, past the new ones, moved nowhere on its own.
+    QCOMPARE(f.scrolls, (QList<int>{5, 0}));
     QCOMPARE(f.view()->model()->rowCount(), 2);
     QCOMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("FOR"));
+}
+
+// The titles' height is measured again for a new font, not for new rows.
+void tst_vcl_dbgrid::titlesKeepTheirHeightUntilTheFontChanges() {
+    GridForm f;
+    QHeaderView* titles = f.view()->horizontalHeader();
+    const int height = titles->sizeHint().height();
+    f.rows.SetRows({{QStringLiteral("2000"), QStringLiteral("POA"), QStringLiteral("REC")}});
+    QCOMPARE(titles->sizeHint().height(), height);
+    QFont larger = titles->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    titles->setFont(larger);
+    QVERIFY(titles->sizeHint().height() > height);
+    QTRY_COMPARE(f.view()->viewport()->y(), titles->sizeHint().height() + f.view()->frameWidth());
 }
 
 QTEST_MAIN(tst_vcl_dbgrid)

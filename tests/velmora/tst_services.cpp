@@ -10,6 +10,19 @@
 #include <QTest>
 #include <QWidget>
 
+namespace {
+
+// Counts the children a widget is given.
+struct ChildrenAdded : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::ChildAdded ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
 class tst_velmora_services : public QObject {
     Q_OBJECT
 
@@ -95,12 +108,30 @@ private Q_SLOTS:
         velmora::ActiveShowAvi(&form, 6);
         velmora::ActiveShowAvi(&form, 6);
         QCOMPARE(velmora::BusyDepth(), 2);
-        QVERIFY(form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
+        QTRY_VERIFY(form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
         velmora::DeactiveShowAvi();
         QVERIFY(form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
         velmora::DeactiveShowAvi();
         velmora::DeactiveShowAvi();
         QCOMPARE(velmora::BusyDepth(), 0);
+        QVERIFY(!form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
+    }
+
+    // A show hidden again before any event is served (a call answered at once) makes no
+    // indicator, then or later; the next show makes its own.
+    void busyAnimationAnsweredAtOnceShowsNothing() {
+        QWidget form;
+        ChildrenAdded added;
+        form.installEventFilter(&added);
+        velmora::ActiveShowAvi(&form, 6);
+        velmora::DeactiveShowAvi();
+        QTest::qWait(20);
+        QCOMPARE(added.count, 0);
+        velmora::ActiveShowAvi(&form, 1);
+        QTRY_VERIFY(form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
+        QCOMPARE(form.findChildren<QWidget*>(QStringLiteral("busyAnimation")).size(), 1);
+        QCOMPARE(velmora::BusyText(), QStringLiteral("Processando no servidor..."));
+        velmora::DeactiveShowAvi();
         QVERIFY(!form.findChild<QWidget*>(QStringLiteral("busyAnimation")));
     }
 
