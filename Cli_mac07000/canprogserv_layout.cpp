@@ -326,7 +326,6 @@ void TfrmCanProgServ::buildQueries() {
 
     qryFilial = query(QStringLiteral("qryFilial"),
                       {branchSelect, branchFrom, QStringLiteral("ORDER BY CDFILIAL")});
-    qryFilial->SQL_ORACLE = qryFilial->SQL;
     qryFilial->DeclareFields(filialFields);
 
     qryCia = query(QStringLiteral("qryCia"),
@@ -337,9 +336,6 @@ void TfrmCanProgServ::buildQueries() {
     qryVdFilial = query(QStringLiteral("qryVdFilial"),
                         {branchSelect, branchFrom, QStringLiteral("WHERE (CDFILIAL = :P_CDFILIAL)"),
                          QStringLiteral("ORDER BY CDFILIAL")});
-    qryVdFilial->SQL_ORACLE = {branchSelect, branchFrom,
-                               QStringLiteral("WHERE CDFILIAL = :P_CDFILIAL"),
-                               QStringLiteral("ORDER BY CDFILIAL")};
     qryVdFilial->DeclareFields(filialFields);
 
     qryVdCia =

@@ -8,6 +8,7 @@
 #include "wireclient.h"
 
 #include "contract/canprogserv.h"
+#include "datasnap/deskidentity.h"
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
 #include "velmora/environment.h"
@@ -41,7 +42,7 @@ class tst_faults_access : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
-        ds::SetAccessToken({});
+        ds::SetDeskCredentials({});
         qunsetenv("MAC_APPSERVER_TOKEN");
     }
 
@@ -77,7 +78,7 @@ private Q_SLOTS:
         }
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), extra), qPrintable(server.failure()));
-        ds::SetAccessToken(deskToken);
+        ds::SetDeskCredentials({.accessToken = deskToken});
         const QString failure = openingFailure(server.port());
         if (refusal.isEmpty()) {
             QCOMPARE(failure, QString());
