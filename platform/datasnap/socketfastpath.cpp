@@ -67,24 +67,17 @@ bool SocketFastPath::receive(const QTcpSocket& socket, FrameReader& reader, QDea
     }
     const int descriptor = static_cast<int>(socket.socketDescriptor());
     const QDeadlineTimer wait(std::min<qint64>(kLongestWaitMs, until.remainingTime()));
-    const bool awake =
-        std::chrono::steady_clock::now() - lastFed_ < std::chrono::milliseconds(kAwakeMs);
     Read read = Read::Nothing;
-    SpinWait(std::chrono::microseconds(awake ? spinUs_ : 0), [&] {
+    SpinWait(std::chrono::microseconds(spinUs_), [&] {
         read = readNow(descriptor, reader);
         return read != Read::Nothing;
     });
-    if (read == Read::Nothing) {
-        pollfd ready{descriptor, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(wait.remainingTime())) == 1 &&
-            (ready.revents & POLLIN)) {
-            read = readNow(descriptor, reader);
-        }
+    if (read != Read::Nothing) {
+        return read == Read::Fed;
     }
-    if (read == Read::Fed) {
-        lastFed_ = std::chrono::steady_clock::now();
-    }
-    return read == Read::Fed;
+    pollfd ready{descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(wait.remainingTime())) == 1 &&
+           (ready.revents & POLLIN) && readNow(descriptor, reader) == Read::Fed;
 }
 
 } // namespace ds

@@ -21,15 +21,11 @@
 // through the socket object (both paths stay tested); MAC_CALL_SPIN_US (default
 // kDefaultSpinUs) is how long the wait polls the descriptor without sleeping before it
 // sleeps in poll(2) (wire/spinwait.h: it gives up early when another thread wants the
-// processor); 0 sleeps at once. The wait polls only while the peer answered within the
-// last kAwakeMs: after a longer silence the peer's own wake-up makes its answer later than
-// the polling budget, so polling would only spend the desk's processor time.
+// processor); 0 sleeps at once.
 #include "wire/frame.h"
 
 #include <QByteArrayView>
 #include <QDeadlineTimer>
-
-#include <chrono>
 
 class QTcpSocket;
 
@@ -39,7 +35,6 @@ class SocketFastPath {
 public:
     static constexpr int kDefaultSpinUs = 50;
     static constexpr int kLongestWaitMs = 1;
-    static constexpr int kAwakeMs = 5;
 
     SocketFastPath();
 
@@ -59,8 +54,6 @@ private:
 
     bool enabled_;
     int spinUs_;
-    // When bytes last came; the epoch, long past, before the first.
-    std::chrono::steady_clock::time_point lastFed_;
 };
 
 } // namespace ds
