@@ -262,7 +262,6 @@ void TfrmCanProgServ::buildQueries() {
     qryFilial = query(QStringLiteral("qryFilial"),
                       {QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
                        QStringLiteral("ORDER BY CDFILIAL")});
-    qryFilial->SQL_ORACLE = qryFilial->SQL;
     qryFilial->DeclareFields(filialFields);
 
     qryCia = query(QStringLiteral("qryCia"),
@@ -274,9 +273,6 @@ void TfrmCanProgServ::buildQueries() {
                         {QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
                          QStringLiteral("WHERE (CDFILIAL = :P_CDFILIAL)"),
                          QStringLiteral("ORDER BY CDFILIAL")});
-    qryVdFilial->SQL_ORACLE = {
-        QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
-        QStringLiteral("WHERE CDFILIAL = :P_CDFILIAL"), QStringLiteral("ORDER BY CDFILIAL")};
     qryVdFilial->DeclareFields(filialFields);
 
     qryVdCia =

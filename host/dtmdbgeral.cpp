@@ -66,8 +66,7 @@ void TdtmDBGeral::Open(const QString& url, common::Readers readers, OpenMode mod
         close();
         throw cannotOpen(url, *failure);
     }
-    const QString name = QString::fromLatin1(kConnectionName);
-    velmora::SetDtmDBGeral({name, name, name});
+    velmora::SetDtmDBGeral({QString::fromLatin1(kConnectionName)});
 }
 
 QSqlDatabase TdtmDBGeral::Database() const {

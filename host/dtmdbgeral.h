@@ -1,7 +1,7 @@
 #pragma once
 // The host's general data module: it opens the desk's local database as one named Qt SQL
-// connection and registers that name with _velmora as adcGeral, dtbGeral and ibtGeral, so
-// the screens' queries run on it without opening anything themselves.
+// connection and registers that name with _velmora as adcGeral, so the screens' queries
+// run on it without opening anything themselves.
 #include "common/databaseurl.h"
 
 #include <QString>

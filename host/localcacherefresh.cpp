@@ -66,7 +66,7 @@ QList<QList<QVariantList>> fetchAll() {
                 connection.AppServer().Call(tableMethod, {table.name}), false, 0);
             fetched.append(rowsOf(table, payload.toPacket()));
         }
-    } catch (const std::exception& e) {
+    } catch (const portuguese::OperatorError& e) {
         throw failure(QString::fromUtf8(e.what()));
     }
     return fetched;

@@ -6,6 +6,8 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <exception>
+
 namespace appserver::network::detail {
 
 using metrics::ServerMetrics;
@@ -29,21 +31,21 @@ EventLoopWorker::~EventLoopWorker() {
 void EventLoopWorker::start(const DatabaseUrl& url) {
     moveToThread(&thread_);
     thread_.start();
-    QString failure;
+    // The worker's own StorageError, if its database does not open, rethrown here whole.
+    std::exception_ptr failure;
     QMetaObject::invokeMethod(
-        this, [this, &url, &failure] { openOnThread(url, &failure); },
+        this,
+        [this, &url, &failure] {
+            try {
+                openDatabase(url);
+            } catch (const StorageError&) {
+                failure = std::current_exception();
+            }
+        },
         Qt::BlockingQueuedConnection);
-    if (!failure.isEmpty()) {
+    if (failure) {
         stop();
-        throw StorageError(failure);
-    }
-}
-
-void EventLoopWorker::openOnThread(const DatabaseUrl& url, QString* failure) {
-    try {
-        openDatabase(url);
-    } catch (const StorageError& error) {
-        *failure = QString::fromUtf8(error.what());
+        std::rethrow_exception(failure);
     }
 }
 

@@ -27,7 +27,6 @@ public:
 
 private:
     void take(qintptr socketDescriptor) override;
-    void openOnThread(const storage::DatabaseUrl& url, QString* failure);
     void createSession(qintptr socketDescriptor);
     void closeAll();
 

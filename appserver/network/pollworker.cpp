@@ -82,26 +82,29 @@ void PollWorker::start(const DatabaseUrl& url) {
             QStringLiteral("Não foi possível criar o laço de espera do trabalhador: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    std::promise<QString> opened;
-    std::future<QString> failure = opened.get_future();
+    // The worker's own StorageError, if its database does not open, rethrown here whole.
+    std::promise<void> opened;
+    std::future<void> started = opened.get_future();
     thread_ = std::thread([this, url, &opened] {
         try {
             openDatabase(url);
             if (database_.driverName() == QLatin1String("QSQLITE")) {
                 readTurn_.emplace(database_);
             }
-        } catch (const StorageError& error) {
-            opened.set_value(QString::fromUtf8(error.what()));
+        } catch (const StorageError&) {
+            opened.set_exception(std::current_exception());
             return;
         }
-        opened.set_value({});
+        opened.set_value();
         serve();
         readTurn_.reset();
         closeDatabase();
     });
-    if (const QString reason = failure.get(); !reason.isEmpty()) {
+    try {
+        started.get();
+    } catch (const StorageError&) {
         stop();
-        throw StorageError(reason);
+        throw;
     }
 }
 

@@ -66,7 +66,7 @@ void checkValidity(const QSslCertificate& certificate, const QString& certificat
                                             .arg(shown(certificate.expiryDate()), certificateFile));
     }
     const qint64 daysLeft = now.secsTo(certificate.expiryDate()) / 86400;
-    if (daysLeft < tlsExpiryWarningDays) {
+    if (daysLeft < kTlsExpiryWarningDays) {
         qCWarning(lcServer).noquote()
             << QStringLiteral("o certificado TLS %1 vence em %2 (%3); renove-o")
                    .arg(certificateFile, shown(certificate.expiryDate()),

@@ -9,12 +9,12 @@
 namespace appserver::network {
 
 // A certificate that expires within this many days is warned about.
-inline constexpr int tlsExpiryWarningDays = 30;
+inline constexpr int kTlsExpiryWarningDays = 30;
 
 // Reads and checks the pair, at start and on a reload alike. Raises portuguese::OperatorError
 // naming the files (never their content) for a pair no desk could use: a file that cannot
 // be read, a key that is not the certificate's, a certificate expired or not yet valid at
-// `now`. Logs a warning for a certificate that expires within tlsExpiryWarningDays and for
+// `now`. Logs a warning for a certificate that expires within kTlsExpiryWarningDays and for
 // a key file every user of the machine may read. The certificate's expiry is the
 // configuration's localCertificate().expiryDate(). With clientAuthorityFile (a PEM file),
 // the socket asks each desk for a client certificate and checks one it shows against those

@@ -55,7 +55,7 @@ qint64 residentKiB(qint64 pid) {
     return rss.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
 }
 
-double cpuMs(qint64 pid) {
+double cpuMs(qint64 pid, Reaped reaped) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) {
         return 0;
@@ -63,11 +63,28 @@ double cpuMs(qint64 pid) {
     // The fields after the command's closing parenthesis; utime and stime are 14 and 15.
     const QByteArray text = stat.readAll();
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) {
+    if (fields.size() < 15) {
         return 0;
     }
-    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    double ticks = fields[11].toDouble() + fields[12].toDouble();
+    if (reaped == Reaped::Included) {
+        ticks += fields[13].toDouble() + fields[14].toDouble(); // cutime, cstime
+    }
     return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+QList<qint64> childrenOf(qint64 pid) {
+    QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<qint64> children;
+    if (!list.open(QIODevice::ReadOnly)) {
+        return children;
+    }
+    for (const QByteArray& child : list.readAll().split(' ')) {
+        if (const qint64 id = child.trimmed().toLongLong(); id > 0) {
+            children.append(id);
+        }
+    }
+    return children;
 }
 
 } // namespace bench

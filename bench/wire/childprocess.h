@@ -27,7 +27,10 @@ private:
 // Resident set of a process in KiB (/proc); 0 when unreadable.
 qint64 residentKiB(qint64 pid);
 // Processor time a process has used, user and system together, in ms (/proc); 0 when
-// unreadable.
-double cpuMs(qint64 pid);
+// unreadable. With Reaped::Included, also that of its children it has waited for.
+enum class Reaped { Excluded, Included };
+double cpuMs(qint64 pid, Reaped reaped = Reaped::Excluded);
+// The processes a process has started and not yet waited for (/proc); empty when unreadable.
+QList<qint64> childrenOf(qint64 pid);
 
 } // namespace bench

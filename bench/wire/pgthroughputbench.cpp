@@ -15,6 +15,7 @@
 
 #include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,9 +27,11 @@
 #include <QTextStream>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -61,7 +64,33 @@ struct Target {
     FlightRef flight;   // the take-off as the desk writes it
     NamedValues values; // kClassesStatement's values, the take-off as the server binds it
     int classRows = 0;
+    qint64 postmaster = 0; // the cluster's first process, when it runs on this machine
 };
+
+// The parent of the backend serving this connection, when that backend is on this machine.
+qint64 postmasterOf(const QSqlDatabase& db) {
+    QSqlQuery backend(db);
+    if (!backend.exec(QStringLiteral("SELECT pg_backend_pid()")) || !backend.next()) {
+        return 0;
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(backend.value(0).toLongLong()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    static const QRegularExpression parent(QStringLiteral("^PPid:\\s*(\\d+)$"),
+                                           QRegularExpression::MultilineOption);
+    return parent.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The cluster's processor time: its first process, the backends it has waited for
+// (pgbench's, after each round) and those still running.
+double clusterCpuMs(qint64 postmaster) {
+    double total = cpuMs(postmaster, Reaped::Included);
+    for (const qint64 child : childrenOf(postmaster)) {
+        total += cpuMs(child);
+    }
+    return total;
+}
 
 Target findTarget(const QString& postgresUrl) {
     Target target;
@@ -76,7 +105,9 @@ Target findTarget(const QString& postgresUrl) {
                      {QStringLiteral("decolagem"), target.flight.storedTakeOff}};
     const QString name = QStringLiteral("bench-pg");
     {
-        QSqlQuery classes(appserver::storage::openDatabase(databaseOf(postgresUrl), name));
+        const QSqlDatabase db = appserver::storage::openDatabase(databaseOf(postgresUrl), name);
+        target.postmaster = postmasterOf(db);
+        QSqlQuery classes(db);
         classes.prepare(kClassesStatement);
         for (const auto& [key, value] : target.values) {
             classes.bindValue(QLatin1Char(':') + key, value);
@@ -199,6 +230,69 @@ private:
     QString database_;
 };
 
+// Processor time per call of each side over the rounds of one client count, in µs: where
+// the server's calls and pgbench's transactions spend the processors they share.
+class CpuShare {
+public:
+    explicit CpuShare(qint64 postmaster) : postmaster_(postmaster) {}
+
+    double serverRound(qint64 server, const std::function<double()>& round) {
+        const double clients = cpuMs(::getpid());
+        const double serving = cpuMs(server);
+        const double cluster = clusterCpuMs(postmaster_);
+        const double rate = round();
+        const double calls = rate * double(kRoundTime.count());
+        serverClients_.push_back((cpuMs(::getpid()) - clients) * 1000 / calls);
+        server_.push_back((cpuMs(server) - serving) * 1000 / calls);
+        serverBackends_.push_back((clusterCpuMs(postmaster_) - cluster) * 1000 / calls);
+        return rate;
+    }
+
+    // pgbench is waited for within the round, so its time is in the benchmark's reaped time.
+    double pgbenchRound(const std::function<double()>& round) {
+        const qint64 self = ::getpid();
+        const double own = cpuMs(self);
+        const double withReaped = cpuMs(self, Reaped::Included);
+        const double cluster = clusterCpuMs(postmaster_);
+        const double rate = round();
+        const double transactions = rate * double(kRoundTime.count());
+        const double reaped = (cpuMs(self, Reaped::Included) - withReaped) - (cpuMs(self) - own);
+        pgbench_.push_back(reaped * 1000 / transactions);
+        pgbenchBackends_.push_back((clusterCpuMs(postmaster_) - cluster) * 1000 / transactions);
+        return rate;
+    }
+
+    void report(const QString& bench, const QString& label) const {
+        if (postmaster_ == 0) {
+            return; // a cluster on another machine: its processors are not these
+        }
+        std::vector<double> serverSide;
+        std::vector<double> pgbenchSide;
+        for (size_t i = 0; i < server_.size(); ++i) {
+            serverSide.push_back(serverClients_[i] + server_[i] + serverBackends_[i]);
+            pgbenchSide.push_back(pgbench_[i] + pgbenchBackends_[i]);
+        }
+        reportRatio(bench, label, QStringLiteral("cpu_us_per_call"), median(serverSide),
+                    median(pgbenchSide));
+        reportValue(bench, label, QStringLiteral("cpu_us_per_call_backends"),
+                    median(serverBackends_));
+        reportValue(bench, label, QStringLiteral("cpu_us_per_call_server"), median(server_));
+        reportValue(bench, label, QStringLiteral("cpu_us_per_call_clients"),
+                    median(serverClients_));
+        reportValue(bench, label, QStringLiteral("pgbench_cpu_us_per_tx_backends"),
+                    median(pgbenchBackends_));
+        reportValue(bench, label, QStringLiteral("pgbench_cpu_us_per_tx_client"), median(pgbench_));
+    }
+
+private:
+    qint64 postmaster_;
+    std::vector<double> serverClients_;
+    std::vector<double> server_;
+    std::vector<double> serverBackends_;
+    std::vector<double> pgbench_;
+    std::vector<double> pgbenchBackends_;
+};
+
 } // namespace
 
 void runPgThroughputBench(const QString& postgresUrl) {
@@ -225,15 +319,20 @@ void runPgThroughputBench(const QString& postgresUrl) {
         std::vector<double> served;
         std::vector<double> servedWide;
         std::vector<double> baseline;
+        CpuShare share(target.postmaster);
         for (int round = 0; round < kThroughputRounds; ++round) {
-            served.push_back(callsPerSecond(server.port(), breakdown, clients, kRoundTime));
-            baseline.push_back(pgbench.transactionsPerSecond(clients, kRoundTime));
+            served.push_back(share.serverRound(server.pid(), [&] {
+                return callsPerSecond(server.port(), breakdown, clients, kRoundTime);
+            }));
+            baseline.push_back(share.pgbenchRound(
+                [&] { return pgbench.transactionsPerSecond(clients, kRoundTime); }));
             if (clients == kWideWorkers) {
                 servedWide.push_back(callsPerSecond(wide.port(), breakdown, clients, kRoundTime));
             }
         }
         const QString label = QStringLiteral("%1-%2").arg(breakdown.name).arg(clients);
         reportRatio(bench, label, QStringLiteral("calls_per_s"), median(served), median(baseline));
+        share.report(bench, label);
         if (!servedWide.empty()) {
             reportRatio(bench, label + QStringLiteral("-%1workers").arg(kWideWorkers),
                         QStringLiteral("calls_per_s"), median(servedWide), median(baseline));

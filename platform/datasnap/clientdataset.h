@@ -32,7 +32,6 @@ public:
     // The rows return to the last load or merge; the log becomes empty.
     void CancelUpdates();
 
-    bool LogChanges() const { return logChanges_; }
     void SetLogChanges(bool on) { logChanges_ = on; }
 
 protected:

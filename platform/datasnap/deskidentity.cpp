@@ -11,8 +11,8 @@ namespace ds {
 
 namespace {
 
-QString& branch() {
-    static QString value;
+DeskCredentials& credentials() {
+    static DeskCredentials value;
     return value;
 }
 
@@ -29,14 +29,18 @@ QString operatingSystemUser() {
 
 } // namespace
 
-void SetDeskBranch(const QString& value) {
-    branch() = value;
+void SetDeskCredentials(const DeskCredentials& value) {
+    credentials() = value;
+}
+
+const DeskCredentials& CurrentDeskCredentials() {
+    return credentials();
 }
 
 DeskIdentity CurrentDeskIdentity() {
     static const QString host = sendable(QSysInfo::machineHostName());
     static const QString user = sendable(operatingSystemUser());
-    return {host, user, sendable(branch())};
+    return {host, user, sendable(credentials().branch)};
 }
 
 } // namespace ds

@@ -107,8 +107,4 @@ void TField::SetAsString(const QString& text) {
 void TField::SetAsFloat(double value) {
     SetValue(value);
 }
-void TField::SetAsDateTime(const QDateTime& value) {
-    SetValue(value);
-}
-
 } // namespace ds

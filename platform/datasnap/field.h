@@ -40,7 +40,6 @@ public:
 
     // The current row's value (the edit buffer while editing); null when there is no row.
     Variant Value() const;
-    bool IsNull() const { return Value().isNull(); }
     QString AsString() const;
     double AsFloat() const;
     QDateTime AsDateTime() const;
@@ -51,7 +50,6 @@ public:
     void SetValue(const Variant& value);
     void SetAsString(const QString& text);
     void SetAsFloat(double value);
-    void SetAsDateTime(const QDateTime& value);
 
 private:
     TDataSet* set_;

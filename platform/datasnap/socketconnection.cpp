@@ -45,26 +45,6 @@ QString describe(QAbstractSocket::SocketError error) {
     }
 }
 
-QString& accessToken() {
-    static QString token;
-    return token;
-}
-
-QString& tlsCaFile() {
-    static QString file;
-    return file;
-}
-
-struct ClientCertificateFiles {
-    QString certificate;
-    QString key;
-};
-
-ClientCertificateFiles& clientCertificateFiles() {
-    static ClientCertificateFiles files;
-    return files;
-}
-
 // The key in whichever of the two algorithms it is in; a null key when neither reads it.
 QSslKey readPrivateKey(const QString& path) {
     QFile file(path);
@@ -90,18 +70,6 @@ QString withoutFullStop(QString reason) {
 }
 
 } // namespace
-
-void SetAccessToken(const QString& token) {
-    accessToken() = token;
-}
-
-void SetTlsCaFile(const QString& caFile) {
-    tlsCaFile() = caFile;
-}
-
-void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile) {
-    clientCertificateFiles() = {certificateFile, keyFile};
-}
 
 TSocketConnection::TSocketConnection(QObject* parent)
     : QObject(parent), socket_(new QTcpSocket(this)), fastPath_(std::make_unique<SocketFastPath>()),
@@ -149,11 +117,12 @@ void TSocketConnection::open() {
 
 bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
     abortConnection();
-    useSocketKind(!tlsCaFile().isEmpty());
+    const QString& tlsCaFile = CurrentDeskCredentials().tlsCaFile;
+    useSocketKind(!tlsCaFile.isEmpty());
     if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
-        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(tlsCaFile());
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(tlsCaFile);
         if (authorities.isEmpty()) {
-            failOpen(QStringLiteral("certificado de autoridade ilegível: %1").arg(tlsCaFile()));
+            failOpen(QStringLiteral("certificado de autoridade ilegível: %1").arg(tlsCaFile));
         }
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(authorities);
@@ -183,7 +152,8 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
     const FormatSettings& formats = FormatSettings::Current();
     const DeskIdentity desk = CurrentDeskIdentity();
     send(EncodeMessageFrame(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat,
-                                  accessToken(), desk.host, desk.user, desk.branch}));
+                                  CurrentDeskCredentials().accessToken, desk.host, desk.user,
+                                  desk.branch}));
     Message answer;
     try {
         switch (receive(deadline, answer)) {
@@ -212,19 +182,19 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
 }
 
 void TSocketConnection::useClientCertificate(QSslConfiguration& configuration) {
-    const ClientCertificateFiles& files = clientCertificateFiles();
-    if (files.certificate.isEmpty()) {
+    const DeskCredentials& desk = CurrentDeskCredentials();
+    if (desk.tlsCertFile.isEmpty()) {
         return;
     }
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(files.certificate);
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(desk.tlsCertFile);
     if (chain.isEmpty()) {
-        failOpen(QStringLiteral("certificado da estação ilegível: %1").arg(files.certificate));
+        failOpen(QStringLiteral("certificado da estação ilegível: %1").arg(desk.tlsCertFile));
     }
-    const QSslKey key = readPrivateKey(files.key);
+    const QSslKey key = readPrivateKey(desk.tlsKeyFile);
     if (key.isNull()) {
         failOpen(QStringLiteral("chave do certificado da estação ilegível (RSA ou EC em PEM, "
                                 "sem senha): %1")
-                     .arg(files.key));
+                     .arg(desk.tlsKeyFile));
     }
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);

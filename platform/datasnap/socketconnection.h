@@ -2,7 +2,7 @@
 // The client's connection to the application server (docs/protocol.md): opening connects
 // to Host:Port and asks for the remote data module named ServerName; AppServer() then
 // calls its methods. Calls are synchronous for the caller but keep the window painting
-// and timers running (wire_wait.h). Every failure is a Portuguese ds::Error that leaves
+// and timers running (wire_wait_p.h). Every failure is a Portuguese ds::Error that leaves
 // nothing half-done: a call that fails in transport closes the connection, and the next
 // call opens a new one; so does a call on a connection the server closed while idle.
 // Argument values are never logged.
@@ -28,18 +28,6 @@ class SocketFastPath;
 
 namespace ds {
 
-// The workstation's access token, sent in the hello of every connection opened from now
-// on; empty sends none. Kept in memory only, never logged.
-DS_EXPORT void SetAccessToken(const QString& token);
-// The certificate authorities (a PEM file) the workstation trusts for its server: when
-// set, connections opened from now on use TLS and accept only a server certificate signed
-// by one of them, for the host name connected to; empty keeps plain TCP.
-DS_EXPORT void SetTlsCaFile(const QString& caFile);
-// The workstation's own certificate and its private key (PEM files, the key RSA or EC and
-// not encrypted), shown to a TLS server that asks for one: where the server trusts its
-// authority, the certificate proves which desk this is. No certificate shows none.
-DS_EXPORT void SetTlsClientCertificate(const QString& certificateFile, const QString& keyFile);
-
 class DS_EXPORT TSocketConnection : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +35,6 @@ public:
     explicit TSocketConnection(QObject* parent = nullptr);
     ~TSocketConnection() override;
 
-    QString ServerName() const { return serverName_; }
     void SetServerName(const QString& name) { serverName_ = name; }
     QString Host() const { return host_; }
     void SetHost(const QString& host) { host_ = host; }

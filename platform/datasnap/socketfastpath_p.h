@@ -15,7 +15,7 @@
 //   error it gives up and leaves the connection's state for the socket to find in its
 //   event loop.
 // - The wait here is short and bounded (below a window frame); a longer one is the event
-//   loop's, which keeps the window painting (wire_wait.h).
+//   loop's, which keeps the window painting (wire_wait_p.h).
 //
 // Settings, read once: MAC_DESK_FAST_PATH=0 turns the short cut off, so every byte goes
 // through the socket object (both paths stay tested); MAC_CALL_SPIN_US (default

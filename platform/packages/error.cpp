@@ -2,6 +2,6 @@
 
 namespace pkg {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+Error::Error(const QString& message) : OperatorError(message) {}
 
 } // namespace pkg

@@ -1,15 +1,14 @@
 #pragma once
-// The loader's one exception type. Its what() is a UTF-8 Portuguese text that names the
-// module file and what the dynamic linker said, meant to be shown to the operator as it is.
+// The loader's one exception type, an operator-facing error: its what() is a UTF-8
+// Portuguese text that names the module file and what the dynamic linker said, meant to be
+// shown to the operator as it is.
 #include "packages/packageinfo.h"
 
-#include <QString>
-
-#include <stdexcept>
+#include "portuguese/operatorerror.h"
 
 namespace pkg {
 
-class PKG_EXPORT Error : public std::runtime_error {
+class PKG_EXPORT Error : public portuguese::OperatorError {
 public:
     explicit Error(const QString& message);
 };

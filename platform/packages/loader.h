@@ -36,7 +36,6 @@ public:
     }
 
     const PackageDescription& Description() const { return *description_; }
-    const QString& Path() const { return path_; }
 
 private:
     Package(const QString& path, void* handle);

@@ -48,7 +48,6 @@ public:
     ~TDBGrid() override;
 
     void SetColumns(std::vector<TColumn> columns);
-    const std::vector<TColumn>& Columns() const { return columns_; }
     void SetDataSource(ds::TDataSource* source);
     ds::TDataSource* DataSource() const { return source_; }
     void SetRowSelect(bool rowSelect);

@@ -43,10 +43,6 @@ bool TCustomEdit::ReadOnly() const {
     return LineEdit()->isReadOnly();
 }
 
-void TCustomEdit::SetReadOnly(bool readOnly) {
-    LineEdit()->setReadOnly(readOnly);
-}
-
 QLineEdit* TCustomEdit::LineEdit() const {
     return static_cast<QLineEdit*>(Widget());
 }

@@ -31,7 +31,6 @@ public:
     // 0: no limit.
     void SetMaxLength(int length);
     bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
     QLineEdit* LineEdit() const;
     void EnteredByCode() override;
 
@@ -59,7 +58,6 @@ class VCL_EXPORT TEdit : public TCustomEdit {
 public:
     TEdit(TWinControl* parent, const QString& name);
 
-    TEditCharCase CharCase() const { return charCase_; }
     // Upper case applies to typed text and to text written by code.
     void SetCharCase(TEditCharCase charCase);
 

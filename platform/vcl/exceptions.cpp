@@ -2,11 +2,7 @@
 
 namespace vcl {
 
-Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-
-const char* Exception::what() const noexcept {
-    return utf8_.constData();
-}
+Exception::Exception(QString message) : OperatorError(message), message_(std::move(message)) {}
 
 EAbort::EAbort() : Exception(QStringLiteral("Operação abortada")) {}
 

@@ -1,25 +1,23 @@
 #pragma once
-// The exceptions handlers raise. Exception carries a Portuguese message for the operator;
-// EAbort is the silent abort: it ends the running handler and nothing is shown for it.
+// The exceptions handlers raise. Exception carries a Portuguese message for the operator,
+// an operator-facing error (what() is the message in UTF-8); EAbort is the silent abort: it
+// ends the running handler and nothing is shown for it, so whoever shows errors lets it
+// through first.
 #include "vcl/export.h"
 
-#include <QByteArray>
-#include <QString>
+#include "portuguese/operatorerror.h"
 
-#include <exception>
+#include <QString>
 
 namespace vcl {
 
-class VCL_EXPORT Exception : public std::exception {
+class VCL_EXPORT Exception : public portuguese::OperatorError {
 public:
     explicit Exception(QString message);
     const QString& Message() const { return message_; }
-    // The message in UTF-8.
-    const char* what() const noexcept override;
 
 private:
     QString message_;
-    QByteArray utf8_;
 };
 
 class VCL_EXPORT EAbort : public Exception {

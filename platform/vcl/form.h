@@ -44,9 +44,7 @@ public:
     QString Caption() const;
     void SetCaption(const QString& caption);
 
-    TFormStyle FormStyle() const { return style_; }
     void SetFormStyle(TFormStyle style) { style_ = style; }
-    TFormBorderStyle BorderStyle() const { return border_; }
     void SetBorderStyle(TFormBorderStyle border);
     void SetPosition(int left, int top);
     void SetClientSize(int width, int height);

@@ -55,8 +55,7 @@ TParam& TADOIBQuery::ParamByName(const QString& name) {
 }
 
 QString TADOIBQuery::statement() const {
-    const bool oracle = QSqlDatabase::database(connection_, false).driverName() == u"QOCI";
-    return (oracle && !SQL_ORACLE.isEmpty() ? SQL_ORACLE : SQL).join(QLatin1Char('\n'));
+    return SQL.join(QLatin1Char('\n'));
 }
 
 namespace {

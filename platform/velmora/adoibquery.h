@@ -3,7 +3,6 @@
 // parameters only (a value never becomes SQL text), fills its inner data set `Query` with
 // the declared fields and offers the usual close / set parameters / open / read cycle.
 // Column names match declared fields case-insensitively, since some databases fold them.
-// SQL_ORACLE, when set, is the statement used on Oracle connections.
 #include "datasnap/dataset.h"
 
 #include <QObject>
@@ -34,7 +33,6 @@ public:
     TADOIBQuery(QObject* owner, const QString& name);
 
     QStringList SQL;
-    QStringList SQL_ORACLE;
 
     // The Qt SQL connection to run on (a name the host registered).
     void SetConnection(const QString& connectionName) { connection_ = connectionName; }

@@ -8,8 +8,6 @@ namespace velmora {
 
 struct DataModuleGeral {
     QString adcGeral;
-    QString dtbGeral;
-    QString ibtGeral;
 };
 
 void SetDtmDBGeral(const DataModuleGeral& module);

@@ -1,11 +1,11 @@
 #include "velmora/environment.h"
 
 #include "datasnap/deskidentity.h"
-#include "datasnap/socketconnection.h"
 
 namespace velmora {
 
 namespace {
+// What only this library reads; the rest is the data layer's.
 Environment& current() {
     static Environment environment;
     return environment;
@@ -13,15 +13,20 @@ Environment& current() {
 } // namespace
 
 void SetEnvironment(const Environment& environment) {
-    current() = environment;
-    ds::SetAccessToken(environment.accessToken);
-    ds::SetTlsCaFile(environment.tlsCaFile);
-    ds::SetTlsClientCertificate(environment.tlsCertFile, environment.tlsKeyFile);
-    ds::SetDeskBranch(environment.branchCode);
+    ds::SetDeskCredentials({environment.branchCode, environment.accessToken, environment.tlsCaFile,
+                            environment.tlsCertFile, environment.tlsKeyFile});
+    current() = {{}, environment.branchName, environment.serverHost, environment.serverPort};
 }
 
-const Environment& CurrentEnvironment() {
-    return current();
+Environment CurrentEnvironment() {
+    const ds::DeskCredentials& desk = ds::CurrentDeskCredentials();
+    Environment environment = current();
+    environment.branchCode = desk.branch;
+    environment.accessToken = desk.accessToken;
+    environment.tlsCaFile = desk.tlsCaFile;
+    environment.tlsCertFile = desk.tlsCertFile;
+    environment.tlsKeyFile = desk.tlsKeyFile;
+    return environment;
 }
 
 } // namespace velmora

@@ -2,9 +2,9 @@
 // The operator's environment as the host application knows it: the branch the operator
 // works in and where the application server runs. The host fills it at start-up; the
 // services FiliProc, NomeFiliProc, WebURL and WebPort read it every time they are called,
-// so a change takes effect at the next use. The access token, the TLS files and the
-// branch (for the desk's identity in the hello) go to the data layer, which uses them for
-// each connection it opens from then on.
+// so a change takes effect at the next use. The branch, the access token and the TLS files
+// are kept by the data layer alone (ds::DeskCredentials), which uses them for each
+// connection it opens from then on; CurrentEnvironment() reads them back from there.
 #include <QString>
 
 namespace velmora {
@@ -21,6 +21,6 @@ struct Environment {
 };
 
 void SetEnvironment(const Environment& environment);
-const Environment& CurrentEnvironment();
+Environment CurrentEnvironment();
 
 } // namespace velmora

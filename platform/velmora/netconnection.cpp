@@ -2,6 +2,8 @@
 
 #include "velmora/services.h"
 
+#include "portuguese/operatorerror.h"
+
 namespace velmora {
 
 TNetConnection::TNetConnection(QObject* owner, const QString& name) : ds::TSocketConnection(owner) {
@@ -11,7 +13,7 @@ TNetConnection::TNetConnection(QObject* owner, const QString& name) : ds::TSocke
 void TNetConnection::SetConnected(bool connected) {
     try {
         ds::TSocketConnection::SetConnected(connected);
-    } catch (const std::exception& e) {
+    } catch (const portuguese::OperatorError& e) {
         if (throwException_ || !connected) {
             throw;
         }

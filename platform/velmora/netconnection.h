@@ -10,7 +10,6 @@ class TNetConnection : public ds::TSocketConnection {
 public:
     TNetConnection(QObject* owner, const QString& name);
 
-    bool ThrowException() const { return throwException_; }
     void SetThrowException(bool value) { throwException_ = value; }
 
     void SetConnected(bool connected) override;

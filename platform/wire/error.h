@@ -1,15 +1,13 @@
 #pragma once
-// The one exception type of the data layer. Its what() is a UTF-8 Portuguese text meant
-// to be shown to the operator as it is.
+// The one exception type of the data layer, an operator-facing error: its what() is a
+// UTF-8 Portuguese text meant to be shown to the operator as it is.
 #include "wire/export.h"
 
-#include <QString>
-
-#include <stdexcept>
+#include "portuguese/operatorerror.h"
 
 namespace ds {
 
-class WIRE_EXPORT Error : public std::runtime_error {
+class WIRE_EXPORT Error : public portuguese::OperatorError {
 public:
     explicit Error(const QString& message);
 };

@@ -231,9 +231,9 @@ void tst_datasnap_connection::helloTellsWhoTheDeskIs() {
     ScriptedServer server;
     ds::TSocketConnection connection;
     pointAt(connection, server);
-    ds::SetDeskBranch(branch);
+    ds::SetDeskCredentials({.branch = branch});
     connection.SetConnected(true);
-    ds::SetDeskBranch({});
+    ds::SetDeskCredentials({});
     QCOMPARE(server.hellos().size(), 1);
     const support::RecordedHello& hello = server.hellos().first();
     QCOMPARE(hello.deskBranch, sent);

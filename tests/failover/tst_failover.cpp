@@ -17,6 +17,8 @@
 
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 namespace {
@@ -84,6 +86,13 @@ private Q_SLOTS:
     void initTestCase() {
         if (const QString missing = FailoverRig::missing(); !missing.isEmpty()) {
             QSKIP(qPrintable(missing));
+        }
+        // A crash among 160 desk threads under a loaded machine is hard to bring back: it
+        // leaves a core with every thread's stack wherever the system keeps cores, however
+        // the test was started (a shell's core limit is often 0).
+        if (rlimit core{}; ::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur < core.rlim_max) {
+            core.rlim_cur = core.rlim_max;
+            ::setrlimit(RLIMIT_CORE, &core);
         }
         // One line per call from two busy servers would cost more than the calls.
         qputenv("QT_LOGGING_RULES", "mac.appserver.calls=false");

@@ -7,6 +7,7 @@
 #include "serverprocess.h"
 #include "wireclient.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
 #include "velmora/environment.h"
@@ -40,7 +41,7 @@ class tst_faults_access : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
-        ds::SetAccessToken({});
+        ds::SetDeskCredentials({});
         qunsetenv("MAC_APPSERVER_TOKEN");
     }
 
@@ -76,7 +77,7 @@ private Q_SLOTS:
         }
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), extra), qPrintable(server.failure()));
-        ds::SetAccessToken(deskToken);
+        ds::SetDeskCredentials({.accessToken = deskToken});
         const QString failure = openingFailure(server.port());
         if (refusal.isEmpty()) {
             QCOMPARE(failure, QString());

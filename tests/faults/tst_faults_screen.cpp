@@ -160,10 +160,13 @@ private Q_SLOTS:
         qInfo("error shown after %lld ms (call timeout %d ms)", clock.elapsed(), callTimeoutMs);
 
         QCOMPARE(d.f.messages().size(), 1);
-        // The server's log, should another fault than the one made here have come first.
-        QVERIFY2(d.f.messages().first().contains(message),
-                 qPrintable(d.f.messages().first() + QStringLiteral("\nserver log:\n") +
-                            d.server->log()));
+        // The server's log and what the proxy saw of each connection, should another fault
+        // than the one made here have come first (in full: a failure's message is cut short).
+        if (!d.f.messages().first().contains(message)) {
+            qInfo("server log:\n%s\nproxy:\n%s", qPrintable(d.server->log()),
+                  qPrintable(d.proxy->history()));
+        }
+        QVERIFY2(d.f.messages().first().contains(message), qPrintable(d.f.messages().first()));
         if (fault == Fault::Stopped || fault == Fault::KilledMidCall) {
             QVERIFY(busyWhileWaiting > 0);
         }

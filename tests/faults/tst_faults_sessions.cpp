@@ -13,6 +13,8 @@
 #include "testcertificates.h"
 #include "wireclient.h"
 
+#include "datasnap/deskidentity.h"
+
 #include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSslSocket>
@@ -250,9 +252,9 @@ private Q_SLOTS:
                 QSKIP("Qt has no TLS backend here");
             }
             QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
-            ds::SetTlsCaFile(certificates_.authority());
+            ds::SetDeskCredentials({.tlsCaFile = certificates_.authority()});
         }
-        const auto plainAgain = qScopeGuard([] { ds::SetTlsCaFile({}); });
+        const auto plainAgain = qScopeGuard([] { ds::SetDeskCredentials({}); });
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
         ds::TSocketConnection desk;

@@ -16,6 +16,7 @@
 #include "testcertificates.h"
 #include "wireclient.h"
 
+#include "datasnap/deskidentity.h"
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
 #include "velmora/environment.h"
@@ -64,7 +65,7 @@ private Q_SLOTS:
                  qPrintable(certificates_.failure()));
     }
 
-    void cleanup() { ds::SetTlsCaFile({}); }
+    void cleanup() { ds::SetDeskCredentials({}); }
 
     void onlyADeskTrustingTheServersAuthorityGetsIn_data() {
         QTest::addColumn<bool>("serverTls");
@@ -86,9 +87,10 @@ private Q_SLOTS:
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), serverTls ? this->serverTls() : QStringList{}),
                  qPrintable(server.failure()));
-        ds::SetTlsCaFile(deskAuthority == QLatin1String("ca")      ? certificates_.authority()
-                         : deskAuthority == QLatin1String("other") ? certificates_.otherAuthority()
-                                                                   : QString());
+        ds::SetDeskCredentials(
+            {.tlsCaFile = deskAuthority == QLatin1String("ca")      ? certificates_.authority()
+                          : deskAuthority == QLatin1String("other") ? certificates_.otherAuthority()
+                                                                    : QString()});
         const QString shown = openingFailure(server.port());
         if (failure.isEmpty()) {
             QCOMPARE(shown, QString());

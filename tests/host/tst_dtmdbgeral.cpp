@@ -67,8 +67,6 @@ private Q_SLOTS:
             module.Open(address, anyone);
             QVERIFY(module.IsOpen());
             QCOMPARE(velmora::dtmDBGeral().adcGeral, TdtmDBGeral::kConnectionName);
-            QCOMPARE(velmora::dtmDBGeral().dtbGeral, TdtmDBGeral::kConnectionName);
-            QCOMPARE(velmora::dtmDBGeral().ibtGeral, TdtmDBGeral::kConnectionName);
             QVERIFY(QSqlDatabase::database(TdtmDBGeral::kConnectionName).isOpen());
 
             QCOMPARE(module.BranchName("0001"), "Guarulhos");

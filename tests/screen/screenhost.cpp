@@ -38,7 +38,7 @@ void ScreenHost::useLocalDatabase(const QString& path) {
     if (!db.open()) {
         qFatal("the local test database did not open");
     }
-    velmora::SetDtmDBGeral({connectionName, connectionName, connectionName});
+    velmora::SetDtmDBGeral({connectionName});
 }
 
 void ScreenHost::useServer(const QString& host, int port, const QString& branch,

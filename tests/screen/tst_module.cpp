@@ -39,8 +39,7 @@ private Q_SLOTS:
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("local"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
-        velmora::SetDtmDBGeral(
-            {QStringLiteral("local"), QStringLiteral("local"), QStringLiteral("local")});
+        velmora::SetDtmDBGeral({QStringLiteral("local")});
         velmora::SetEnvironment({QStringLiteral("0001"), QStringLiteral("Filial Guarulhos"),
                                  server_.host(), server_.port()});
     }
