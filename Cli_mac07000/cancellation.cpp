@@ -1,7 +1,7 @@
 // The confirm button: cancel the programme of the current flight row on the server.
 #include "Cli_mac07000/canprogserv_form.h"
 
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 #include "vcl/dialogs.h"
 #include "velmora/busyanimation.h"
 #include "velmora/services.h"
@@ -33,9 +33,10 @@ void TfrmCanProgServ::sbtConfirmaClick(QObject*) {
                        TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, 1) != mrYes) {
             return;
         }
-        srv::RunCall(srv::BusyUpdate, [this] {
-            remote_.SetVooProgServ(flightField("CDFILIAL"), flightField("CDCIA"),
-                                   flightField("NRPROGSERV"));
+        remote::RunCall(remote::BusyUpdate, [this] {
+            remote_.SetVooProgServ(flightField(contract::FlightColumn::CDFILIAL),
+                                   flightField(contract::FlightColumn::CDCIA),
+                                   flightField(contract::FlightColumn::NRPROGSERV));
         });
     } catch (...) {
         // Hiding is a no-op when the call's own bracket already hid the animation. The

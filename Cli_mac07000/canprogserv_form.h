@@ -3,9 +3,9 @@
 // message catalog and connection, and its handlers. The handlers live in one file per
 // behaviour: the filter rows, the filter panel, the flights, the cancellation and the
 // change log.
+#include "Cli_mac07000/remote/canprogserv_remote.h"
 #include "datasnap/clientdataset.h"
 #include "datasnap/datasource.h"
-#include "server/canprogserv_remote.h"
 #include "vcl/dbgrid.h"
 #include "vcl/edit.h"
 #include "vcl/maskedit.h"
@@ -125,7 +125,7 @@ private:
     // Empties and closes both lists, clears the route line and disables the confirm button.
     void discardLists();
     void settleChangeLog(ds::TClientDataSet* set, const std::function<void()>& send);
-    QString flightField(const char* name) const;
+    QString flightField(contract::FlightColumn column) const;
 
-    srv::CanProgServRemote remote_;
+    remote::CanProgServRemote remote_;
 };

@@ -2,30 +2,114 @@
 // message catalog and the event wiring.
 #include "Cli_mac07000/canprogserv_form.h"
 
+#include "common/localtables.h"
+#include "contract/canprogserv.h"
 #include "velmora/datamodule.h"
 
 #include <QStyle>
 
+#include <array>
+#include <stdexcept>
+
 namespace {
 
-ds::FieldDef field(const QString& name, ds::FieldType type, int size, const QString& label,
-                   bool visible = true) {
-    ds::FieldDef def;
-    def.name = name;
-    def.type = type;
-    def.size = size;
-    def.displayLabel = label;
-    def.visible = visible;
-    return def;
+using contract::ClassColumn;
+using contract::FlightColumn;
+using contract::ProgrammeColumn;
+
+// What the screen adds to a column of the contract: its title (none: the column is not
+// shown), its width in characters (0: the field's own) and its edit mask.
+template <typename Column> struct Look {
+    Column first;
+    const char* title;
+    int displayWidth = 0;
+    const char* editMask = "";
+};
+
+constexpr std::array<Look<FlightColumn>, std::size_t(FlightColumn::Count)> flightLooks{{
+    {FlightColumn::NMCIA, "Cia"},
+    {FlightColumn::NRVOO, "Vôo"},
+    {FlightColumn::CDBASEORI, ""},
+    {FlightColumn::CDBASEDES, ""},
+    {FlightColumn::SGBASEDES, "Des"},
+    {FlightColumn::SGBASEORI, "Ori"},
+    {FlightColumn::DTDECOLVOO, "Data de Decolagem"},
+    {FlightColumn::VRPEROCUPACAO, "% Ocupação"},
+    {FlightColumn::QTDIASPROD, "Dias Produção"},
+    {FlightColumn::CDFILIAL, "", 6, ">aaaa;0; "},
+    {FlightColumn::SGCIA, "Cia"},
+    {FlightColumn::NRPROGSERV, ""},
+    {FlightColumn::CDCIA, ""},
+    {FlightColumn::CDTRECHO, ""},
+}};
+static_assert(contract::IsInEnumOrder<FlightColumn>(flightLooks));
+
+constexpr std::array<Look<ClassColumn>, std::size_t(ClassColumn::Count)> classLooks{{
+    {ClassColumn::SGCLASSE, "Classe"},
+    {ClassColumn::QTPAXSBYCVS, "Stand By"},
+    {ClassColumn::QTTOTPAXCVS, "Qtde. Pax."},
+}};
+static_assert(contract::IsInEnumOrder<ClassColumn>(classLooks));
+
+constexpr std::array<Look<ProgrammeColumn>, std::size_t(ProgrammeColumn::Count)> programmeLooks{{
+    {ProgrammeColumn::NRPROGSERV, "Programação"},
+    {ProgrammeColumn::DTDECOLINI, "De"},
+    {ProgrammeColumn::DTDECOLFIN, "Até"},
+}};
+static_assert(contract::IsInEnumOrder<ProgrammeColumn>(programmeLooks));
+
+// The data set's fields: the contract's columns with the screen's looks.
+template <typename Column, std::size_t N>
+QList<ds::FieldDef> fieldsOf(const std::array<Look<Column>, N>& looks) {
+    QList<ds::FieldDef> fields;
+    for (const Look<Column>& look : looks) {
+        const contract::Column& column = contract::ColumnOf(look.first);
+        ds::FieldDef def;
+        def.name = QString::fromLatin1(column.name);
+        def.type = column.type;
+        def.size = column.size;
+        def.displayLabel = QString::fromUtf8(look.title);
+        def.visible = !def.displayLabel.isEmpty();
+        def.displayWidth = look.displayWidth;
+        def.editMask = QString::fromLatin1(look.editMask);
+        fields.append(def);
+    }
+    return fields;
 }
 
-ds::FieldDef stringField(const QString& name, int size, const QString& label = {},
-                         bool visible = true) {
-    return field(name, ds::FieldType::String, size, label, visible && !label.isEmpty());
+// The lookups read the desk's local copies of the master data: their tables' names, columns
+// and sizes are those of common/localtables.h.
+const common::LocalTable& localTable(const char* name) {
+    const common::LocalTable* table = common::findLocalTable(QString::fromLatin1(name));
+    if (!table) {
+        throw std::logic_error(name);
+    }
+    return *table;
 }
 
-constexpr auto Float = ds::FieldType::Float;
-constexpr auto DateTime = ds::FieldType::DateTime;
+int sizeOf(const common::LocalTable& table, const char* column) {
+    for (const common::LocalColumn& c : table.columns) {
+        if (c.name == QLatin1String(column)) {
+            return c.size;
+        }
+    }
+    throw std::logic_error(column);
+}
+
+// "CDFILIAL, NMFILIAL", or each qualified by its table.
+QString selectList(const common::LocalTable& table, bool qualified = false) {
+    QStringList names;
+    for (const common::LocalColumn& column : table.columns) {
+        names.append(qualified ? table.name + u'.' + column.name : column.name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// A grid column: the field it shows and its width in pixels (-1: the field's width).
+template <typename Column>
+vcl::TDBGrid::TColumn gridColumn(Column column, int width, bool visible = true) {
+    return {contract::NameOf(column), width, visible};
+}
 
 } // namespace
 
@@ -47,7 +131,7 @@ TfrmCanProgServ::TfrmCanProgServ()
     sbtConfirma->SetIcon(
         sbtConfirma->Widget()->style()->standardIcon(QStyle::SP_DialogApplyButton));
 
-    netCanProgServ->SetServerName(QString::fromLatin1(srv::RemoteModuleName));
+    netCanProgServ->SetServerName(QString::fromLatin1(contract::ModuleName));
     netCanProgServ->SetThrowException(false);
 
     buildBody();
@@ -85,9 +169,9 @@ void TfrmCanProgServ::buildBody() {
     dbgSiglaComp->SetIndicator(true);
     dbgSiglaComp->SetTabsMoveBetweenColumns(true);
     dbgSiglaComp->SetColor(vcl::clInfoBk());
-    dbgSiglaComp->SetColumns({{QStringLiteral("SGCLASSE"), 100},
-                              {QStringLiteral("QTTOTPAXCVS"), 100},
-                              {QStringLiteral("QTPAXSBYCVS"), 100}});
+    dbgSiglaComp->SetColumns({gridColumn(ClassColumn::SGCLASSE, 100),
+                              gridColumn(ClassColumn::QTTOTPAXCVS, 100),
+                              gridColumn(ClassColumn::QTPAXSBYCVS, 100)});
 
     Panel3 = new vcl::TPanel(grbDadosRel, QStringLiteral("Panel3"));
     Panel3->SetAlign(Align::alBottom);
@@ -108,13 +192,11 @@ void TfrmCanProgServ::buildBody() {
     dbgVooProgServ->SetIndicator(false);
     dbgVooProgServ->SetTabsMoveBetweenColumns(true);
     dbgVooProgServ->SetColor(vcl::clInfoBk());
-    dbgVooProgServ->SetColumns({{QStringLiteral("SGCIA"), -1, false},
-                                {QStringLiteral("NRVOO"), 80},
-                                {QStringLiteral("SGBASEORI"), -1},
-                                {QStringLiteral("SGBASEDES"), -1},
-                                {QStringLiteral("DTDECOLVOO"), 110},
-                                {QStringLiteral("VRPEROCUPACAO"), 80},
-                                {QStringLiteral("QTDIASPROD"), 80}});
+    dbgVooProgServ->SetColumns(
+        {gridColumn(FlightColumn::SGCIA, -1, false), gridColumn(FlightColumn::NRVOO, 80),
+         gridColumn(FlightColumn::SGBASEORI, -1), gridColumn(FlightColumn::SGBASEDES, -1),
+         gridColumn(FlightColumn::DTDECOLVOO, 110), gridColumn(FlightColumn::VRPEROCUPACAO, 80),
+         gridColumn(FlightColumn::QTDIASPROD, 80)});
 }
 
 void TfrmCanProgServ::buildFilter() {
@@ -191,41 +273,15 @@ void TfrmCanProgServ::buildFilter() {
 void TfrmCanProgServ::buildData() {
     cdsVooProgServ = new ds::TClientDataSet(this);
     cdsVooProgServ->setObjectName(QStringLiteral("cdsVooProgServ"));
-    ds::FieldDef filial = stringField(QStringLiteral("CDFILIAL"), 4);
-    filial.displayWidth = 6;
-    filial.editMask = QStringLiteral(">aaaa;0; ");
-    cdsVooProgServ->DeclareFields({
-        stringField(QStringLiteral("NMCIA"), 50, QStringLiteral("Cia")),
-        stringField(QStringLiteral("NRVOO"), 5, QStringLiteral("Vôo")),
-        stringField(QStringLiteral("CDBASEORI"), 4),
-        stringField(QStringLiteral("CDBASEDES"), 4),
-        stringField(QStringLiteral("SGBASEDES"), 5, QStringLiteral("Des")),
-        stringField(QStringLiteral("SGBASEORI"), 5, QStringLiteral("Ori")),
-        field(QStringLiteral("DTDECOLVOO"), DateTime, 0, QStringLiteral("Data de Decolagem")),
-        field(QStringLiteral("VRPEROCUPACAO"), Float, 0, QStringLiteral("% Ocupação")),
-        field(QStringLiteral("QTDIASPROD"), Float, 0, QStringLiteral("Dias Produção")),
-        filial,
-        stringField(QStringLiteral("SGCIA"), 5, QStringLiteral("Cia")),
-        stringField(QStringLiteral("NRPROGSERV"), 10),
-        stringField(QStringLiteral("CDCIA"), 4),
-        stringField(QStringLiteral("CDTRECHO"), 4),
-    });
+    cdsVooProgServ->DeclareFields(fieldsOf(flightLooks));
 
     cdsSiglaComp = new ds::TClientDataSet(this);
     cdsSiglaComp->setObjectName(QStringLiteral("cdsSiglaComp"));
-    cdsSiglaComp->DeclareFields({
-        stringField(QStringLiteral("SGCLASSE"), 5, QStringLiteral("Classe")),
-        field(QStringLiteral("QTPAXSBYCVS"), Float, 0, QStringLiteral("Stand By")),
-        field(QStringLiteral("QTTOTPAXCVS"), Float, 0, QStringLiteral("Qtde. Pax.")),
-    });
+    cdsSiglaComp->DeclareFields(fieldsOf(classLooks));
 
     cdsProgServico = new ds::TClientDataSet(this);
     cdsProgServico->setObjectName(QStringLiteral("cdsProgServico"));
-    cdsProgServico->DeclareFields({
-        stringField(QStringLiteral("NRPROGSERV"), 10, QStringLiteral("Programação")),
-        field(QStringLiteral("DTDECOLINI"), DateTime, 0, QStringLiteral("De")),
-        field(QStringLiteral("DTDECOLFIN"), DateTime, 0, QStringLiteral("Até")),
-    });
+    cdsProgServico->DeclareFields(fieldsOf(programmeLooks));
 
     dtsVooProgServ = new ds::TDataSource(cdsVooProgServ, this);
     dtsSiglaComp = new ds::TDataSource(cdsSiglaComp, this);
@@ -243,25 +299,33 @@ void TfrmCanProgServ::buildQueries() {
         q->SQL = sql;
         return q;
     };
+    const common::LocalTable& branches = localTable("FILIAL");
+    const common::LocalTable& companies = localTable("COMPANHIA");
     const QList<ds::FieldDef> filialFields{
-        TADOIBStringField(QStringLiteral("CDFILIAL"), 4, QStringLiteral("Código"), true, 6,
-                          QStringLiteral(">aaaa;0; ")),
-        TADOIBStringField(QStringLiteral("NMFILIAL"), 30, QStringLiteral("Nome")),
+        TADOIBStringField(QStringLiteral("CDFILIAL"), sizeOf(branches, "CDFILIAL"),
+                          QStringLiteral("Código"), true, 6, QStringLiteral(">aaaa;0; ")),
+        TADOIBStringField(QStringLiteral("NMFILIAL"), sizeOf(branches, "NMFILIAL"),
+                          QStringLiteral("Nome")),
     };
     const QList<ds::FieldDef> ciaFields{
-        TADOIBStringField(QStringLiteral("CDCIA"), 4, {}, false, 0, {}, true),
-        TADOIBStringField(QStringLiteral("SGCIA"), 5, QStringLiteral("Sigla"), true, 7),
-        TADOIBStringField(QStringLiteral("NMCIA"), 50, QStringLiteral("Nome")),
+        TADOIBStringField(QStringLiteral("CDCIA"), sizeOf(companies, "CDCIA"), {}, false, 0, {},
+                          true),
+        TADOIBStringField(QStringLiteral("SGCIA"), sizeOf(companies, "SGCIA"),
+                          QStringLiteral("Sigla"), true, 7),
+        TADOIBStringField(QStringLiteral("NMCIA"), sizeOf(companies, "NMCIA"),
+                          QStringLiteral("Nome")),
     };
+    const QString branchSelect = QStringLiteral("SELECT ") + selectList(branches);
+    const QString branchFrom = QStringLiteral("FROM ") + branches.name;
     const QStringList ciaSelect{
-        QStringLiteral("SELECT DISTINCT COMPANHIA.CDCIA, COMPANHIA.SGCIA, COMPANHIA.NMCIA"),
-        QStringLiteral("FROM COMPANHIA"),
-        QStringLiteral("INNER JOIN CIAFILI ON (COMPANHIA.CDCIA = CIAFILI.CDCIA)"),
+        QStringLiteral("SELECT DISTINCT ") + selectList(companies, true),
+        QStringLiteral("FROM ") + companies.name,
+        QStringLiteral("INNER JOIN %1 ON (COMPANHIA.CDCIA = %1.CDCIA)")
+            .arg(localTable("CIAFILI").name),
     };
 
     qryFilial = query(QStringLiteral("qryFilial"),
-                      {QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
-                       QStringLiteral("ORDER BY CDFILIAL")});
+                      {branchSelect, branchFrom, QStringLiteral("ORDER BY CDFILIAL")});
     qryFilial->DeclareFields(filialFields);
 
     qryCia = query(QStringLiteral("qryCia"),
@@ -270,8 +334,7 @@ void TfrmCanProgServ::buildQueries() {
     qryCia->DeclareFields(ciaFields);
 
     qryVdFilial = query(QStringLiteral("qryVdFilial"),
-                        {QStringLiteral("SELECT CDFILIAL, NMFILIAL"), QStringLiteral("FROM FILIAL"),
-                         QStringLiteral("WHERE (CDFILIAL = :P_CDFILIAL)"),
+                        {branchSelect, branchFrom, QStringLiteral("WHERE (CDFILIAL = :P_CDFILIAL)"),
                          QStringLiteral("ORDER BY CDFILIAL")});
     qryVdFilial->DeclareFields(filialFields);
 

@@ -1,7 +1,7 @@
 // Settling the lists' change logs at once, and reloading either list whole.
 #include "Cli_mac07000/canprogserv_form.h"
 
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 #include "velmora/busyanimation.h"
 #include "velmora/localcache.h"
 
@@ -10,7 +10,7 @@ void TfrmCanProgServ::settleChangeLog(ds::TClientDataSet* set, const std::functi
         if (set->ChangeCount() <= 0) {
             return;
         }
-        srv::RunCall(srv::BusyUpdate, send);
+        remote::RunCall(remote::BusyUpdate, send);
         set->MergeChangeLog();
         velmora::AtualizaLocalCache(ds::Variant::Array(0, {ds::Variant(QString())}));
     } catch (...) {
@@ -37,9 +37,10 @@ void TfrmCanProgServ::cdsSiglaCompAfterPost(ds::TDataSet*) {
 }
 
 void TfrmCanProgServ::GetVooProgServ() {
-    srv::RunCall(srv::BusyUpdate, [this] { cdsVooProgServ->SetData(remote_.GetVooProgServ()); });
+    remote::RunCall(remote::BusyUpdate,
+                    [this] { cdsVooProgServ->SetData(remote_.GetVooProgServ()); });
 }
 
 void TfrmCanProgServ::GetSiglaComp() {
-    srv::RunCall(srv::BusyUpdate, [this] { cdsSiglaComp->SetData(remote_.GetSiglaComp()); });
+    remote::RunCall(remote::BusyUpdate, [this] { cdsSiglaComp->SetData(remote_.GetSiglaComp()); });
 }

@@ -4,8 +4,8 @@
 // button cancels, are always those of the filter on screen.
 #include "Cli_mac07000/canprogserv_form.h"
 
+#include "Cli_mac07000/remote/callpattern.h"
 #include "Cli_mac07000/unit.h"
-#include "server/callpattern.h"
 #include "vcl/keys.h"
 #include "velmora/services.h"
 
@@ -43,7 +43,7 @@ void TfrmCanProgServ::PanFiltroExit(QObject*) {
         medProg->SetFocus();
         throw;
     }
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsVooProgServ->SetData(
             remote_.GetVooProgServ(medFilial->Text(), stCdCia, medProg->Text()));
     });

@@ -2,16 +2,17 @@
 // period shown beside the number.
 #include "Cli_mac07000/canprogserv_form.h"
 
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 #include "velmora/services.h"
 
+using contract::ProgrammeColumn;
 using velmora::EmptyString;
 
 QString TfrmCanProgServ::periodText() const {
     return msgPadrao->Format(
         QStringLiteral("periodo"),
-        {cdsProgServico->FieldByName(QStringLiteral("DTDECOLINI"))->AsString(),
-         cdsProgServico->FieldByName(QStringLiteral("DTDECOLFIN"))->AsString()});
+        {cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::DTDECOLINI))->AsString(),
+         cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::DTDECOLFIN))->AsString()});
 }
 
 void TfrmCanProgServ::Vd_CdProg() {
@@ -19,7 +20,7 @@ void TfrmCanProgServ::Vd_CdProg() {
         return;
     }
     medProg->SetText(velmora::Ajusta(medProg->Text(), 10));
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsProgServico->SetData(
             remote_.GetProgServico(medFilial->Text(), edtCia->Text(), medProg->Text(), QString()));
     });
@@ -48,7 +49,7 @@ void TfrmCanProgServ::btpProgBeforePesq(QObject*, bool&) {
         reportKey("Cia_Inf");
     }
     checkCompany();
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsProgServico->SetData(remote_.GetProgServico(medFilial->Text(), edtCia->Text(), QString(),
                                                        QStringLiteral("T")));
     });
@@ -58,6 +59,7 @@ void TfrmCanProgServ::btpProgAfterPesq(QObject*) {
     if (cdsProgServico->IsEmpty()) {
         return;
     }
-    medProg->SetText(cdsProgServico->FieldByName(QStringLiteral("NRPROGSERV"))->AsString());
+    medProg->SetText(
+        cdsProgServico->FieldByName(contract::NameOf(ProgrammeColumn::NRPROGSERV))->AsString());
     edtProg->SetText(periodText());
 }

@@ -1,23 +1,27 @@
 // The selected flight: its class breakdown, its route line, and the confirm button.
 #include "Cli_mac07000/canprogserv_form.h"
 
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 
-QString TfrmCanProgServ::flightField(const char* name) const {
-    return cdsVooProgServ->FieldByName(QString::fromLatin1(name))->AsString();
+using contract::FlightColumn;
+
+QString TfrmCanProgServ::flightField(FlightColumn column) const {
+    return cdsVooProgServ->FieldByName(contract::NameOf(column))->AsString();
 }
 
 QString TfrmCanProgServ::routeLine() const {
-    return QStringList{flightField("SGCIA"), flightField("NRVOO"), flightField("SGBASEORI"),
-                       flightField("SGBASEDES"), flightField("DTDECOLVOO")}
+    return QStringList{flightField(FlightColumn::SGCIA), flightField(FlightColumn::NRVOO),
+                       flightField(FlightColumn::SGBASEORI), flightField(FlightColumn::SGBASEDES),
+                       flightField(FlightColumn::DTDECOLVOO)}
         .join(QStringLiteral("    "));
 }
 
 void TfrmCanProgServ::cdsVooProgServAfterScroll(ds::TDataSet*) {
-    srv::RunCall(srv::BusySearch, [this] {
+    remote::RunCall(remote::BusySearch, [this] {
         cdsSiglaComp->SetData(remote_.GetSiglaComp(
-            flightField("CDFILIAL"), flightField("CDCIA"), flightField("NRPROGSERV"),
-            flightField("NRVOO"), flightField("CDTRECHO"), flightField("DTDECOLVOO")));
+            flightField(FlightColumn::CDFILIAL), flightField(FlightColumn::CDCIA),
+            flightField(FlightColumn::NRPROGSERV), flightField(FlightColumn::NRVOO),
+            flightField(FlightColumn::CDTRECHO), flightField(FlightColumn::DTDECOLVOO)));
         lblVooTrecho->SetCaption(routeLine());
         sbtConfirma->SetEnabled(true);
     });

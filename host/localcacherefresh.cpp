@@ -4,6 +4,7 @@
 #include "host/error.h"
 
 #include "common/localtables.h"
+#include "contract/localcache.h"
 #include "datasnap/socketconnection.h"
 #include "velmora/environment.h"
 #include "velmora/localcache.h"
@@ -22,8 +23,8 @@ namespace {
 
 using common::LocalTable;
 
-const QString cacheModule = QStringLiteral("MAC.rdmCacheLocal");
-const QString tableMethod = QStringLiteral("GetTabelaLocal");
+const QString cacheModule = QLatin1String(contract::localcache::ModuleName);
+const QString tableMethod = QLatin1String(contract::localcache::TableMethod);
 
 Error failure(const QString& reason) {
     return Error(QStringLiteral("Não foi possível atualizar o cache local: %1").arg(reason));

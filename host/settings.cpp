@@ -1,5 +1,6 @@
 #include "host/settings.h"
 
+#include "contract/canprogserv.h"
 #include "host/databaseurl.h"
 #include "host/deskenvironment.h"
 #include "host/error.h"
@@ -94,7 +95,7 @@ SettingsDefaults standardDefaults() {
         QStringLiteral("sqlite:") +
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
             QStringLiteral("/local.db"),
-        QStringLiteral("127.0.0.1:%1").arg(kDefaultServerPort),
+        QStringLiteral("127.0.0.1:%1").arg(contract::DefaultPort),
     };
 }
 

@@ -19,8 +19,6 @@
 
 namespace host {
 
-inline constexpr int kDefaultServerPort = 47300;
-
 struct HostSettings {
     QString branchCode;
     QString serverHost;

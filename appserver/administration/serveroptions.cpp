@@ -2,6 +2,8 @@
 
 #include "administration/serversettings.h"
 
+#include "contract/canprogserv.h"
+
 namespace appserver::administration {
 
 using namespace detail;
@@ -79,9 +81,9 @@ QString serverDescription() {
 QList<QCommandLineOption> serverOptions() {
     QList<QCommandLineOption> options{
         {listenOption,
-         QStringLiteral("Endereço de escuta (ambiente %1; padrão: 127.0.0.1:47300; porta 0 "
+         QStringLiteral("Endereço de escuta (ambiente %1; padrão: 127.0.0.1:%2; porta 0 "
                         "escolhe uma livre).")
-             .arg(QLatin1String(listenVariable)),
+             .arg(QLatin1String(listenVariable), QString::number(contract::DefaultPort)),
          QStringLiteral("HOST:PORTA")},
         {dbOption,
          QStringLiteral("Banco de dados: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/"

@@ -7,7 +7,7 @@
 namespace appserver::calls {
 
 void requireCount(const QString& method, const QList<ds::Variant>& arguments,
-                  std::initializer_list<int> allowed) {
+                  const QList<int>& allowed) {
     QStringList counts;
     for (int count : allowed) {
         if (arguments.size() == count) {

@@ -3,13 +3,13 @@
 // with the desk's error classes for counts and types.
 #include "calls/remotedatamodule.h"
 
-#include <initializer_list>
+#include <QList>
 
 namespace appserver::calls {
 
 // Throws EArgumentCount unless the call has one of the allowed counts.
 void requireCount(const QString& method, const QList<ds::Variant>& arguments,
-                  std::initializer_list<int> allowed);
+                  const QList<int>& allowed);
 
 // EArgumentType unless byRef is empty or holds just the allowed position.
 void requireByRef(const QString& method, const QList<int>& byRef, int allowed = -1);

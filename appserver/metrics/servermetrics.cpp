@@ -37,8 +37,9 @@ const char* const knownOutcomes[] = {"ok",
                                      ds::ErrorClass::Server,
                                      ds::ErrorClass::FrameTooLarge};
 const char* const otherOutcomes[] = {ds::ErrorClass::UnknownMethod, ds::ErrorClass::ArgumentType};
-const char* const refusalCauses[] = {"EServerBusy", "EAccessDenied", ds::ErrorClass::UnknownModule,
-                                     ds::ErrorClass::Protocol, ds::ErrorClass::FrameTooLarge};
+const char* const refusalCauses[] = {ds::ErrorClass::ServerBusy, ds::ErrorClass::AccessDenied,
+                                     ds::ErrorClass::UnknownModule, ds::ErrorClass::Protocol,
+                                     ds::ErrorClass::FrameTooLarge};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "storage/boundquery.h"
 
 #include "common/localtables.h"
+#include "contract/localcache.h"
 #include "wire/wire_error.h"
 
 namespace appserver::modules::detail {
@@ -19,7 +20,7 @@ using storage::runBound;
 
 namespace {
 
-const QString getTabelaLocal = QStringLiteral("GetTabelaLocal");
+const QString getTabelaLocal = QLatin1String(contract::localcache::TableMethod);
 
 ds::Variant cell(const QVariant& value) {
     return value.isNull() ? ds::Variant() : ds::Variant(value.toString());
@@ -55,12 +56,12 @@ bool CacheModule::offers(const QString& method) const {
 ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& arguments,
                                 const QList<int>& byRef) {
     if (!offers(method)) {
-        throw CallRefused(
-            ds::ErrorClass::UnknownMethod,
-            QStringLiteral("O método %1 não existe em %2.").arg(method, QLatin1String(kName)));
+        throw CallRefused(ds::ErrorClass::UnknownMethod,
+                          QStringLiteral("O método %1 não existe em %2.")
+                              .arg(method, QLatin1String(contract::localcache::ModuleName)));
     }
     requireByRef(method, byRef);
-    requireCount(method, arguments, {1});
+    requireCount(method, arguments, {contract::localcache::TableMethodArguments});
     const common::LocalTable* table = common::findLocalTable(stringArgument(method, arguments, 0));
     if (!table) {
         return refusal(QStringLiteral("A tabela pedida não faz parte do cache local."));

@@ -14,8 +14,6 @@ namespace appserver::modules::detail {
 
 class CacheModule : public calls::RemoteDataModule {
 public:
-    static constexpr const char* kName = "MAC.rdmCacheLocal";
-
     explicit CacheModule(QSqlDatabase database);
 
     ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,

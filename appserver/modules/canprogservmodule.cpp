@@ -5,9 +5,13 @@
 #include "modules/flightdelta.h"
 #include "modules/packets.h"
 
+#include "contract/canprogserv.h"
 #include "wire/wire_error.h"
 
 #include <QHash>
+
+#include <array>
+#include <utility>
 
 namespace appserver::modules::detail {
 
@@ -28,18 +32,29 @@ const QString listFlag = QStringLiteral("T");
 } // namespace
 
 struct CanProgServModule::MethodEntry {
+    contract::Method method; // its name, argument counts and by-reference position
     Method run;
-    int byRefPosition;
     bool readsOnly; // its store calls only SELECT
 };
 
 const QHash<QString, CanProgServModule::MethodEntry>& CanProgServModule::methods() {
-    static const QHash<QString, MethodEntry> table{
-        {QStringLiteral("GetProgServico"), {&CanProgServModule::getProgServico, -1, true}},
-        {QStringLiteral("GetVooProgServ"), {&CanProgServModule::getVooProgServ, 1, true}},
-        {QStringLiteral("GetSiglaComp"), {&CanProgServModule::getSiglaComp, -1, true}},
-        {QStringLiteral("SetVooProgServ"), {&CanProgServModule::setVooProgServ, -1, false}},
-    };
+    using contract::Method;
+    static constexpr std::array<MethodEntry, std::size_t(Method::Count)> entries{{
+        {Method::GetProgServico, &CanProgServModule::getProgServico, true},
+        {Method::GetVooProgServ, &CanProgServModule::getVooProgServ, true},
+        {Method::GetSiglaComp, &CanProgServModule::getSiglaComp, true},
+        {Method::SetVooProgServ, &CanProgServModule::setVooProgServ, false},
+    }};
+    static_assert(contract::IsInEnumOrder<Method>(
+                      entries, [](const MethodEntry& entry) { return entry.method; }),
+                  "one entry per method of the contract");
+    static const QHash<QString, MethodEntry> table = [] {
+        QHash<QString, MethodEntry> byName;
+        for (const MethodEntry& entry : entries) {
+            byName.insert(contract::NameOf(entry.method), entry);
+        }
+        return byName;
+    }();
     return table;
 }
 
@@ -52,11 +67,12 @@ ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>&
                                       const QList<int>& byRef) {
     const auto found = methods().constFind(method);
     if (found == methods().constEnd()) {
-        throw CallRefused(
-            ds::ErrorClass::UnknownMethod,
-            QStringLiteral("O método %1 não existe em MAC07000.rdmCanProgServ.").arg(method));
+        throw CallRefused(ds::ErrorClass::UnknownMethod,
+                          QStringLiteral("O método %1 não existe em %2.")
+                              .arg(method, QLatin1String(contract::ModuleName)));
     }
-    requireByRef(method, byRef, found->byRefPosition);
+    requireByRef(method, byRef, contract::ShapeOf(found->method).byRefPosition);
+    requireCount(method, arguments, contract::ArgumentCounts(found->method));
     return (this->*(found->run))(method, arguments);
 }
 
@@ -80,10 +96,10 @@ QStringList CanProgServModule::branchesNamed(const QString& method,
     }
     // A repeat names the branch of the call it repeats, which the grant may since have lost.
     if (arguments.isEmpty()) {
-        if (method == QLatin1String("GetVooProgServ") && lastFilter_) {
+        if (method == contract::NameOf(contract::Method::GetVooProgServ) && lastFilter_) {
             return {lastFilter_->branch};
         }
-        if (method == QLatin1String("GetSiglaComp") && lastFlight_) {
+        if (method == contract::NameOf(contract::Method::GetSiglaComp) && lastFlight_) {
             return {lastFlight_->key.branch};
         }
         return {};
@@ -98,7 +114,6 @@ QStringList CanProgServModule::branchesNamed(const QString& method,
 
 ds::Variant CanProgServModule::getProgServico(const QString& method,
                                               QList<ds::Variant>& arguments) {
-    requireCount(method, arguments, {4});
     const QString branch = stringArgument(method, arguments, 0);
     const QString acronym = stringArgument(method, arguments, 1);
     const QString number = stringArgument(method, arguments, 2);
@@ -114,7 +129,6 @@ ds::Variant CanProgServModule::getProgServico(const QString& method,
 
 ds::Variant CanProgServModule::getVooProgServ(const QString& method,
                                               QList<ds::Variant>& arguments) {
-    requireCount(method, arguments, {0, 3});
     if (arguments.isEmpty()) {
         if (!lastFilter_) {
             return refusal(
@@ -146,7 +160,6 @@ ds::Variant CanProgServModule::flightsOf(const Filter& filter, QString* companyB
 }
 
 ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Variant>& arguments) {
-    requireCount(method, arguments, {0, 6});
     if (arguments.isEmpty()) {
         if (!lastFlight_) {
             return refusal(QStringLiteral("Nenhum voo foi consultado nesta conexão."));
@@ -168,7 +181,6 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
 
 ds::Variant CanProgServModule::setVooProgServ(const QString& method,
                                               QList<ds::Variant>& arguments) {
-    requireCount(method, arguments, {1, 3});
     if (arguments.size() == 1) {
         return deleteFlights(method, arguments.at(0));
     }

@@ -2,56 +2,57 @@
 
 #include "storage/storeddatetime.h"
 
+#include "contract/canprogserv.h"
+
 #include <QStringList>
+
+#include <array>
+#include <utility>
 
 namespace appserver::modules {
 
 using storage::fromStored;
 using storage::HotRead;
 
-const QList<FlightColumn>& flightColumns() {
-    using T = ds::FieldType;
-    static const QList<FlightColumn> columns{
-        {{"NMCIA", T::String, 50}, "C.NMCIA"},
-        {{"NRVOO", T::String, 5}, "V.NRVOO"},
-        {{"CDBASEORI", T::String, 4}, "V.CDBASEORI"},
-        {{"CDBASEDES", T::String, 4}, "V.CDBASEDES"},
-        {{"SGBASEDES", T::String, 5}, "BD.SGBASE"},
-        {{"SGBASEORI", T::String, 5}, "BO.SGBASE"},
-        {{"DTDECOLVOO", T::DateTime, 0}, "V.DTDECOLVOO"},
-        {{"VRPEROCUPACAO", T::Float, 0}, "V.VRPEROCUPACAO"},
-        {{"QTDIASPROD", T::Float, 0}, "V.QTDIASPROD"},
-        {{"CDFILIAL", T::String, 4}, "V.CDFILIAL"},
-        {{"SGCIA", T::String, 5}, "C.SGCIA"},
-        {{"NRPROGSERV", T::String, 10}, "V.NRPROGSERV"},
-        {{"CDCIA", T::String, 4}, "P.CDCIA"},
-        {{"CDTRECHO", T::String, 4}, "V.CDTRECHO"},
-    };
-    return columns;
-}
+namespace {
+
+using contract::FlightColumn;
+
+// Over VOOPROGSERV V, PROGSERV P, COMPANHIA C, BASE BO (origin), BD (destination).
+constexpr std::array<std::pair<FlightColumn, const char*>, std::size_t(FlightColumn::Count)>
+    sources{{
+        {FlightColumn::NMCIA, "C.NMCIA"},
+        {FlightColumn::NRVOO, "V.NRVOO"},
+        {FlightColumn::CDBASEORI, "V.CDBASEORI"},
+        {FlightColumn::CDBASEDES, "V.CDBASEDES"},
+        {FlightColumn::SGBASEDES, "BD.SGBASE"},
+        {FlightColumn::SGBASEORI, "BO.SGBASE"},
+        {FlightColumn::DTDECOLVOO, "V.DTDECOLVOO"},
+        {FlightColumn::VRPEROCUPACAO, "V.VRPEROCUPACAO"},
+        {FlightColumn::QTDIASPROD, "V.QTDIASPROD"},
+        {FlightColumn::CDFILIAL, "V.CDFILIAL"},
+        {FlightColumn::SGCIA, "C.SGCIA"},
+        {FlightColumn::NRPROGSERV, "V.NRPROGSERV"},
+        {FlightColumn::CDCIA, "P.CDCIA"},
+        {FlightColumn::CDTRECHO, "V.CDTRECHO"},
+    }};
+static_assert(contract::IsInEnumOrder<FlightColumn>(sources), "one source per flight column");
+
+} // namespace
 
 QString flightSelectList() {
-    QStringList sources;
-    for (const FlightColumn& column : flightColumns()) {
-        sources.append(column.source);
+    QStringList list;
+    for (const auto& [column, source] : sources) {
+        list.append(QString::fromLatin1(source));
     }
-    return sources.join(QStringLiteral(", "));
-}
-
-QList<ds::FieldDesc> flightFields() {
-    QList<ds::FieldDesc> fields;
-    for (const FlightColumn& column : flightColumns()) {
-        fields.append(column.field);
-    }
-    return fields;
+    return list.join(QStringLiteral(", "));
 }
 
 ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent) {
     ds::PacketRow row;
-    const QList<FlightColumn>& columns = flightColumns();
-    row.values.reserve(columns.size());
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        switch (columns.at(c).field.type) {
+    row.values.reserve(qsizetype(contract::FlightColumns.size()));
+    for (std::size_t c = 0; c < contract::FlightColumns.size(); ++c) {
+        switch (contract::FlightColumns[c].type) {
         case ds::FieldType::DateTime:
             row.values.append(fromStored(query.text(int(c))));
             break;

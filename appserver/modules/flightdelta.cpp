@@ -2,6 +2,7 @@
 
 #include "calls/methodarguments.h"
 
+#include "contract/canprogserv.h"
 #include "wire/datapacket.h"
 
 namespace appserver::modules::detail {
@@ -16,12 +17,14 @@ struct KeyColumns {
     int branch, company, programme, flight, leg, takeOff;
 };
 
-int column(const QString& method, const ds::DataPacket& packet, const char* name) {
-    const int index = packet.indexOf(QLatin1String(name));
+using contract::FlightColumn;
+
+int column(const QString& method, const ds::DataPacket& packet, FlightColumn key) {
+    const QString name = contract::NameOf(key);
+    const int index = packet.indexOf(name);
     if (index < 0) {
-        refuseArgumentType(
-            method, 0,
-            QStringLiteral("o pacote de alterações não traz o campo %1").arg(QLatin1String(name)));
+        refuseArgumentType(method, 0,
+                           QStringLiteral("o pacote de alterações não traz o campo %1").arg(name));
     }
     return index;
 }
@@ -52,9 +55,12 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
                                .arg(ds::Variant::TypeName(argument.type())));
     }
     const ds::DataPacket& packet = argument.toPacket();
-    const KeyColumns k{column(method, packet, "CDFILIAL"),   column(method, packet, "CDCIA"),
-                       column(method, packet, "NRPROGSERV"), column(method, packet, "NRVOO"),
-                       column(method, packet, "CDTRECHO"),   column(method, packet, "DTDECOLVOO")};
+    const KeyColumns k{column(method, packet, FlightColumn::CDFILIAL),
+                       column(method, packet, FlightColumn::CDCIA),
+                       column(method, packet, FlightColumn::NRPROGSERV),
+                       column(method, packet, FlightColumn::NRVOO),
+                       column(method, packet, FlightColumn::CDTRECHO),
+                       column(method, packet, FlightColumn::DTDECOLVOO)};
     FlightDelta delta;
     for (const ds::PacketRow& row : packet.rows) {
         if (row.state != ds::RowState::Deleted) {
@@ -72,7 +78,7 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
 
 QStringList deltaBranches(const ds::Variant& argument) {
     const ds::DataPacket& packet = argument.toPacket();
-    const int branch = packet.indexOf(QStringLiteral("CDFILIAL"));
+    const int branch = packet.indexOf(contract::NameOf(FlightColumn::CDFILIAL));
     QStringList branches;
     if (branch < 0) {
         return branches;

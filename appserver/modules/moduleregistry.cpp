@@ -3,6 +3,9 @@
 #include "modules/cachemodule.h"
 #include "modules/canprogservmodule.h"
 
+#include "contract/canprogserv.h"
+#include "contract/localcache.h"
+
 namespace appserver::modules {
 
 using calls::RemoteDataModule;
@@ -30,14 +33,14 @@ std::unique_ptr<RemoteDataModule> ModuleRegistry::create(const QString& name,
 ModuleRegistry standardModules() {
     ModuleRegistry registry;
     registry.add(
-        QStringLiteral("MAC07000.rdmCanProgServ"),
+        QLatin1String(contract::ModuleName),
         [](const ModuleContext& context) {
             return std::make_unique<CanProgServModule>(context.database, context.formats,
                                                        context.desk, context.deskGone);
         },
         CanProgServModule::methodNames());
     registry.add(
-        QLatin1String(CacheModule::kName),
+        QLatin1String(contract::localcache::ModuleName),
         [](const ModuleContext& context) {
             return std::make_unique<CacheModule>(context.database);
         },

@@ -1,12 +1,10 @@
 #include "modules/packets.h"
 
-#include "modules/flightcolumns.h"
+#include "contract/canprogserv.h"
 
 namespace appserver::modules {
 
 namespace {
-
-using ds::FieldType;
 
 ds::PacketRow row(QList<ds::Variant> values) {
     ds::PacketRow r;
@@ -18,9 +16,7 @@ ds::PacketRow row(QList<ds::Variant> values) {
 
 ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows) {
     ds::DataPacket packet;
-    packet.fields = {{"NRPROGSERV", FieldType::String, 10},
-                     {"DTDECOLINI", FieldType::DateTime, 0},
-                     {"DTDECOLFIN", FieldType::DateTime, 0}};
+    packet.fields = contract::ProgrammeFields();
     for (const ProgrammePeriod& p : rows) {
         packet.rows.append(row({p.number, p.firstTakeOff, p.lastTakeOff}));
     }
@@ -28,14 +24,12 @@ ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows) {
 }
 
 ds::DataPacket flightPacket(QList<ds::PacketRow> rows) {
-    return {flightFields(), std::move(rows)};
+    return {contract::FlightFields(), std::move(rows)};
 }
 
 ds::DataPacket classPacket(const QList<ClassRow>& rows) {
     ds::DataPacket packet;
-    packet.fields = {{"SGCLASSE", FieldType::String, 5},
-                     {"QTPAXSBYCVS", FieldType::Float, 0},
-                     {"QTTOTPAXCVS", FieldType::Float, 0}};
+    packet.fields = contract::ClassFields();
     for (const ClassRow& c : rows) {
         packet.rows.append(row({c.travelClass, c.standBy, c.total}));
     }

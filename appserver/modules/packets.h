@@ -1,6 +1,6 @@
 #pragma once
-// The data packets the cancellation screen's lists take: their fields (names, types,
-// sizes as the desk declares them) and rows from the store.
+// The data packets the cancellation screen's lists take: their fields as the contract
+// gives them (contract/canprogserv.h) and rows from the store.
 #include "modules/programmestore.h"
 
 #include "wire/datapacket.h"
@@ -9,7 +9,7 @@ namespace appserver::modules {
 
 // NRPROGSERV, DTDECOLINI, DTDECOLFIN.
 ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
-// The fields of the flights list (flightcolumns.h) and the store's rows.
+// The store's rows, read in flightcolumns.h.
 ds::DataPacket flightPacket(QList<ds::PacketRow> rows);
 // SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS.
 ds::DataPacket classPacket(const QList<ClassRow>& rows);

@@ -3,6 +3,7 @@
 #include "logging/calllog.h"
 
 #include "wire/message.h"
+#include "wire/wire_error.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,7 +19,7 @@ using metrics::ServerMetrics;
 namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
 constexpr int refusalGraceMs = 2000;
-const QString busyClass = QStringLiteral("EServerBusy");
+const QString busyClass = QLatin1String(ds::ErrorClass::ServerBusy);
 // A worker in one call this long waits on the database (another transaction's lock): a new
 // desk goes to another worker, whose welcome it would otherwise wait as long for.
 constexpr qint64 heldUpAfterMs = 500;

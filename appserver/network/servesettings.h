@@ -4,6 +4,8 @@
 #include "network/sessionlimits.h"
 #include "storage/databaseconnection.h"
 
+#include "contract/canprogserv.h"
+
 #include <QHostAddress>
 
 #include <optional>
@@ -14,7 +16,7 @@ namespace appserver::network {
 // What serving needs; the command line's own settings extend it (serversettings.h).
 struct ServeSettings {
     QHostAddress host = QHostAddress::LocalHost;
-    quint16 port = 47300; // 0: any free port
+    quint16 port = contract::DefaultPort; // 0: any free port
     storage::DatabaseUrl database;
     int workers = 4;
     SessionLimits limits;

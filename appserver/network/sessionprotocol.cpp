@@ -92,7 +92,7 @@ void SessionProtocol::expire(Wait wait, QByteArray& out) {
     } else if (wait == Wait::Message) {
         fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."), out);
     } else {
-        fail(QStringLiteral("EIdleTimeout"),
+        fail(QLatin1String(ds::ErrorClass::IdleTimeout),
              QStringLiteral("Conexão encerrada pelo servidor de aplicação por inatividade."), out);
     }
 }

@@ -3,27 +3,33 @@
 #include "storage/boundquery.h"
 #include "storage/schemaversion.h"
 
+#include "common/localtables.h"
+
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace appserver::storage {
 
 namespace {
 
 // Version 1: the tables as they stood when versions began to be recorded, so a database
-// of version 0 that holds them is at version 1 once they are checked.
+// of version 0 that holds them is at version 1 once they are checked. A column of the
+// desk's local tables is sized "{TABLE.COLUMN}" from common::localTables(), so the server's
+// tables and the desks' copies keep one size; their stricter rules are the server's own.
 const char* const version1[] = {
     "CREATE TABLE IF NOT EXISTS FILIAL ("
-    " CDFILIAL VARCHAR(4) NOT NULL PRIMARY KEY,"
-    " NMFILIAL VARCHAR(30) NOT NULL)",
+    " CDFILIAL VARCHAR({FILIAL.CDFILIAL}) NOT NULL PRIMARY KEY,"
+    " NMFILIAL VARCHAR({FILIAL.NMFILIAL}) NOT NULL)",
 
     "CREATE TABLE IF NOT EXISTS COMPANHIA ("
-    " CDCIA VARCHAR(4) NOT NULL PRIMARY KEY,"
-    " SGCIA VARCHAR(5) NOT NULL UNIQUE,"
-    " NMCIA VARCHAR(50) NOT NULL)",
+    " CDCIA VARCHAR({COMPANHIA.CDCIA}) NOT NULL PRIMARY KEY,"
+    " SGCIA VARCHAR({COMPANHIA.SGCIA}) NOT NULL UNIQUE,"
+    " NMCIA VARCHAR({COMPANHIA.NMCIA}) NOT NULL)",
 
     "CREATE TABLE IF NOT EXISTS CIAFILI ("
-    " CDCIA VARCHAR(4) NOT NULL REFERENCES COMPANHIA (CDCIA),"
-    " CDFILIAL VARCHAR(4) NOT NULL REFERENCES FILIAL (CDFILIAL),"
+    " CDCIA VARCHAR({CIAFILI.CDCIA}) NOT NULL REFERENCES COMPANHIA (CDCIA),"
+    " CDFILIAL VARCHAR({CIAFILI.CDFILIAL}) NOT NULL REFERENCES FILIAL (CDFILIAL),"
     " PRIMARY KEY (CDCIA, CDFILIAL))",
 
     "CREATE TABLE IF NOT EXISTS BASE ("
@@ -94,6 +100,23 @@ const char* const version1[] = {
     "CREATE INDEX IF NOT EXISTS IX_AUDITPROGSERV_PROG ON AUDITPROGSERV (NRPROGSERV, CDFILIAL)",
 };
 
+QString withLocalSizes(const char* statement) {
+    QString sql = QString::fromLatin1(statement);
+    for (const common::LocalTable& table : common::localTables()) {
+        for (const common::LocalColumn& column : table.columns) {
+            sql.replace(QStringLiteral("{%1.%2}").arg(table.name, column.name),
+                        QString::number(column.size));
+        }
+    }
+    return sql;
+}
+
+std::vector<QString> version1Statements() {
+    std::vector<QString> statements(std::size(version1));
+    std::transform(std::cbegin(version1), std::cend(version1), statements.begin(), withLocalSizes);
+    return statements;
+}
+
 // Version 2: the desk its credential proved, added to a trail made before desks had
 // credentials of their own; its older records read as unproven. Only where it is missing:
 // databases made while the column came without a version have it already.
@@ -114,7 +137,7 @@ void addCredentialColumn(QSqlDatabase& db) {
 
 const std::vector<SchemaStep>& schemaSteps() {
     static const std::vector<SchemaStep> steps{
-        {1, std::vector<QString>(std::cbegin(version1), std::cend(version1)), {}},
+        {1, version1Statements(), {}},
         {2, {}, addCredentialColumn},
     };
     return steps;

@@ -4,6 +4,7 @@
 // The first packet's texts are all different; a programme's list repeats its company,
 // branch and programme on every row and cycles through a few flights and bases, which
 // the programme list's benchmarks take, as does the load of a new list replacing the last.
+#include "contract/canprogserv.h"
 #include "datasnap/clientdataset.h"
 #include "wire/cbor.h"
 #include "wire/datapacket.h"
@@ -19,21 +20,9 @@ namespace {
 
 constexpr int kRows = 5000;
 
-struct Column {
-    const char* name;
-    ds::FieldType type;
-    int size;
-};
+using contract::Column;
 
-const Column kColumns[] = {
-    {"NMCIA", ds::FieldType::String, 50},       {"NRVOO", ds::FieldType::String, 5},
-    {"CDBASEORI", ds::FieldType::String, 4},    {"CDBASEDES", ds::FieldType::String, 4},
-    {"SGBASEDES", ds::FieldType::String, 5},    {"SGBASEORI", ds::FieldType::String, 5},
-    {"DTDECOLVOO", ds::FieldType::DateTime, 0}, {"VRPEROCUPACAO", ds::FieldType::Float, 0},
-    {"QTDIASPROD", ds::FieldType::Float, 0},    {"CDFILIAL", ds::FieldType::String, 4},
-    {"SGCIA", ds::FieldType::String, 5},        {"NRPROGSERV", ds::FieldType::String, 10},
-    {"CDCIA", ds::FieldType::String, 4},        {"CDTRECHO", ds::FieldType::String, 4},
-};
+const auto& kColumns = contract::FlightColumns;
 
 ds::Variant sampleValue(const Column& column, int row) {
     switch (column.type) {
@@ -51,9 +40,7 @@ ds::Variant sampleValue(const Column& column, int row) {
 
 ds::DataPacket flights() {
     ds::DataPacket packet;
-    for (const Column& column : kColumns) {
-        packet.fields.append({QString::fromLatin1(column.name), column.type, column.size});
-    }
+    packet.fields = contract::FlightFields();
     for (int row = 0; row < kRows; ++row) {
         ds::PacketRow values;
         for (const Column& column : kColumns) {

@@ -9,6 +9,7 @@
 #include "report.h"
 #include "storage/databaseconnection.h"
 
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -24,10 +25,10 @@ void measure(const QString& file) {
     desk.loadFlights();
 
     // The bare side repeats the first flight's exchange, with the id the desk's calls have.
-    const QByteArray hello = deskHello(QStringLiteral("MAC07000.rdmCanProgServ"));
+    const QByteArray hello = deskHello(QString::fromLatin1(contract::ModuleName));
     const QList<ds::Variant> args = desk.breakdownArguments();
     const QByteArray request =
-        frameOf(ds::CallRequest{1000, QStringLiteral("GetSiglaComp"), args, {}});
+        frameOf(ds::CallRequest{1000, contract::NameOf(contract::Method::GetSiglaComp), args, {}});
     const QByteArray reply = answerTo(server.port(), hello, request);
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
     RawClient bare(floor.port());

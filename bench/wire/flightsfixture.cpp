@@ -1,5 +1,6 @@
 #include "flightsfixture.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/field.h"
 
 #include <algorithm>
@@ -13,34 +14,25 @@ constexpr int kVisibleRows = 20;
 
 } // namespace
 
-QList<ds::FieldDef> flightFields() {
-    using T = ds::FieldType;
-    return {{QStringLiteral("NMCIA"), T::String, 50},
-            {QStringLiteral("NRVOO"), T::String, 5},
-            {QStringLiteral("CDBASEORI"), T::String, 4},
-            {QStringLiteral("CDBASEDES"), T::String, 4},
-            {QStringLiteral("SGBASEDES"), T::String, 5},
-            {QStringLiteral("SGBASEORI"), T::String, 5},
-            {QStringLiteral("DTDECOLVOO"), T::DateTime, 0},
-            {QStringLiteral("VRPEROCUPACAO"), T::Float, 0},
-            {QStringLiteral("QTDIASPROD"), T::Float, 0},
-            {QStringLiteral("CDFILIAL"), T::String, 4},
-            {QStringLiteral("SGCIA"), T::String, 5},
-            {QStringLiteral("NRPROGSERV"), T::String, 10},
-            {QStringLiteral("CDCIA"), T::String, 4},
-            {QStringLiteral("CDTRECHO"), T::String, 4}};
-}
-
 namespace {
 
+QList<ds::FieldDef> definitionsOf(const QList<ds::FieldDesc>& fields) {
+    QList<ds::FieldDef> definitions;
+    for (const ds::FieldDesc& field : fields) {
+        definitions.append({field.name, field.type, field.size});
+    }
+    return definitions;
+}
+
 QList<ds::FieldDef> classFields() {
-    using T = ds::FieldType;
-    return {{QStringLiteral("SGCLASSE"), T::String, 5},
-            {QStringLiteral("QTPAXSBYCVS"), T::Float, 0},
-            {QStringLiteral("QTTOTPAXCVS"), T::Float, 0}};
+    return definitionsOf(contract::ClassFields());
 }
 
 } // namespace
+
+QList<ds::FieldDef> flightFields() {
+    return definitionsOf(contract::FlightFields());
+}
 
 void readVisibleCells(const QAbstractItemModel& model) {
     const int rows = std::min(model.rowCount(), kVisibleRows);
@@ -63,7 +55,7 @@ ds::Variant payloadOf(const ds::Variant& result) {
 
 FlightsFixture::FlightsFixture(quint16 port, const Programme& programme)
     : programme_(programme), flightsSource_(&flights_), classesSource_(&classes_) {
-    connection_.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection_.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection_.SetHost(QStringLiteral("127.0.0.1"));
     connection_.SetPort(port);
     flights_.DeclareFields(flightFields());
@@ -74,7 +66,7 @@ FlightsFixture::FlightsFixture(quint16 port, const Programme& programme)
 void FlightsFixture::loadFlights() {
     QString company = programme_.company;
     const ds::Variant result =
-        connection_.AppServer().Call(QStringLiteral("GetVooProgServ"),
+        connection_.AppServer().Call(contract::NameOf(contract::Method::GetVooProgServ),
                                      {programme_.branch, ds::ByRef(company), programme_.number});
     flights_.SetData(payloadOf(result));
     readVisibleCells(*flightsSource_.Model());
@@ -101,7 +93,8 @@ void FlightsFixture::loadBreakdown() {
     for (const ds::Variant& value : breakdownArguments()) {
         args.append(value);
     }
-    classes_.SetData(payloadOf(connection_.AppServer().Call(QStringLiteral("GetSiglaComp"), args)));
+    classes_.SetData(payloadOf(
+        connection_.AppServer().Call(contract::NameOf(contract::Method::GetSiglaComp), args)));
     readVisibleCells(*classesSource_.Model());
 }
 

@@ -8,6 +8,7 @@
 #include "report.h"
 #include "throughputbench.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/socketconnection.h"
 #include "vcl/dbgrid.h"
 #include "vcl/form.h"
@@ -194,7 +195,7 @@ void runIdleBench(const QString& sqliteFile) {
     RawClient bare(floor.port());
     // The same breakdown call from a desk connection of its own, without the window.
     ds::TSocketConnection connection;
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(server.port());
     QList<ds::Arg> arguments;
@@ -202,7 +203,8 @@ void runIdleBench(const QString& sqliteFile) {
         arguments.append(value);
     }
     const auto call = [&] {
-        payloadOf(connection.AppServer().Call(QStringLiteral("GetSiglaComp"), arguments));
+        payloadOf(connection.AppServer().Call(contract::NameOf(contract::Method::GetSiglaComp),
+                                              arguments));
     };
     const auto pingPong = [&] { bare.exchange(breakdown.request); };
     const auto press = [&] { window.pressKey(); };

@@ -6,6 +6,7 @@
 #include "rawclient.h"
 #include "report.h"
 
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -40,7 +41,7 @@ void runMemoryBench(const QString& sqliteFile) {
         reportValue(QStringLiteral("memory"), label, QStringLiteral("client_growth_kib"),
                     residentKiB(self) - before);
     }
-    const QByteArray hello = deskHello(QStringLiteral("MAC07000.rdmCanProgServ"));
+    const QByteArray hello = deskHello(QString::fromLatin1(contract::ModuleName));
     const qint64 idle = residentKiB(server.pid());
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < kConnections; ++i) {
@@ -53,7 +54,8 @@ void runMemoryBench(const QString& sqliteFile) {
 
     // A burst of calls on every connection, then silence: the processor time the idle
     // server takes, polling budget included.
-    const QByteArray call = frameOf(ds::CallRequest{1, QStringLiteral("GetSiglaComp"), {}, {}});
+    const QByteArray call =
+        frameOf(ds::CallRequest{1, contract::NameOf(contract::Method::GetSiglaComp), {}, {}});
     for (const auto& client : clients) {
         client->exchange(call);
     }

@@ -13,6 +13,7 @@
 #include "modules/programmestore.h"
 #include "storage/databaseconnection.h"
 
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -24,9 +25,9 @@ namespace {
 
 // The answer's bytes as the server sends them, fetched once over a bare connection.
 QByteArray answerBytes(quint16 port, const Programme& programme) {
-    return answerTo(port, deskHello(QStringLiteral("MAC07000.rdmCanProgServ")),
+    return answerTo(port, deskHello(QString::fromLatin1(contract::ModuleName)),
                     frameOf(ds::CallRequest{1,
-                                            QStringLiteral("GetVooProgServ"),
+                                            contract::NameOf(contract::Method::GetVooProgServ),
                                             {programme.branch, programme.company, programme.number},
                                             {1}}));
 }

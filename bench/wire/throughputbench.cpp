@@ -5,6 +5,7 @@
 #include "rawclient.h"
 #include "report.h"
 
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -31,9 +32,9 @@ Workload emptyCallWorkload() {
 }
 
 Workload breakdownWorkload(const Programme& programme, const FlightRef& flight) {
-    return {QStringLiteral("detalhamento"), deskHello(QStringLiteral("MAC07000.rdmCanProgServ")),
+    return {QStringLiteral("detalhamento"), deskHello(QString::fromLatin1(contract::ModuleName)),
             frameOf(ds::CallRequest{1000,
-                                    QStringLiteral("GetSiglaComp"),
+                                    contract::NameOf(contract::Method::GetSiglaComp),
                                     {programme.branch, programme.company, programme.number,
                                      flight.flight, flight.leg, flight.takeOff},
                                     {}})};

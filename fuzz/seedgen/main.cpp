@@ -8,6 +8,7 @@
 #include "serverprocess.h"
 #include "wireclient.h"
 
+#include "contract/canprogserv.h"
 #include "wire/datapacket.h"
 #include "wire/frame.h"
 
@@ -23,7 +24,7 @@ public:
     explicit RecordingDesk(CorpusWriter& corpus) : corpus_(corpus) {}
 
     bool open(quint16 port) {
-        const ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+        const ds::Hello hello{QString::fromLatin1(contract::ModuleName),
                               QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")};
         if (!client_.connectTo(port)) {
             return false;
@@ -74,38 +75,47 @@ QString text(const ds::DataPacket& packet, const QString& field) {
     return packet.rows.first().values.at(packet.indexOf(field)).toString();
 }
 
+using contract::FlightColumn;
+using contract::Method;
+
 bool runSession(RecordingDesk& desk) {
-    const QString branch = QStringLiteral("GRU");
-    const ds::DataPacket pending = payloadOf(desk.call("GetProgServico", {branch, "ATL", "", "T"}));
+    const QString branch = QStringLiteral("GRU1");
+    const ds::DataPacket pending =
+        payloadOf(desk.call(contract::NameOf(Method::GetProgServico), {branch, "ATL", "", "T"}));
     if (pending.rows.isEmpty()) {
         return false;
     }
-    const QString number = text(pending, "NRPROGSERV");
-    desk.call("GetProgServico", {branch, "ATL", number, ""});
+    const QString number = text(pending, contract::NameOf(contract::ProgrammeColumn::NRPROGSERV));
+    desk.call(contract::NameOf(Method::GetProgServico), {branch, "ATL", number, ""});
     const ds::DataPacket flights =
-        payloadOf(desk.call("GetVooProgServ", {branch, "", number}, {1}));
-    desk.call("GetVooProgServ", {});
+        payloadOf(desk.call(contract::NameOf(Method::GetVooProgServ), {branch, "", number},
+                            {contract::ShapeOf(Method::GetVooProgServ).byRefPosition}));
+    desk.call(contract::NameOf(Method::GetVooProgServ), {});
     if (flights.rows.isEmpty()) {
         return false;
     }
-    const QString company = text(flights, "CDCIA");
+    const QString company = text(flights, contract::NameOf(FlightColumn::CDCIA));
     const QDateTime takeOff =
-        flights.rows.first().values.at(flights.indexOf("DTDECOLVOO")).toDateTime();
-    desk.call("GetSiglaComp",
-              {branch, company, number, text(flights, "NRVOO"), text(flights, "CDTRECHO"),
+        flights.rows.first()
+            .values.at(flights.indexOf(contract::NameOf(FlightColumn::DTDECOLVOO)))
+            .toDateTime();
+    desk.call(contract::NameOf(Method::GetSiglaComp),
+              {branch, company, number, text(flights, contract::NameOf(FlightColumn::NRVOO)),
+               text(flights, contract::NameOf(FlightColumn::CDTRECHO)),
                takeOff.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))});
-    desk.call("GetSiglaComp", {});
+    desk.call(contract::NameOf(Method::GetSiglaComp), {});
 
     ds::DataPacket delta{flights.fields, {}, true};
     const ds::PacketRow& first = flights.rows.first();
     delta.rows.append(ds::PacketRow{ds::RowState::Deleted, first.values, first.values});
-    desk.call("SetVooProgServ", {delta});
-    desk.call("SetVooProgServ", {branch, company, number});
-    desk.call("SetVooProgServ", {branch, company, number});
+    desk.call(contract::NameOf(Method::SetVooProgServ), {delta});
+    desk.call(contract::NameOf(Method::SetVooProgServ), {branch, company, number});
+    desk.call(contract::NameOf(Method::SetVooProgServ), {branch, company, number});
 
     desk.call("GetNothing", {});
-    desk.call("GetSiglaComp", {branch, company});
-    desk.call("GetProgServico", {1, ds::Variant::Array(0, {"GRU"}), ds::Variant(), true});
+    desk.call(contract::NameOf(Method::GetSiglaComp), {branch, company});
+    desk.call(contract::NameOf(Method::GetProgServico),
+              {1, ds::Variant::Array(0, {"GRU"}), ds::Variant(), true});
     return true;
 }
 

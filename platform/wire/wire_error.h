@@ -19,6 +19,8 @@ inline constexpr char ArgumentCount[] = "EArgumentCount";
 inline constexpr char ArgumentType[] = "EArgumentType";
 inline constexpr char Database[] = "EDatabase";
 inline constexpr char Server[] = "EServer";
+inline constexpr char ServerBusy[] = "EServerBusy";
+inline constexpr char IdleTimeout[] = "EIdleTimeout";
 } // namespace ErrorClass
 
 // Raised by the frame reader and the message decoders on what the peer sent.

@@ -17,6 +17,8 @@
 #include "testcertificates.h"
 #include "wireclient.h"
 
+#include "contract/canprogserv.h"
+#include "contract/localcache.h"
 #include "portuguese/operatorerror.h"
 #include "wire/wire_error.h"
 
@@ -33,8 +35,8 @@
 
 namespace {
 
-const QString rdm = QStringLiteral("MAC07000.rdmCanProgServ");
-const QString cache = QStringLiteral("MAC.rdmCacheLocal");
+const QString rdm = QString::fromLatin1(contract::ModuleName);
+const QString cache = QString::fromLatin1(contract::localcache::ModuleName);
 const QString gruToken = QStringLiteral("estacao-gru-5d0c1f7e92ab");
 const QString allToken = QStringLiteral("supervisao-8e41b2a6c3d9");
 const QString sharedToken = QStringLiteral("compartilhado-3a9f0e6d21");

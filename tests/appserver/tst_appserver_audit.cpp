@@ -2,6 +2,7 @@
 // the identity its hello gave (or unknown), in the same transaction as the change; refusals
 // leave none; each record is one log line; mac-appserver --audit prints and filters them.
 #include "backends.h"
+#include "contract/canprogserv.h"
 #include "flightdeletion.h"
 #include "methodanswer.h"
 #include "serverprocess.h"
@@ -17,7 +18,7 @@ namespace {
 
 using appserver::storage::runBound;
 
-const ds::Hello identifiedHello{QStringLiteral("MAC07000.rdmCanProgServ"),
+const ds::Hello identifiedHello{QString::fromLatin1(contract::ModuleName),
                                 QStringLiteral("dd/MM/yyyy"),
                                 QStringLiteral("HH:mm:ss"),
                                 {},

@@ -1,6 +1,7 @@
 // The server under misbehaving and numerous desks: a desk leaving mid-frame, an answer
 // past the limit, 200 desks at once; the call log; a clean stop on SIGTERM and SIGINT.
 // Every kind of bad input is in tests/badinput.
+#include "contract/canprogserv.h"
 #include "methodanswer.h"
 #include "servertestcase.h"
 #include "wireclient.h"
@@ -24,7 +25,7 @@ QByteArray messageFrame(const ds::Message& message) {
 }
 
 const QByteArray hello =
-    messageFrame(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
+    messageFrame(ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
 
 bool served(WireClient& client) {
     return answerOf(client.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded();

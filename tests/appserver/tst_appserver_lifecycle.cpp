@@ -4,6 +4,7 @@
 // before it opens its database; under the journal each log line carries its priority; the
 // calls waiting for a busy worker show in its queue gauge, over TLS as over plain TCP.
 #include "backends.h"
+#include "contract/canprogserv.h"
 #include "methodanswer.h"
 #include "metricsscrape.h"
 #include "testcertificates.h"
@@ -37,7 +38,7 @@ bool greetedWith(WireClient& desk, quint16 port, const QString& token) {
     if (!desk.connectTo(port)) {
         return false;
     }
-    ds::Hello hello{QStringLiteral("MAC07000.rdmCanProgServ"), QStringLiteral("dd/MM/yyyy"),
+    ds::Hello hello{QString::fromLatin1(contract::ModuleName), QStringLiteral("dd/MM/yyyy"),
                     QStringLiteral("HH:mm:ss")};
     hello.token = token;
     const auto answer = desk.greet(hello);

@@ -5,6 +5,7 @@
 #include "methodanswer.h"
 #include "wireclient.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/socketconnection.h"
 #include "wire/wire_error.h"
 
@@ -39,7 +40,7 @@ private Q_SLOTS:
         connection_ = std::make_unique<ds::TSocketConnection>();
         connection_->SetHost(QStringLiteral("127.0.0.1"));
         connection_->SetPort(backend_->server->port());
-        connection_->SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+        connection_->SetServerName(QString::fromLatin1(contract::ModuleName));
         connection_->SetConnected(true);
     }
     void cleanup() { connection_.reset(); }

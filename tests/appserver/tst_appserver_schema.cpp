@@ -7,6 +7,9 @@
 #include "storage/schema.h"
 #include "storage/storageerror.h"
 
+#include "common/localtables.h"
+
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,30 @@ void markVersion(QSqlDatabase& db, int version) {
         runPlain(db, step, QStringLiteral("DELETE FROM VERSAOESQUEMA"));
         runPlain(db, step, QStringLiteral("INSERT INTO VERSAOESQUEMA VALUES (%1)").arg(version));
     }
+}
+
+// The declared length of a VARCHAR column, as the engine recorded it; -1 when not found.
+int declaredLength(QSqlDatabase& db, const QString& table, const QString& column) {
+    QSqlQuery query(db);
+    if (onPostgresql(db)) {
+        query.prepare(
+            QStringLiteral("SELECT character_maximum_length FROM information_schema.columns"
+                           " WHERE table_name = lower(?) AND column_name = lower(?)"));
+        query.addBindValue(table);
+        query.addBindValue(column);
+        return query.exec() && query.next() ? query.value(0).toInt() : -1;
+    }
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        return -1;
+    }
+    while (query.next()) {
+        if (query.value(1).toString() == column) {
+            const QString type = query.value(2).toString();
+            const qsizetype open = type.indexOf(u'(');
+            return open < 0 ? -1 : type.mid(open + 1, type.size() - open - 2).toInt();
+        }
+    }
+    return -1;
 }
 
 bool hasTable(QSqlDatabase& db, const QString& name) {
@@ -63,6 +90,15 @@ private Q_SLOTS:
     void newDatabaseRecordsTheVersion() {
         QCOMPARE(appserver::storage::recordedSchemaVersion(db()),
                  appserver::storage::schemaVersion());
+    }
+
+    // The server's own FILIAL, COMPANHIA and CIAFILI hold what the desks' copies hold.
+    void localTablesKeepTheDesksColumnSizes() {
+        for (const common::LocalTable& table : common::localTables()) {
+            for (const common::LocalColumn& column : table.columns) {
+                QCOMPARE(declaredLength(db(), table.name, column.name), column.size);
+            }
+        }
     }
 
     void previousVersionIsUpgradedAtStartWithItsData() {

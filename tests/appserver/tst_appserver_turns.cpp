@@ -2,6 +2,8 @@
 // is held stopped while the desks send, so every request is waiting when it resumes.
 // Each sees every commit that finished before it was sent, a cancellation among breakdown
 // reads works and later calls see it, and a failed call leaves the others' answers right.
+#include "contract/canprogserv.h"
+#include "contract/localcache.h"
 #include "methodanswer.h"
 #include "servertestcase.h"
 #include "wireclient.h"
@@ -128,13 +130,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<ds::Variant>>("arguments");
         QTest::addColumn<QString>("errorClass");
         QTest::newRow("database failure")
-            << "MAC.rdmCacheLocal"
-            << "GetTabelaLocal" << QList<ds::Variant>{"CIAFILI"} << "EDatabase";
-        QTest::newRow("unknown method") << "MAC07000.rdmCanProgServ"
-                                        << "GetNada" << QList<ds::Variant>{} << "EUnknownMethod";
+            << QString::fromLatin1(contract::localcache::ModuleName) << "GetTabelaLocal"
+            << QList<ds::Variant>{"CIAFILI"} << "EDatabase";
+        QTest::newRow("unknown method") << QString::fromLatin1(contract::ModuleName) << "GetNada"
+                                        << QList<ds::Variant>{} << "EUnknownMethod";
         QTest::newRow("argument count")
-            << "MAC07000.rdmCanProgServ"
-            << "GetSiglaComp" << QList<ds::Variant>{"GRU"} << "EArgumentCount";
+            << QString::fromLatin1(contract::ModuleName) << "GetSiglaComp"
+            << QList<ds::Variant>{"GRU"} << "EArgumentCount";
     }
     void aFailedCallAmongBatchedReadsLeavesTheOthersRight() {
         QFETCH(QString, module);
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(answerOf(desks[3]->receive()).rows().size(), 3);
         QVERIFY(away.restore());
         QCOMPARE(answerOf(failing.call("GetTabelaLocal", {"CIAFILI"})).succeeded(),
-                 module == QStringLiteral("MAC.rdmCacheLocal"));
+                 module == QString::fromLatin1(contract::localcache::ModuleName));
         QCOMPARE(classes(answerOf(desks[0]->call("GetSiglaComp", firstFlight))),
                  QStringLiteral("C:52:12,Y:55:140"));
     }

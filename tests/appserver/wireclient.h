@@ -2,6 +2,7 @@
 // A bare protocol client for tests that must send what a well-behaved desk never would
 // (garbage, oversize frames, half a frame) or hold several connections at once. Blocking,
 // with timeouts, on 127.0.0.1, over plain TCP or TLS.
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 #include "wire/message.h"
 
@@ -37,7 +38,7 @@ public:
     // Hello with the given formats; true on a welcome.
     bool hello(const QString& shortDate = QStringLiteral("dd/MM/yyyy"),
                const QString& longTime = QStringLiteral("HH:mm:ss"),
-               const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"));
+               const QString& module = QString::fromLatin1(contract::ModuleName));
     // Sends this hello; the answer (a welcome, or the error refusing it).
     std::optional<ds::Message> greet(const ds::Hello& hello);
     // Sends a call with the next id and waits for its answer.

@@ -1,5 +1,6 @@
 #include "badframes.h"
 
+#include "contract/canprogserv.h"
 #include "wire/frame.h"
 
 #include <QtEndian>
@@ -25,6 +26,7 @@ QByteArray editedFrame(const ds::Message& message, const std::function<void(QCbo
 }
 
 const ds::Hello& deskHello() {
-    static const ds::Hello hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"};
+    static const ds::Hello hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy",
+                                 "HH:mm:ss"};
     return hello;
 }

@@ -1,5 +1,6 @@
 #include "scriptedserver.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/deskidentity.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
@@ -31,7 +32,7 @@ const QString kFlights = QStringLiteral("GetVooProgServ");
 constexpr int kShortTimeoutMs = 300;
 
 void pointAt(ds::TSocketConnection& connection, const ScriptedServer& server) {
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(server.host());
     connection.SetPort(server.port());
 }
@@ -148,7 +149,7 @@ void tst_datasnap_connection::callCarriesArgumentsAndByRefBothWays() {
                                              QStringLiteral("0000000042")}));
     QCOMPARE(call.byRef, (QList<bool>{false, true, false}));
     QCOMPARE(server.hellos().size(), 1);
-    QCOMPARE(server.hellos().first().module, QStringLiteral("MAC07000.rdmCanProgServ"));
+    QCOMPARE(server.hellos().first().module, QString::fromLatin1(contract::ModuleName));
     QCOMPARE(server.hellos().first().shortDateFormat,
              ds::FormatSettings::Current().shortDateFormat);
     QCOMPARE(server.hellos().first().longTimeFormat, ds::FormatSettings::Current().longTimeFormat);
@@ -188,7 +189,7 @@ void tst_datasnap_connection::everyOpeningReadsTheAddressAgain() {
     ScriptedServer second;
     second.on(QStringLiteral("GetProgServico"), [](const RecordedCall&) { return Reply::Ok(); });
     ds::TSocketConnection connection;
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     int target = first.port();
     QList<QObject*> senders;
     connection.BeforeConnect = [&](QObject* sender) {
@@ -292,7 +293,7 @@ void tst_datasnap_connection::openingFailuresAreClear() {
     const int port = ports.value(server, bare.serverPort());
 
     ds::TSocketConnection connection;
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetConnectTimeoutMs(kShortTimeoutMs);
     int openings = 0;
     connection.BeforeConnect = [&](QObject*) {

@@ -4,6 +4,7 @@
 #include "methodanswer.h"
 #include "waituntil.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/socketconnection.h"
 #include "wire/error.h"
 
@@ -177,7 +178,7 @@ void FailoverDesks::write(Desk& desk, int index) {
 
 void FailoverDesks::open(Desk& desk) {
     desk.connection = std::make_unique<ds::TSocketConnection>();
-    desk.connection->SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    desk.connection->SetServerName(QString::fromLatin1(contract::ModuleName));
     desk.connection->SetHost(QStringLiteral("127.0.0.1"));
     desk.connection->SetPort(plan_.port);
     desk.connected = read(desk, plan_.readOnly.first(), 0, false).has_value();

@@ -2,6 +2,7 @@
 
 #include "methodanswer.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/socketconnection.h"
 #include "wire/error.h"
 #include "wire/wire_error.h"
@@ -25,7 +26,7 @@ void LoneDesk::run(quint16 port, const Programme& programme, int callTimeoutMs) 
     QElapsedTimer clock;
     clock.start();
     ds::TSocketConnection connection;
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
     connection.SetCallTimeoutMs(callTimeoutMs);

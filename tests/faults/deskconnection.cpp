@@ -2,6 +2,7 @@
 
 #include "methodanswer.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/formats.h"
 #include "wire/error.h"
 
@@ -9,7 +10,7 @@ void aimDesk(ds::TSocketConnection& connection, quint16 port) {
     // The formats the call's take-off text is written in, whatever the machine's locale.
     ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
                                      QLatin1Char(',')};
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
 }

@@ -7,6 +7,7 @@
 #include "serverprocess.h"
 #include "wireclient.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/deskidentity.h"
 #include "datasnap/socketconnection.h"
 #include "host/settings.h"
@@ -151,7 +152,8 @@ private Q_SLOTS:
         ServerProcess server;
         QVERIFY2(server.start(db_.url()), qPrintable(server.failure()));
         QCborMap hello =
-            QCborValue::fromCbor(ds::EncodeMessage(ds::Hello{"MAC07000.rdmCanProgServ", "", ""}))
+            QCborValue::fromCbor(
+                ds::EncodeMessage(ds::Hello{QString::fromLatin1(contract::ModuleName), "", ""}))
                 .toMap();
         hello.insert(QStringLiteral("token"), token);
         WireClient desk;

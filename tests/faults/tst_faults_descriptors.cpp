@@ -1,6 +1,7 @@
 // The server and its file descriptor limit: out of descriptors it waits without burning a
 // processor and serves the desks that waited once descriptors are back, /health too; at
 // start it takes the hard limit and refuses settings that cannot fit in it.
+#include "contract/canprogserv.h"
 #include "deskdatabase.h"
 #include "metricsscrape.h"
 #include "processstats.h"
@@ -90,7 +91,8 @@ private Q_SLOTS:
         for (int i = 0; i < desks; ++i) {
             waiting.push_back(std::make_unique<WireClient>());
             QVERIFY(waiting.back()->connectTo(server.port())); // the backlog takes it
-            waiting.back()->send(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
+            waiting.back()->send(
+                ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
         }
 
         QTRY_VERIFY2_WITH_TIMEOUT(server.log().contains("sem descritores de arquivo livres"),

@@ -2,6 +2,7 @@
 // a desk gone silent (as one whose machine vanished), the cap on open connections, past
 // which a new desk is told why it is refused while the others go on being served, and a
 // flood of connections that never say hello, which locks no desk out.
+#include "contract/canprogserv.h"
 #include "demoflights.h"
 #include "deskconnection.h"
 #include "deskdatabase.h"
@@ -32,7 +33,8 @@ constexpr int settleMs = 10000;
 const QString busyClass = QStringLiteral("EServerBusy");
 
 QByteArray helloFrame() {
-    return ds::EncodeMessageFrame(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
+    return ds::EncodeMessageFrame(
+        ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
 }
 
 bool served(WireClient& client) {
@@ -61,7 +63,7 @@ std::optional<ds::Message> refusalOf(quint16 port) {
     if (!client.connectTo(port)) {
         return std::nullopt;
     }
-    client.send(ds::Hello{"MAC07000.rdmCanProgServ", "dd/MM/yyyy", "HH:mm:ss"});
+    client.send(ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
     auto answer = client.receive();
     if (!answer || std::holds_alternative<ds::Welcome>(*answer)) {
         return answer;

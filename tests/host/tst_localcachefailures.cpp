@@ -7,6 +7,7 @@
 
 #include "scriptedserver.h"
 
+#include "contract/localcache.h"
 #include "wire/datapacket.h"
 #include "wire/wire_error.h"
 
@@ -64,7 +65,8 @@ class tst_host_localcachefailures : public QObject {
 
 private Q_SLOTS:
     void init() {
-        server_ = std::make_unique<ScriptedServer>(QStringLiteral("MAC.rdmCacheLocal"));
+        server_ =
+            std::make_unique<ScriptedServer>(QString::fromLatin1(contract::localcache::ModuleName));
         desk_ = std::make_unique<LocalDesk>();
         QVERIFY(desk_->ready());
         desk_->useServer(quint16(server_->port()));

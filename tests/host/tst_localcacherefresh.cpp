@@ -8,6 +8,7 @@
 #include "methodanswer.h"
 #include "wireclient.h"
 
+#include "contract/localcache.h"
 #include "wire/wire_error.h"
 
 #include <QSqlQuery>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString cacheModule = QStringLiteral("MAC.rdmCacheLocal");
+const QString cacheModule = QString::fromLatin1(contract::localcache::ModuleName);
 
 // "GIG|Galeão;GRU|Guarulhos": the packet's rows, cells joined.
 QString rowsText(const MethodAnswer& answer) {

@@ -3,6 +3,7 @@
 #include "methodanswer.h"
 #include "processstats.h"
 
+#include "contract/canprogserv.h"
 #include "datasnap/formats.h"
 #include "datasnap/socketconnection.h"
 #include "wire/error.h"
@@ -31,7 +32,7 @@ struct DeskResult {
 };
 
 void prepareConnection(ds::TSocketConnection& connection, quint16 port) {
-    connection.SetServerName(QStringLiteral("MAC07000.rdmCanProgServ"));
+    connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
 }

@@ -1,6 +1,7 @@
 // Opening the screen from the host entry, opening it again, closing it, the unit's
 // initialization and finalization, and a server that cannot be reached at start-up.
 #include "Cli_mac07000/unit.h"
+#include "contract/canprogserv.h"
 #include "screenfixture.h"
 #include "vcl/application.h"
 #include "vcl/screen.h"
@@ -33,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(f.focusWidget(), form->edtCia->Widget());
         QCOMPARE(form->ActiveControl(), form->edtCia);
         QCOMPARE(f.server.hellos().size(), 1);
-        QCOMPARE(f.server.hellos().first().module, QStringLiteral("MAC07000.rdmCanProgServ"));
+        QCOMPARE(f.server.hellos().first().module, QString::fromLatin1(contract::ModuleName));
         QCOMPARE(vcl::Screen()->Cursor(), vcl::crDefault);
         QVERIFY(f.messages().isEmpty());
         QVERIFY(f.server.calls().isEmpty());

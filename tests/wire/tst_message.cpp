@@ -3,6 +3,7 @@
 #include "wire/message.h"
 #include "wire/wire_error.h"
 
+#include "contract/canprogserv.h"
 #include "longhead.h"
 #include "reorderedcbor.h"
 
@@ -46,7 +47,7 @@ QCborMap documentedResult() {
 QCborMap documentedHello() {
     return {{kType, QStringLiteral("hello")},
             {QStringLiteral("version"), 1},
-            {QStringLiteral("module"), QStringLiteral("MAC07000.rdmCanProgServ")},
+            {QStringLiteral("module"), QString::fromLatin1(contract::ModuleName)},
             {QStringLiteral("shortDateFormat"), QStringLiteral("dd/MM/yyyy")},
             {QStringLiteral("longTimeFormat"), QStringLiteral("HH:mm:ss")}};
 }
@@ -105,7 +106,7 @@ void tst_wire_message::documentedFormBothWays_data() {
     QTest::addColumn<QCborValue>("wire");
     QTest::addColumn<ds::Message>("message");
     QTest::newRow("hello") << QCborValue(documentedHello())
-                           << ds::Message(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+                           << ds::Message(ds::Hello{QString::fromLatin1(contract::ModuleName),
                                                     QStringLiteral("dd/MM/yyyy"),
                                                     QStringLiteral("HH:mm:ss")});
     QCborMap identified = documentedHello();
@@ -114,7 +115,7 @@ void tst_wire_message::documentedFormBothWays_data() {
     identified[QStringLiteral("deskBranch")] = QStringLiteral("GRU");
     QTest::newRow("hello with the desk's identity")
         << QCborValue(identified)
-        << ds::Message(ds::Hello{QStringLiteral("MAC07000.rdmCanProgServ"),
+        << ds::Message(ds::Hello{QString::fromLatin1(contract::ModuleName),
                                  QStringLiteral("dd/MM/yyyy"),
                                  QStringLiteral("HH:mm:ss"),
                                  {},

@@ -5,6 +5,7 @@
 // Calls with no script get EUnknownMethod, as the real server answers unknown methods.
 #include "reply.h"
 
+#include "contract/canprogserv.h"
 #include "wire/variant.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ class ScriptedServer : public QObject {
 public:
     // Hellos naming another module are refused with EUnknownModule. std::runtime_error
     // when it cannot listen.
-    explicit ScriptedServer(const QString& module = QStringLiteral("MAC07000.rdmCanProgServ"),
+    explicit ScriptedServer(const QString& module = QString::fromLatin1(contract::ModuleName),
                             QObject* parent = nullptr);
     ~ScriptedServer() override;
 

@@ -1,18 +1,22 @@
 #pragma once
-// The remote data module "MAC07000.rdmCanProgServ" as the screen calls it: one function per
+// The remote data module (contract/canprogserv.h) as the screen calls it: one function per
 // method and argument list, each returning what the result check passed (the packet for
 // the reading methods). Failures raise at the call.
+#include "contract/canprogserv.h"
 #include "wire/variant.h"
 
+#include <QList>
 #include <QString>
+
+namespace ds {
+struct Arg;
+}
 
 namespace velmora {
 class TNetConnection;
 }
 
-namespace srv {
-
-inline constexpr char RemoteModuleName[] = "MAC07000.rdmCanProgServ";
+namespace remote {
 
 class CanProgServRemote {
 public:
@@ -31,7 +35,9 @@ public:
     ds::OleVariant SetVooProgServ(const ds::OleVariant& delta);
 
 private:
+    ds::OleVariant call(contract::Method method, const QList<ds::Arg>& arguments);
+
     velmora::TNetConnection& connection_;
 };
 
-} // namespace srv
+} // namespace remote

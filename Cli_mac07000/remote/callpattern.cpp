@@ -1,9 +1,9 @@
-#include "server/callpattern.h"
+#include "Cli_mac07000/remote/callpattern.h"
 
 #include "vcl/application.h"
 #include "velmora/busyanimation.h"
 
-namespace srv {
+namespace remote {
 
 void RunCall(int busyKind, const std::function<void()>& block,
              const std::function<void()>& onFailure) {
@@ -20,4 +20,4 @@ void RunCall(int busyKind, const std::function<void()>& block,
     }
 }
 
-} // namespace srv
+} // namespace remote

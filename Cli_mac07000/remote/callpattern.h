@@ -6,7 +6,7 @@
 // flights packet whose first row fetches its breakdown) simply nests a second bracket.
 #include <functional>
 
-namespace srv {
+namespace remote {
 
 // Busy animation kinds.
 constexpr int BusySearch = 6;
@@ -15,4 +15,4 @@ constexpr int BusyUpdate = 1;
 void RunCall(int busyKind, const std::function<void()>& block,
              const std::function<void()>& onFailure = {});
 
-} // namespace srv
+} // namespace remote
