@@ -203,7 +203,7 @@ QString parseProgramme(const QString& text) {
         throw OperatorError(QStringLiteral("número de programação inválido em --%1: %2")
                                 .arg(programmeOption, text));
     }
-    return ds::ZeroPadded(text, 10);
+    return wire::ZeroPadded(text, 10);
 }
 
 void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {

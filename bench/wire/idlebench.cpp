@@ -194,12 +194,12 @@ void runIdleBench(const QString& sqliteFile) {
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
     RawClient bare(floor.port());
     // The same breakdown call from a desk connection of its own, without the window.
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(server.port());
-    QList<ds::Arg> arguments;
-    for (const ds::Variant& value : desk.breakdownArguments()) {
+    QList<datasnap::Arg> arguments;
+    for (const wire::Variant& value : desk.breakdownArguments()) {
         arguments.append(value);
     }
     const auto call = [&] {

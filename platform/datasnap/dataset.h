@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-namespace ds {
+namespace datasnap {
 
 class RowStore;
 
@@ -28,7 +28,7 @@ public:
 
     // The fields declared on the form, in order; only while the set is closed.
     void DeclareFields(const QList<FieldDef>& fields);
-    // ds::Error naming the field when unknown. Names compare case-insensitively.
+    // wire::Error naming the field when unknown. Names compare case-insensitively.
     TField* FieldByName(const QString& name) const;
     TField* FindField(const QString& name) const; // nullptr when unknown
     const QList<TField*>& Fields() const { return fieldList_; }
@@ -63,8 +63,8 @@ public:
     void EmptyDataSet();
     // Replaces the content with rows in declared-field order and opens the set on the first
     // row (after-scroll when there is one). Nothing is logged.
-    void SetRows(const QList<QList<Variant>>& rows);
-    Variant ValueAt(int row, int fieldIndex) const;
+    void SetRows(const QList<QList<wire::Variant>>& rows);
+    wire::Variant ValueAt(int row, int fieldIndex) const;
 
     std::function<void(TDataSet*)> AfterScroll, AfterPost, AfterDelete;
 
@@ -87,14 +87,14 @@ protected:
     RowStore& Store() { return *store_; }
     const RowStore& Store() const { return *store_; }
     // New content with an empty log: opens on the first row, after-scroll when there is one.
-    void ReplaceRows(const QList<QList<Variant>>& rows);
+    void ReplaceRows(const QList<QList<wire::Variant>>& rows);
     // Back to the last load or merge: the cursor stays on its index where it can.
     void RevertRows();
 
 private:
     friend class TField;
-    Variant currentValue(int fieldIndex) const;
-    void setBufferValue(int fieldIndex, const Variant& value);
+    wire::Variant currentValue(int fieldIndex) const;
+    void setBufferValue(int fieldIndex, const wire::Variant& value);
     void requireActive() const;
     void requireEditing() const;
     [[noreturn]] void fail(const QString& message) const;
@@ -110,7 +110,7 @@ private:
     int rowBeforeInsert_ = -1;
     bool bof_ = true;
     bool eof_ = true;
-    QList<Variant> buffer_;
+    QList<wire::Variant> buffer_;
 };
 
-} // namespace ds
+} // namespace datasnap

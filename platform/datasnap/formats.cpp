@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
@@ -104,9 +104,9 @@ FormatSettings& FormatSettings::Current() {
     return current;
 }
 
-QString FormatValue(const Variant& value, const FormatSettings& settings) {
+QString FormatValue(const wire::Variant& value, const FormatSettings& settings) {
     switch (value.type()) {
-    case Variant::Type::Float: {
+    case wire::Variant::Type::Float: {
         const double number = value.toFloat();
         if (const std::optional<qint64> whole = wholeNumber(number)) {
             return QString::number(*whole);
@@ -114,13 +114,13 @@ QString FormatValue(const Variant& value, const FormatSettings& settings) {
         QString text = QString::number(number, 'g', 15);
         return text.replace(QLatin1Char('.'), settings.decimalSeparator);
     }
-    case Variant::Type::DateTime:
+    case wire::Variant::Type::DateTime:
         return dateTimeText(value.toDateTime(), settings);
-    case Variant::Type::Bytes:
+    case wire::Variant::Type::Bytes:
         return QString::fromLatin1(value.toBytes().toHex());
     default:
         return value.toString();
     }
 }
 
-} // namespace ds
+} // namespace datasnap

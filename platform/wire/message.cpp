@@ -7,7 +7,7 @@
 #include <array>
 #include <iterator>
 
-namespace ds {
+namespace wire {
 
 namespace {
 
@@ -474,4 +474,4 @@ bool IsDeskIdentity(const QString& value) {
                         [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-} // namespace ds
+} // namespace wire

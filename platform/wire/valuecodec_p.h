@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace ds {
+namespace wire {
 
 inline constexpr QLatin1StringView kLow("low");
 inline constexpr QLatin1StringView kItems("items");
@@ -91,4 +91,4 @@ Variant ReadScalar(CborReader& reader);
 // The rest of the packet whose first key, already read, is `key`; leaves its map.
 Variant ReadPacketMap(CborReader& reader, QString key);
 
-} // namespace ds
+} // namespace wire

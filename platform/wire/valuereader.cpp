@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-namespace ds {
+namespace wire {
 
 namespace {
 
@@ -276,4 +276,4 @@ Variant DecodeValue(QByteArrayView bytes) {
     return value;
 }
 
-} // namespace ds
+} // namespace wire

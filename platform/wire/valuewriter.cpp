@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ds {
+namespace wire {
 
 namespace {
 
@@ -66,7 +66,7 @@ void writePacket(CborWriter& writer, const DataPacket& packet) {
 }
 
 // Tag 0 on "yyyy-MM-ddTHH:mm:ss.zzz", the form every sender writes: a wall clock has no
-// offset to write. ds::Error outside the years 1 to 9999, which that form cannot hold.
+// offset to write. wire::Error outside the years 1 to 9999, which that form cannot hold.
 void writeWallClock(CborWriter& writer, const QDateTime& moment) {
     // By day number: the year's own conversion is the writing's.
     static const qint64 first = QDate(1, 1, 1).toJulianDay();
@@ -130,4 +130,4 @@ QByteArray EncodeValue(const Variant& value) {
     return bytes;
 }
 
-} // namespace ds
+} // namespace wire

@@ -31,10 +31,11 @@ struct PaintForm {
     PaintForm() : form(std::make_unique<TForm>(QStringLiteral("frmPintura"))) {
         form->SetClientSize(420, 260);
         rows.DeclareFields(
-            {{QStringLiteral("NRVOO"), ds::FieldType::String, 5, QStringLiteral("Vôo")},
-             {QStringLiteral("QTASSENTOS"), ds::FieldType::Integer, 0, QStringLiteral("Assentos")},
-             {QStringLiteral("NMROTA"), ds::FieldType::String, 60, QStringLiteral("Rota")}});
-        QList<QList<ds::Variant>> data;
+            {{QStringLiteral("NRVOO"), wire::FieldType::String, 5, QStringLiteral("Vôo")},
+             {QStringLiteral("QTASSENTOS"), wire::FieldType::Integer, 0,
+              QStringLiteral("Assentos")},
+             {QStringLiteral("NMROTA"), wire::FieldType::String, 60, QStringLiteral("Rota")}});
+        QList<QList<wire::Variant>> data;
         for (int i = 0; i < 12; ++i) {
             data.append(
                 {QString::number(1000 + i), 7 * i,
@@ -86,8 +87,8 @@ struct PaintForm {
     }
 
     std::unique_ptr<TForm> form;
-    ds::TDataSet rows;
-    ds::TDataSource source{&rows};
+    datasnap::TDataSet rows;
+    datasnap::TDataSource source{&rows};
     TDBGrid* grid;
     TEdit* other;
 };
@@ -265,7 +266,7 @@ void tst_vcl_gridpainting::currentCellIsHighlighted() {
 // paint afresh, also when the slider does move or reaches an end.
 void tst_vcl_gridpainting::movesRepaintOnlyWhatTheyChange() {
     PaintForm f;
-    QList<QList<ds::Variant>> many;
+    QList<QList<wire::Variant>> many;
     for (int i = 0; i < 20000; ++i) {
         many.append({QString::number(i), i, QStringLiteral("GRU – GIG")});
     }
@@ -302,7 +303,7 @@ void tst_vcl_gridpainting::newRowsRepaintOnlyWhatChanged() {
         PaintForm f;
         QWidget* cells = f.view()->viewport();
         QTRY_COMPARE(PaintForm::shown(cells), PaintForm::painted(cells));
-        QList<QList<ds::Variant>> data;
+        QList<QList<wire::Variant>> data;
         for (int i = 0; i < count; ++i) {
             data.append(
                 {QString::number(1000 + i), i == kChangedRow ? 99 : 7 * i,
