@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace wire {
+namespace wire::detail {
 
 // wire::Error for a value the other side would refuse (as EncodeValue).
 void WriteValue(CborWriter& writer, const Variant& value);
@@ -36,4 +36,4 @@ std::optional<qint64> IntegerOf(CborReader& reader);
 // alone may still claim far more than the bytes that follow could hold.
 inline constexpr qsizetype kMaxReserve = 4096;
 
-} // namespace wire
+} // namespace wire::detail

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
-namespace wire {
+namespace wire::detail {
 
 class CborReader {
 public:
@@ -113,4 +113,4 @@ private:
     QVarLengthArray<Level, 24> levels_;
 };
 
-} // namespace wire
+} // namespace wire::detail

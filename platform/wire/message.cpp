@@ -9,6 +9,9 @@
 
 namespace wire {
 
+// Messages are written and read with the value codec's own steps.
+using namespace detail;
+
 namespace {
 
 [[noreturn]] void malformed(const QString& why) {

@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-namespace wire {
+namespace wire::detail {
 
 namespace {
 
@@ -352,4 +352,4 @@ Variant ReadPacketMap(CborReader& reader, QString key) {
     return DataPacket{std::move(*fields), std::move(*rows), *delta};
 }
 
-} // namespace wire
+} // namespace wire::detail

@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace wire {
+namespace wire::detail {
 
 inline constexpr QLatin1StringView kLow("low");
 inline constexpr QLatin1StringView kItems("items");
@@ -91,4 +91,4 @@ Variant ReadScalar(CborReader& reader);
 // The rest of the packet whose first key, already read, is `key`; leaves its map.
 Variant ReadPacketMap(CborReader& reader, QString key);
 
-} // namespace wire
+} // namespace wire::detail

@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-namespace wire {
+namespace wire::detail {
 
 namespace {
 
@@ -266,12 +266,16 @@ Variant ReadValue(CborReader& reader) {
     return readValue(reader, 0);
 }
 
+} // namespace wire::detail
+
+namespace wire {
+
 Variant DecodeValue(QByteArrayView bytes) {
-    CborReader reader(bytes);
-    Variant value = ReadValue(reader);
-    CheckCbor(reader);
+    detail::CborReader reader(bytes);
+    Variant value = detail::ReadValue(reader);
+    detail::CheckCbor(reader);
     if (reader.currentOffset() != bytes.size()) {
-        MalformedValue(QStringLiteral("bytes a mais depois do item CBOR"));
+        detail::MalformedValue(QStringLiteral("bytes a mais depois do item CBOR"));
     }
     return value;
 }

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace wire {
+namespace wire::detail {
 
 namespace {
 
@@ -121,11 +121,15 @@ void WriteValue(CborWriter& writer, const Variant& value) {
     }
 }
 
+} // namespace wire::detail
+
+namespace wire {
+
 QByteArray EncodeValue(const Variant& value) {
     QByteArray bytes;
     {
-        CborWriter writer(bytes);
-        WriteValue(writer, value);
+        detail::CborWriter writer(bytes);
+        detail::WriteValue(writer, value);
     }
     return bytes;
 }
