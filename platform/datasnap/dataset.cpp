@@ -4,7 +4,8 @@
 
 namespace datasnap {
 
-TDataSet::TDataSet(QObject* parent) : QObject(parent), store_(std::make_unique<RowStore>()) {}
+TDataSet::TDataSet(QObject* parent)
+    : QObject(parent), store_(std::make_unique<detail::RowStore>()) {}
 
 TDataSet::~TDataSet() {
     qDeleteAll(fieldList_);

@@ -16,7 +16,9 @@
 
 namespace datasnap {
 
+namespace detail {
 class RowStore;
+}
 
 class DS_EXPORT TDataSet : public QObject {
     Q_OBJECT
@@ -84,8 +86,8 @@ Q_SIGNALS:
 protected:
     // Whether posts and deletes go to the change log; plain data sets keep none.
     virtual bool LogsChanges() const { return false; }
-    RowStore& Store() { return *store_; }
-    const RowStore& Store() const { return *store_; }
+    detail::RowStore& Store() { return *store_; }
+    const detail::RowStore& Store() const { return *store_; }
     // New content with an empty log: opens on the first row, after-scroll when there is one.
     void ReplaceRows(const QList<QList<wire::Variant>>& rows);
     // Back to the last load or merge: the cursor stays on its index where it can.
@@ -104,7 +106,7 @@ private:
     void resetTo(const std::function<void()>& change, bool fieldsChange = false);
 
     QList<TField*> fieldList_;
-    std::unique_ptr<RowStore> store_;
+    std::unique_ptr<detail::RowStore> store_;
     State state_ = State::Inactive;
     int row_ = -1;
     int rowBeforeInsert_ = -1;

@@ -1,6 +1,6 @@
 #include "fixedwidthformat_p.h"
 
-namespace datasnap {
+namespace datasnap::detail {
 
 namespace {
 
@@ -78,4 +78,4 @@ void FixedWidthFormat::write(QString& text, const QDate& date, const QTime& time
     }
 }
 
-} // namespace datasnap
+} // namespace datasnap::detail

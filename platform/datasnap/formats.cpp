@@ -27,8 +27,8 @@ void applyEnvironment(QString& setting, const char* variable) {
 
 // The last format seen, per thread: the settings are one process-wide value that code
 // may replace, so the compiled form is checked against the text it came from.
-const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const QString& format,
-                                 QLatin1StringView fields) {
+const detail::FixedWidthFormat& compiled(std::optional<detail::FixedWidthFormat>& cache,
+                                         const QString& format, QLatin1StringView fields) {
     if (!cache || cache->format() != format) {
         cache.emplace(format, fields);
     }
@@ -36,14 +36,14 @@ const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const Q
 }
 
 QString dateTimeText(const QDateTime& moment, const FormatSettings& settings) {
-    thread_local std::optional<FixedWidthFormat> dateFormat;
-    thread_local std::optional<FixedWidthFormat> timeFormat;
+    thread_local std::optional<detail::FixedWidthFormat> dateFormat;
+    thread_local std::optional<detail::FixedWidthFormat> timeFormat;
     const QDate date = moment.date();
     const QTime time = moment.time();
     const bool midnight = time == QTime(0, 0);
-    const FixedWidthFormat& dates =
+    const detail::FixedWidthFormat& dates =
         compiled(dateFormat, settings.shortDateFormat, QLatin1StringView("dMy"));
-    const FixedWidthFormat& times =
+    const detail::FixedWidthFormat& times =
         compiled(timeFormat, settings.longTimeFormat, QLatin1StringView("Hms"));
     QString text;
     if (dates.handles(date)) {

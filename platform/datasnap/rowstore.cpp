@@ -1,6 +1,6 @@
 #include "rowstore_p.h"
 
-namespace datasnap {
+namespace datasnap::detail {
 
 QList<QList<wire::Variant>> RowStore::rows() const {
     QList<QList<wire::Variant>> result;
@@ -101,4 +101,4 @@ void RowStore::reindex() {
     }
 }
 
-} // namespace datasnap
+} // namespace datasnap::detail

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-namespace datasnap {
+namespace datasnap::detail {
 
 class RowStore {
 public:
@@ -36,4 +36,4 @@ private:
     QList<qsizetype> visible_;
 };
 
-} // namespace datasnap
+} // namespace datasnap::detail

@@ -72,8 +72,9 @@ QString withoutFullStop(QString reason) {
 } // namespace
 
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), fastPath_(std::make_unique<SocketFastPath>()),
-      proxy_(*this), connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
+    : QObject(parent), socket_(new QTcpSocket(this)),
+      fastPath_(std::make_unique<detail::SocketFastPath>()), proxy_(*this),
+      connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
 
 TSocketConnection::~TSocketConnection() = default;
@@ -132,7 +133,7 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
     } else {
         socket_->connectToHost(host_, static_cast<quint16>(port_));
     }
-    const bool settled = WaitForSocket(
+    const bool settled = detail::WaitForSocket(
         *socket_,
         [this] {
             const auto state = socket_->state();
@@ -250,7 +251,7 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline,
     // fast path spares the event loop's set-up and wake-ups; a longer wait goes on in the
     // loop, which keeps the window painting.
     if (!settled) {
-        const QDeadlineTimer quick(SocketFastPath::kLongestWaitMs);
+        const QDeadlineTimer quick(detail::SocketFastPath::kLongestWaitMs);
         while (!payload && !quick.hasExpired() &&
                fastPath_->receive(*socket_, reader_, std::min(quick, deadline))) {
             payload = reader_.next();
@@ -258,7 +259,7 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline,
         settled = payload.has_value();
     }
     if (!settled) {
-        settled = WaitForSocket(*socket_, arrived, deadline);
+        settled = detail::WaitForSocket(*socket_, arrived, deadline);
     }
     if (payload) {
         message = wire::DecodeMessage(*payload);

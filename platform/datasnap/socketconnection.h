@@ -23,8 +23,10 @@ class QSslConfiguration;
 class QTcpSocket;
 
 namespace datasnap {
+namespace detail {
 class SocketFastPath;
 }
+} // namespace datasnap
 
 namespace datasnap {
 
@@ -77,8 +79,8 @@ private:
     Answer transact(wire::CallRequest request);
     Answer checkedAnswer(const wire::CallRequest& request, const wire::Message& message);
 
-    QTcpSocket* socket_;                       // a QSslSocket when the connection uses TLS
-    std::unique_ptr<SocketFastPath> fastPath_; // socketfastpath_p.h
+    QTcpSocket* socket_;                               // a QSslSocket when the connection uses TLS
+    std::unique_ptr<detail::SocketFastPath> fastPath_; // socketfastpath_p.h
     wire::FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;

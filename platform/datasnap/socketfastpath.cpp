@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace datasnap {
+namespace datasnap::detail {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool SocketFastPath::receive(const QTcpSocket& socket, wire::FrameReader& reader
            (ready.revents & POLLIN) && readNow(descriptor, reader) == Read::Fed;
 }
 
-} // namespace datasnap
+} // namespace datasnap::detail

@@ -29,7 +29,7 @@
 
 class QTcpSocket;
 
-namespace datasnap {
+namespace datasnap::detail {
 
 class SocketFastPath {
 public:
@@ -56,4 +56,4 @@ private:
     int spinUs_;
 };
 
-} // namespace datasnap
+} // namespace datasnap::detail

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace datasnap {
+namespace datasnap::detail {
 
 // Serves events until done() returns true or the deadline passes; false on the deadline.
 // done() runs at once and again whenever the socket has news; an exception from it ends
@@ -15,4 +15,4 @@ namespace datasnap {
 bool WaitForSocket(QAbstractSocket& socket, const std::function<bool()>& done,
                    QDeadlineTimer deadline);
 
-} // namespace datasnap
+} // namespace datasnap::detail
