@@ -275,7 +275,7 @@ QStringList withSeedDefault(QStringList arguments) {
         const bool valueFollows =
             i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
         if (arguments.at(i) == bare && !valueFollows) {
-            arguments[i] += QLatin1Char('=') + QString::number(defaultDemoFlights);
+            arguments[i] += QLatin1Char('=') + QString::number(kDefaultDemoFlights);
         }
     }
     return arguments;
