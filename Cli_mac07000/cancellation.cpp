@@ -15,7 +15,7 @@ namespace {
 void showServersWords(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const ds::RemoteError& error) {
+    } catch (const wire::RemoteError& error) {
         velmora::MensErro(QString::fromUtf8(error.what()), false);
     } catch (...) {
     }

@@ -52,16 +52,16 @@ public:
     void dbgSiglaCompKeyDown(QObject* Sender, quint16& Key, vcl::TShiftState Shift);
 
     // Flights and class breakdown
-    void cdsVooProgServAfterScroll(ds::TDataSet* DataSet);
+    void cdsVooProgServAfterScroll(datasnap::TDataSet* DataSet);
 
     // Cancellation
     void sbtConfirmaClick(QObject* Sender);
 
     // Change log and whole-list reloads
-    void cdsVooProgServAfterDelete(ds::TDataSet* DataSet);
-    void cdsVooProgServAfterPost(ds::TDataSet* DataSet);
-    void cdsSiglaCompAfterDelete(ds::TDataSet* DataSet);
-    void cdsSiglaCompAfterPost(ds::TDataSet* DataSet);
+    void cdsVooProgServAfterDelete(datasnap::TDataSet* DataSet);
+    void cdsVooProgServAfterPost(datasnap::TDataSet* DataSet);
+    void cdsSiglaCompAfterDelete(datasnap::TDataSet* DataSet);
+    void cdsSiglaCompAfterPost(datasnap::TDataSet* DataSet);
     void GetVooProgServ();
     void GetSiglaComp();
 
@@ -88,14 +88,14 @@ public:
     vcl::TEdit* edtProg;
 
     // Data
-    ds::TClientDataSet* cdsVooProgServ;
-    ds::TClientDataSet* cdsSiglaComp;
-    ds::TClientDataSet* cdsProgServico;
-    ds::TDataSource* dtsVooProgServ;
-    ds::TDataSource* dtsSiglaComp;
-    ds::TDataSource* dtsFilial;
-    ds::TDataSource* dtsCia;
-    ds::TDataSource* dtsProg;
+    datasnap::TClientDataSet* cdsVooProgServ;
+    datasnap::TClientDataSet* cdsSiglaComp;
+    datasnap::TClientDataSet* cdsProgServico;
+    datasnap::TDataSource* dtsVooProgServ;
+    datasnap::TDataSource* dtsSiglaComp;
+    datasnap::TDataSource* dtsFilial;
+    datasnap::TDataSource* dtsCia;
+    datasnap::TDataSource* dtsProg;
     velmora::TADOIBQuery* qryFilial;
     velmora::TADOIBQuery* qryCia;
     velmora::TADOIBQuery* qryVdFilial;
@@ -124,7 +124,7 @@ private:
     void resetFilter(quint16 key);
     // Empties and closes both lists, clears the route line and disables the confirm button.
     void discardLists();
-    void settleChangeLog(ds::TClientDataSet* set, const std::function<void()>& send);
+    void settleChangeLog(datasnap::TClientDataSet* set, const std::function<void()>& send);
     QString flightField(contract::FlightColumn column) const;
 
     remote::CanProgServRemote remote_;

@@ -60,11 +60,11 @@ static_assert(contract::IsInEnumOrder<ProgrammeColumn>(programmeLooks));
 
 // The data set's fields: the contract's columns with the screen's looks.
 template <typename Column, std::size_t N>
-QList<ds::FieldDef> fieldsOf(const std::array<Look<Column>, N>& looks) {
-    QList<ds::FieldDef> fields;
+QList<datasnap::FieldDef> fieldsOf(const std::array<Look<Column>, N>& looks) {
+    QList<datasnap::FieldDef> fields;
     for (const Look<Column>& look : looks) {
         const contract::Column& column = contract::ColumnOf(look.first);
-        ds::FieldDef def;
+        datasnap::FieldDef def;
         def.name = QString::fromLatin1(column.name);
         def.type = column.type;
         def.size = column.size;
@@ -271,21 +271,21 @@ void TfrmCanProgServ::buildFilter() {
 }
 
 void TfrmCanProgServ::buildData() {
-    cdsVooProgServ = new ds::TClientDataSet(this);
+    cdsVooProgServ = new datasnap::TClientDataSet(this);
     cdsVooProgServ->setObjectName(QStringLiteral("cdsVooProgServ"));
     cdsVooProgServ->DeclareFields(fieldsOf(flightLooks));
 
-    cdsSiglaComp = new ds::TClientDataSet(this);
+    cdsSiglaComp = new datasnap::TClientDataSet(this);
     cdsSiglaComp->setObjectName(QStringLiteral("cdsSiglaComp"));
     cdsSiglaComp->DeclareFields(fieldsOf(classLooks));
 
-    cdsProgServico = new ds::TClientDataSet(this);
+    cdsProgServico = new datasnap::TClientDataSet(this);
     cdsProgServico->setObjectName(QStringLiteral("cdsProgServico"));
     cdsProgServico->DeclareFields(fieldsOf(programmeLooks));
 
-    dtsVooProgServ = new ds::TDataSource(cdsVooProgServ, this);
-    dtsSiglaComp = new ds::TDataSource(cdsSiglaComp, this);
-    dtsProg = new ds::TDataSource(cdsProgServico, this);
+    dtsVooProgServ = new datasnap::TDataSource(cdsVooProgServ, this);
+    dtsSiglaComp = new datasnap::TDataSource(cdsSiglaComp, this);
+    dtsProg = new datasnap::TDataSource(cdsProgServico, this);
     dbgVooProgServ->SetDataSource(dtsVooProgServ);
     dbgSiglaComp->SetDataSource(dtsSiglaComp);
     btpProg->DataSource = dtsProg;
@@ -301,13 +301,13 @@ void TfrmCanProgServ::buildQueries() {
     };
     const common::LocalTable& branches = localTable("FILIAL");
     const common::LocalTable& companies = localTable("COMPANHIA");
-    const QList<ds::FieldDef> filialFields{
+    const QList<datasnap::FieldDef> filialFields{
         TADOIBStringField(QStringLiteral("CDFILIAL"), sizeOf(branches, "CDFILIAL"),
                           QStringLiteral("Código"), true, 6, QStringLiteral(">aaaa;0; ")),
         TADOIBStringField(QStringLiteral("NMFILIAL"), sizeOf(branches, "NMFILIAL"),
                           QStringLiteral("Nome")),
     };
-    const QList<ds::FieldDef> ciaFields{
+    const QList<datasnap::FieldDef> ciaFields{
         TADOIBStringField(QStringLiteral("CDCIA"), sizeOf(companies, "CDCIA"), {}, false, 0, {},
                           true),
         TADOIBStringField(QStringLiteral("SGCIA"), sizeOf(companies, "SGCIA"),
@@ -345,8 +345,8 @@ void TfrmCanProgServ::buildQueries() {
                                       QStringLiteral("ORDER BY COMPANHIA.SGCIA")});
     qryVdCia->DeclareFields(ciaFields);
 
-    dtsFilial = new ds::TDataSource(qryFilial->Query(), this);
-    dtsCia = new ds::TDataSource(qryCia->Query(), this);
+    dtsFilial = new datasnap::TDataSource(qryFilial->Query(), this);
+    dtsCia = new datasnap::TDataSource(qryCia->Query(), this);
     btpFilial->DataSource = dtsFilial;
     btpCia->DataSource = dtsCia;
 }

@@ -5,14 +5,15 @@
 #include "velmora/busyanimation.h"
 #include "velmora/localcache.h"
 
-void TfrmCanProgServ::settleChangeLog(ds::TClientDataSet* set, const std::function<void()>& send) {
+void TfrmCanProgServ::settleChangeLog(datasnap::TClientDataSet* set,
+                                      const std::function<void()>& send) {
     try {
         if (set->ChangeCount() <= 0) {
             return;
         }
         remote::RunCall(remote::BusyUpdate, send);
         set->MergeChangeLog();
-        velmora::AtualizaLocalCache(ds::Variant::Array(0, {ds::Variant(QString())}));
+        velmora::AtualizaLocalCache(wire::Variant::Array(0, {wire::Variant(QString())}));
     } catch (...) {
         velmora::DeactiveShowAvi();
         set->CancelUpdates();
@@ -20,19 +21,19 @@ void TfrmCanProgServ::settleChangeLog(ds::TClientDataSet* set, const std::functi
     }
 }
 
-void TfrmCanProgServ::cdsVooProgServAfterDelete(ds::TDataSet*) {
+void TfrmCanProgServ::cdsVooProgServAfterDelete(datasnap::TDataSet*) {
     settleChangeLog(cdsVooProgServ, [this] { remote_.SetVooProgServ(cdsVooProgServ->Delta()); });
 }
 
-void TfrmCanProgServ::cdsVooProgServAfterPost(ds::TDataSet*) {
+void TfrmCanProgServ::cdsVooProgServAfterPost(datasnap::TDataSet*) {
     settleChangeLog(cdsVooProgServ, [] {});
 }
 
-void TfrmCanProgServ::cdsSiglaCompAfterDelete(ds::TDataSet*) {
+void TfrmCanProgServ::cdsSiglaCompAfterDelete(datasnap::TDataSet*) {
     settleChangeLog(cdsSiglaComp, [] {});
 }
 
-void TfrmCanProgServ::cdsSiglaCompAfterPost(ds::TDataSet*) {
+void TfrmCanProgServ::cdsSiglaCompAfterPost(datasnap::TDataSet*) {
     settleChangeLog(cdsSiglaComp, [] {});
 }
 

@@ -16,7 +16,7 @@ void TfrmCanProgServ::PanFiltroEnter(QObject*) {
 }
 
 void TfrmCanProgServ::discardLists() {
-    for (ds::TClientDataSet* set : {cdsVooProgServ, cdsSiglaComp}) {
+    for (datasnap::TClientDataSet* set : {cdsVooProgServ, cdsSiglaComp}) {
         if (set->Active()) {
             set->EmptyDataSet();
             set->Close();

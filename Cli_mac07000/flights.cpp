@@ -16,7 +16,7 @@ QString TfrmCanProgServ::routeLine() const {
         .join(QStringLiteral("    "));
 }
 
-void TfrmCanProgServ::cdsVooProgServAfterScroll(ds::TDataSet*) {
+void TfrmCanProgServ::cdsVooProgServAfterScroll(datasnap::TDataSet*) {
     remote::RunCall(remote::BusySearch, [this] {
         cdsSiglaComp->SetData(remote_.GetSiglaComp(
             flightField(FlightColumn::CDFILIAL), flightField(FlightColumn::CDCIA),

@@ -7,13 +7,13 @@ namespace {
 
 // The platform's module-start unit and this unit have no sections of their own: Qt and
 // the platform libraries start with the process.
-const pkg::PackageUnitEntry units[] = {
+const packages::PackageUnitEntry units[] = {
     {nullptr, nullptr},
     {nullptr, nullptr},
     {Cli_mac07000_Initialization, Cli_mac07000_Finalization},
 };
 const char* const unitNames[] = {"ModuleStart", "Pkg_mac07000", "Cli_mac07000"};
-const pkg::PackageInfoTable table = {3, units, unitNames};
+const packages::PackageInfoTable table = {3, units, unitNames};
 
 const char* const requiredPackages[] = {"vcl", "datasnap", "_velmora"};
 

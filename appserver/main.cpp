@@ -100,8 +100,8 @@ int serve(QCoreApplication& application,
 } // namespace
 
 int main(int argc, char** argv) {
-    ds::LoadTimeZoneOnce();
-    ds::RetainFreedHeap();
+    wire::LoadTimeZoneOnce();
+    wire::RetainFreedHeap();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mac-appserver"));
     if (appserver::logging::installServerLog()) {

@@ -19,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const qsizetype piece = qsizetype(data[0]) + 1;
     const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    ds::FrameReader reader(kFuzzFrameLimit);
+    wire::FrameReader reader(kFuzzFrameLimit);
     try {
         for (qsizetype at = 0; at < stream.size(); at += piece) {
             reader.feed(stream.mid(at, piece));
             while (const auto payload = reader.next()) {
-                (void)ds::DecodeMessage(*payload);
+                (void)wire::DecodeMessage(*payload);
             }
         }
-    } catch (const ds::WireError&) {
+    } catch (const wire::WireError&) {
         // A refused stream is the expected answer to hostile bytes.
     }
     return 0;

@@ -3,5 +3,5 @@
 #include "wire/message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return FuzzRoundTrip(data, size, ds::DecodeMessage, ds::EncodeMessage);
+    return FuzzRoundTrip(data, size, wire::DecodeMessage, wire::EncodeMessage);
 }

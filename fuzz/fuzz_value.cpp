@@ -3,5 +3,5 @@
 #include "wire/cbor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return FuzzRoundTrip(data, size, ds::DecodeValue, ds::EncodeValue);
+    return FuzzRoundTrip(data, size, wire::DecodeValue, wire::EncodeValue);
 }

@@ -17,7 +17,7 @@ int FuzzRoundTrip(const uint8_t* data, size_t size, Decode decode, Encode encode
     decltype(decode(bytes)) decoded;
     try {
         decoded = decode(bytes);
-    } catch (const ds::Error&) {
+    } catch (const wire::Error&) {
         return 0;
     }
     const QByteArray once = encode(decoded);

@@ -31,21 +31,21 @@ Error failure(const QString& reason) {
 }
 
 // The rows of one table as the values its insert binds, in the insert's column order.
-QList<QVariantList> rowsOf(const LocalTable& table, const ds::DataPacket& packet) {
+QList<QVariantList> rowsOf(const LocalTable& table, const wire::DataPacket& packet) {
     QList<qsizetype> positions;
     for (const common::LocalColumn& column : table.columns) {
         const int position = packet.indexOf(column.name);
         if (position < 0) {
-            throw ds::Error(
+            throw wire::Error(
                 QStringLiteral("a tabela %1 chegou sem o campo %2.").arg(table.name, column.name));
         }
         positions.append(position);
     }
     QList<QVariantList> rows;
-    for (const ds::PacketRow& row : packet.rows) {
+    for (const wire::PacketRow& row : packet.rows) {
         QVariantList values;
         for (const qsizetype position : positions) {
-            const ds::Variant& cell = row.values.at(position);
+            const wire::Variant& cell = row.values.at(position);
             values.append(cell.isNull() ? QVariant() : QVariant(cell.toString()));
         }
         rows.append(values);
@@ -56,14 +56,14 @@ QList<QVariantList> rowsOf(const LocalTable& table, const ds::DataPacket& packet
 // Every table's rows, read before anything local changes.
 QList<QList<QVariantList>> fetchAll() {
     const velmora::Environment& environment = velmora::CurrentEnvironment();
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetHost(environment.serverHost);
     connection.SetPort(environment.serverPort);
     connection.SetServerName(cacheModule);
     QList<QList<QVariantList>> fetched;
     try {
         for (const LocalTable& table : common::localTables()) {
-            const ds::Variant payload = velmora::CheckResultServ(
+            const wire::Variant payload = velmora::CheckResultServ(
                 connection.AppServer().Call(tableMethod, {table.name}), false, 0);
             fetched.append(rowsOf(table, payload.toPacket()));
         }

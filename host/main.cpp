@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     // until then.
     host::ScreenModules modules;
     // Before Qt starts any thread: the desk converts every take-off it shows.
-    ds::LoadTimeZoneOnce();
-    ds::RetainFreedHeap();
+    wire::LoadTimeZoneOnce();
+    wire::RetainFreedHeap();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

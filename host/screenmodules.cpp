@@ -3,9 +3,9 @@
 namespace host {
 
 void ScreenModules::Open(const ScreenEntry& screen) {
-    std::unique_ptr<pkg::Package>& module = loaded_[screen.modulePath];
+    std::unique_ptr<packages::Package>& module = loaded_[screen.modulePath];
     if (!module) {
-        module = pkg::Package::Load(screen.modulePath);
+        module = packages::Package::Load(screen.modulePath);
     }
     module->Function<void()>("IniProc")();
 }

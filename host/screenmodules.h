@@ -21,13 +21,13 @@ public:
     const ScreenCatalog& Catalog() const { return catalog_; }
 
     // Loads the screen's module unless it is loaded, then calls its IniProc. Raises
-    // pkg::Error when the module cannot be loaded or has no IniProc, and passes on what
+    // packages::Error when the module cannot be loaded or has no IniProc, and passes on what
     // IniProc raises; a module that failed to load is tried again next time.
     void Open(const ScreenEntry& screen);
 
 private:
     ScreenCatalog catalog_;
-    std::map<QString, std::unique_ptr<pkg::Package>> loaded_; // by module path
+    std::map<QString, std::unique_ptr<packages::Package>> loaded_; // by module path
 };
 
 } // namespace host

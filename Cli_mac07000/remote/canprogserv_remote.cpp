@@ -11,8 +11,8 @@ namespace {
 
 using contract::Method;
 
-ds::OleVariant checked(const ds::Variant& answer) {
-    return velmora::CheckResultServ(ds::OleVariant(answer), true, 0);
+wire::OleVariant checked(const wire::Variant& answer) {
+    return velmora::CheckResultServ(wire::OleVariant(answer), true, 0);
 }
 
 // Each call below passes its arguments in the order and number the contract gives.
@@ -26,41 +26,41 @@ static_assert(contract::Takes(Method::SetVooProgServ, 3) &&
 
 } // namespace
 
-ds::OleVariant CanProgServRemote::call(Method method, const QList<ds::Arg>& arguments) {
+wire::OleVariant CanProgServRemote::call(Method method, const QList<datasnap::Arg>& arguments) {
     return checked(connection_.AppServer().Call(contract::NameOf(method), arguments));
 }
 
-ds::OleVariant CanProgServRemote::GetProgServico(const QString& filial, const QString& sgCia,
-                                                 const QString& nrProg, const QString& flag) {
+wire::OleVariant CanProgServRemote::GetProgServico(const QString& filial, const QString& sgCia,
+                                                   const QString& nrProg, const QString& flag) {
     return call(Method::GetProgServico, {filial, sgCia, nrProg, flag});
 }
 
-ds::OleVariant CanProgServRemote::GetVooProgServ(const QString& filial, QString& cdCia,
-                                                 const QString& nrProg) {
-    return call(Method::GetVooProgServ, {filial, ds::ByRef(cdCia), nrProg});
+wire::OleVariant CanProgServRemote::GetVooProgServ(const QString& filial, QString& cdCia,
+                                                   const QString& nrProg) {
+    return call(Method::GetVooProgServ, {filial, datasnap::ByRef(cdCia), nrProg});
 }
 
-ds::OleVariant CanProgServRemote::GetVooProgServ() {
+wire::OleVariant CanProgServRemote::GetVooProgServ() {
     return call(Method::GetVooProgServ, {});
 }
 
-ds::OleVariant CanProgServRemote::GetSiglaComp(const QString& filial, const QString& cdCia,
-                                               const QString& nrProg, const QString& nrVoo,
-                                               const QString& cdTrecho,
-                                               const QString& dtDecolagem) {
+wire::OleVariant CanProgServRemote::GetSiglaComp(const QString& filial, const QString& cdCia,
+                                                 const QString& nrProg, const QString& nrVoo,
+                                                 const QString& cdTrecho,
+                                                 const QString& dtDecolagem) {
     return call(Method::GetSiglaComp, {filial, cdCia, nrProg, nrVoo, cdTrecho, dtDecolagem});
 }
 
-ds::OleVariant CanProgServRemote::GetSiglaComp() {
+wire::OleVariant CanProgServRemote::GetSiglaComp() {
     return call(Method::GetSiglaComp, {});
 }
 
-ds::OleVariant CanProgServRemote::SetVooProgServ(const QString& filial, const QString& cdCia,
-                                                 const QString& nrProg) {
+wire::OleVariant CanProgServRemote::SetVooProgServ(const QString& filial, const QString& cdCia,
+                                                   const QString& nrProg) {
     return call(Method::SetVooProgServ, {filial, cdCia, nrProg});
 }
 
-ds::OleVariant CanProgServRemote::SetVooProgServ(const ds::OleVariant& delta) {
+wire::OleVariant CanProgServRemote::SetVooProgServ(const wire::OleVariant& delta) {
     return call(Method::SetVooProgServ, {delta});
 }
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace ds {
+namespace datasnap {
 struct Arg;
 }
 
@@ -22,20 +22,20 @@ class CanProgServRemote {
 public:
     explicit CanProgServRemote(velmora::TNetConnection& connection) : connection_(connection) {}
 
-    ds::OleVariant GetProgServico(const QString& filial, const QString& sgCia,
-                                  const QString& nrProg, const QString& flag);
-    ds::OleVariant GetVooProgServ(const QString& filial, QString& cdCia, const QString& nrProg);
-    ds::OleVariant GetVooProgServ();
-    ds::OleVariant GetSiglaComp(const QString& filial, const QString& cdCia, const QString& nrProg,
-                                const QString& nrVoo, const QString& cdTrecho,
-                                const QString& dtDecolagem);
-    ds::OleVariant GetSiglaComp();
-    ds::OleVariant SetVooProgServ(const QString& filial, const QString& cdCia,
-                                  const QString& nrProg);
-    ds::OleVariant SetVooProgServ(const ds::OleVariant& delta);
+    wire::OleVariant GetProgServico(const QString& filial, const QString& sgCia,
+                                    const QString& nrProg, const QString& flag);
+    wire::OleVariant GetVooProgServ(const QString& filial, QString& cdCia, const QString& nrProg);
+    wire::OleVariant GetVooProgServ();
+    wire::OleVariant GetSiglaComp(const QString& filial, const QString& cdCia,
+                                  const QString& nrProg, const QString& nrVoo,
+                                  const QString& cdTrecho, const QString& dtDecolagem);
+    wire::OleVariant GetSiglaComp();
+    wire::OleVariant SetVooProgServ(const QString& filial, const QString& cdCia,
+                                    const QString& nrProg);
+    wire::OleVariant SetVooProgServ(const wire::OleVariant& delta);
 
 private:
-    ds::OleVariant call(contract::Method method, const QList<ds::Arg>& arguments);
+    wire::OleVariant call(contract::Method method, const QList<datasnap::Arg>& arguments);
 
     velmora::TNetConnection& connection_;
 };

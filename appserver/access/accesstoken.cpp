@@ -9,9 +9,9 @@
 namespace appserver::access {
 
 void checkTokenLength(const QString& token) {
-    if (token.size() > ds::kMaxTokenLength) {
+    if (token.size() > wire::kMaxTokenLength) {
         throw portuguese::OperatorError(
-            QStringLiteral("o token de acesso passa de %1 caracteres").arg(ds::kMaxTokenLength));
+            QStringLiteral("o token de acesso passa de %1 caracteres").arg(wire::kMaxTokenLength));
     }
 }
 

@@ -96,7 +96,7 @@ QList<QCommandLineOption> serverOptions() {
         {seedOption,
          QStringLiteral("Substitui os dados por dados de demonstração, com até VOOS voos por "
                         "programação (padrão: %1), e continua servindo.")
-             .arg(defaultDemoFlights),
+             .arg(kDefaultDemoFlights),
          QStringLiteral("VOOS")},
         {seedOnlyOption, QStringLiteral("Com --seed-demo: sai depois de gravar (padrão: não).")},
         {exportOption,

@@ -42,7 +42,7 @@ inline constexpr const char* listenVariable = "MAC_APPSERVER_LISTEN";
 inline constexpr const char* dbVariable = "MAC_APPSERVER_DB";
 inline constexpr const char* tokenVariable = "MAC_APPSERVER_TOKEN";
 
-inline constexpr int defaultDemoFlights = 12;
+inline constexpr int kDefaultDemoFlights = 12;
 QString defaultDatabase();
 
 // A whole-number option: its meaning, its range and the field it sets, whose initial value

@@ -203,7 +203,7 @@ QString parseProgramme(const QString& text) {
         throw OperatorError(QStringLiteral("número de programação inválido em --%1: %2")
                                 .arg(programmeOption, text));
     }
-    return ds::ZeroPadded(text, 10);
+    return wire::ZeroPadded(text, 10);
 }
 
 void resolveAudit(ServerSettings& settings, const QCommandLineParser& parser) {
@@ -275,7 +275,7 @@ QStringList withSeedDefault(QStringList arguments) {
         const bool valueFollows =
             i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
         if (arguments.at(i) == bare && !valueFollows) {
-            arguments[i] += QLatin1Char('=') + QString::number(defaultDemoFlights);
+            arguments[i] += QLatin1Char('=') + QString::number(kDefaultDemoFlights);
         }
     }
     return arguments;

@@ -17,19 +17,19 @@ using storage::StorageError;
 
 namespace {
 
-ds::CallError errorFor(const ds::CallRequest& call, const char* errorClass,
-                       const QString& message) {
-    return ds::CallError{call.id, QString::fromLatin1(errorClass), message};
+wire::CallError errorFor(const wire::CallRequest& call, const char* errorClass,
+                         const QString& message) {
+    return wire::CallError{call.id, QString::fromLatin1(errorClass), message};
 }
 
-bool holdsNul(const ds::Variant& value) {
+bool holdsNul(const wire::Variant& value) {
     switch (value.type()) {
-    case ds::Variant::Type::String:
+    case wire::Variant::Type::String:
         return value.toString().contains(QChar(0));
-    case ds::Variant::Type::Array:
+    case wire::Variant::Type::Array:
         return std::any_of(value.arrayElements().begin(), value.arrayElements().end(), holdsNul);
-    case ds::Variant::Type::Packet:
-        for (const ds::PacketRow& row : value.toPacket().rows) {
+    case wire::Variant::Type::Packet:
+        for (const wire::PacketRow& row : value.toPacket().rows) {
             if (std::any_of(row.values.begin(), row.values.end(), holdsNul) ||
                 std::any_of(row.original.begin(), row.original.end(), holdsNul)) {
                 return true;
@@ -43,9 +43,9 @@ bool holdsNul(const ds::Variant& value) {
 
 // No code or name holds a NUL character, and some databases refuse it outright: such a
 // text is a bad argument, not a database failure.
-void refuseNulTexts(const ds::CallRequest& call) {
+void refuseNulTexts(const wire::CallRequest& call) {
     if (std::any_of(call.args.begin(), call.args.end(), holdsNul)) {
-        throw CallRefused(ds::ErrorClass::ArgumentType,
+        throw CallRefused(wire::ErrorClass::ArgumentType,
                           QStringLiteral("%1: um texto dos argumentos contém o caractere nulo, "
                                          "que nenhum código admite.")
                               .arg(call.method));
@@ -77,8 +77,8 @@ QString databaseFailureText(StorageError::Cause cause) {
 
 } // namespace
 
-ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
-                         const ProvenDesk& desk) {
+wire::Message dispatchCall(RemoteDataModule& module, const wire::CallRequest& call,
+                           const ProvenDesk& desk) {
     try {
         refuseNulTexts(call);
         // A desk of every branch (the default) has nothing to check.
@@ -87,10 +87,10 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
                 ? std::nullopt
                 : AccessPolicy::checkBranches(desk, module.branchesNamed(call.method, call.args));
         if (refused) {
-            return errorFor(call, ds::ErrorClass::AccessDenied, refused->message);
+            return errorFor(call, wire::ErrorClass::AccessDenied, refused->message);
         }
-        QList<ds::Variant> arguments = call.args;
-        ds::CallResult result;
+        QList<wire::Variant> arguments = call.args;
+        wire::CallResult result;
         result.id = call.id;
         result.value = module.invoke(call.method, arguments, call.byRef);
         for (int position : call.byRef) {
@@ -98,17 +98,17 @@ ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
         }
         return result;
     } catch (const CallRefused& refused) {
-        return ds::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
+        return wire::CallError{call.id, refused.errorClass(), QString::fromUtf8(refused.what())};
     } catch (const StorageError& failure) {
         qCWarning(lcServer).noquote() << failure.what();
-        return errorFor(call, ds::ErrorClass::Database,
+        return errorFor(call, wire::ErrorClass::Database,
                         failure.deskText().isEmpty() ? databaseFailureText(failure.cause())
                                                      : failure.deskText());
-    } catch (const ds::Error& failure) {
-        return errorFor(call, ds::ErrorClass::Server, QString::fromUtf8(failure.what()));
+    } catch (const wire::Error& failure) {
+        return errorFor(call, wire::ErrorClass::Server, QString::fromUtf8(failure.what()));
     } catch (const std::exception& failure) {
         qCWarning(lcServer).noquote() << "falha inesperada:" << failure.what();
-        return errorFor(call, ds::ErrorClass::Server,
+        return errorFor(call, wire::ErrorClass::Server,
                         QStringLiteral("Falha interna do servidor de aplicação."));
     }
 }

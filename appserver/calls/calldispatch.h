@@ -12,7 +12,7 @@
 namespace appserver::calls {
 
 // Never throws: every failure of the method becomes a CallError with the call's id.
-ds::Message dispatchCall(RemoteDataModule& module, const ds::CallRequest& call,
-                         const access::ProvenDesk& desk);
+wire::Message dispatchCall(RemoteDataModule& module, const wire::CallRequest& call,
+                           const access::ProvenDesk& desk);
 
 } // namespace appserver::calls

@@ -6,7 +6,7 @@
 
 namespace appserver::calls {
 
-void requireCount(const QString& method, const QList<ds::Variant>& arguments,
+void requireCount(const QString& method, const QList<wire::Variant>& arguments,
                   const QList<int>& allowed) {
     QStringList counts;
     for (int count : allowed) {
@@ -15,7 +15,7 @@ void requireCount(const QString& method, const QList<ds::Variant>& arguments,
         }
         counts.append(QString::number(count));
     }
-    throw CallRefused(ds::ErrorClass::ArgumentCount,
+    throw CallRefused(wire::ErrorClass::ArgumentCount,
                       QStringLiteral("%1 recebeu %2 argumentos; aceita %3.")
                           .arg(method)
                           .arg(arguments.size())
@@ -31,19 +31,19 @@ void requireByRef(const QString& method, const QList<int>& byRef, int allowed) {
     }
 }
 
-QString stringArgument(const QString& method, const QList<ds::Variant>& arguments, int index) {
-    const ds::Variant& value = arguments.at(index);
-    if (value.type() != ds::Variant::Type::String) {
-        refuseArgumentType(
-            method, index,
-            QStringLiteral("esperava texto, recebeu %1").arg(ds::Variant::TypeName(value.type())));
+QString stringArgument(const QString& method, const QList<wire::Variant>& arguments, int index) {
+    const wire::Variant& value = arguments.at(index);
+    if (value.type() != wire::Variant::Type::String) {
+        refuseArgumentType(method, index,
+                           QStringLiteral("esperava texto, recebeu %1")
+                               .arg(wire::Variant::TypeName(value.type())));
     }
     return value.toString();
 }
 
 void refuseArgumentType(const QString& method, int index, const QString& detail) {
     throw CallRefused(
-        ds::ErrorClass::ArgumentType,
+        wire::ErrorClass::ArgumentType,
         QStringLiteral("%1, argumento %2: %3.").arg(method).arg(index + 1).arg(detail));
 }
 

@@ -2,12 +2,12 @@
 
 namespace appserver::calls {
 
-ds::Variant success(const ds::Variant& payload) {
-    return ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), payload});
+wire::Variant success(const wire::Variant& payload) {
+    return wire::Variant::Array(0, {wire::Variant(0), wire::Variant(QString()), payload});
 }
 
-ds::Variant refusal(const QString& message) {
-    return ds::Variant::Array(0, {ds::Variant(1), ds::Variant(message), ds::Variant()});
+wire::Variant refusal(const QString& message) {
+    return wire::Variant::Array(0, {wire::Variant(1), wire::Variant(message), wire::Variant()});
 }
 
 } // namespace appserver::calls

@@ -6,7 +6,7 @@
 
 namespace appserver::calls {
 
-ds::Variant success(const ds::Variant& payload = {});
-ds::Variant refusal(const QString& message);
+wire::Variant success(const wire::Variant& payload = {});
+wire::Variant refusal(const QString& message);
 
 } // namespace appserver::calls

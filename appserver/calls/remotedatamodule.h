@@ -12,7 +12,7 @@
 namespace appserver::calls {
 
 // A call the module does not take (unknown method, wrong argument count or type). Its
-// class (ds::ErrorClass) goes to the desk as the error's class, its text as the message.
+// class (wire::ErrorClass) goes to the desk as the error's class, its text as the message.
 class CallRefused : public std::runtime_error {
 public:
     CallRefused(const char* errorClass, const QString& message);
@@ -30,8 +30,8 @@ public:
     // positions the desk passes by reference; the method may change those in place and
     // the new values go back to the desk. Throws CallRefused, or StorageError when the
     // database fails.
-    virtual ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
-                               const QList<int>& byRef) = 0;
+    virtual wire::Variant invoke(const QString& method, QList<wire::Variant>& arguments,
+                                 const QList<int>& byRef) = 0;
     // Whether the module has a method of that name (what the metrics may name it by).
     virtual bool offers(const QString& method) const = 0;
     // Whether the method only reads the database (never writes, never begins a transaction
@@ -41,7 +41,7 @@ public:
     // before the method runs (calldispatch.h); none by default. Arguments of the wrong type
     // name none: the method refuses them.
     virtual QStringList branchesNamed(const QString& /*method*/,
-                                      const QList<ds::Variant>& /*arguments*/) const {
+                                      const QList<wire::Variant>& /*arguments*/) const {
         return {};
     }
 };

@@ -31,15 +31,16 @@ const prometheus::Histogram::BucketBoundaries durationBuckets{
 // What a call of a method the module has may end in, and one of a name it has not
 // (ServerMetrics::kOtherMethod); why a connection may end before its welcome.
 const char* const knownOutcomes[] = {"ok",
-                                     ds::ErrorClass::ArgumentCount,
-                                     ds::ErrorClass::ArgumentType,
-                                     ds::ErrorClass::Database,
-                                     ds::ErrorClass::Server,
-                                     ds::ErrorClass::FrameTooLarge};
-const char* const otherOutcomes[] = {ds::ErrorClass::UnknownMethod, ds::ErrorClass::ArgumentType};
-const char* const refusalCauses[] = {ds::ErrorClass::ServerBusy, ds::ErrorClass::AccessDenied,
-                                     ds::ErrorClass::UnknownModule, ds::ErrorClass::Protocol,
-                                     ds::ErrorClass::FrameTooLarge};
+                                     wire::ErrorClass::ArgumentCount,
+                                     wire::ErrorClass::ArgumentType,
+                                     wire::ErrorClass::Database,
+                                     wire::ErrorClass::Server,
+                                     wire::ErrorClass::FrameTooLarge};
+const char* const otherOutcomes[] = {wire::ErrorClass::UnknownMethod,
+                                     wire::ErrorClass::ArgumentType};
+const char* const refusalCauses[] = {wire::ErrorClass::ServerBusy, wire::ErrorClass::AccessDenied,
+                                     wire::ErrorClass::UnknownModule, wire::ErrorClass::Protocol,
+                                     wire::ErrorClass::FrameTooLarge};
 
 } // namespace
 
@@ -173,7 +174,7 @@ void ServerMetrics::countCall(const RemoteDataModule& module, const QString& met
     }
     outcomeSeries->calls->Increment();
     methodSeries->duration->Observe(double(nanoseconds) / 1e9);
-    if (outcome == QLatin1String(ds::ErrorClass::Database)) {
+    if (outcome == QLatin1String(wire::ErrorClass::Database)) {
         databaseFailures_.Increment();
     }
 }

@@ -22,17 +22,17 @@ namespace {
 
 const QString getTabelaLocal = QLatin1String(contract::localcache::TableMethod);
 
-ds::Variant cell(const QVariant& value) {
-    return value.isNull() ? ds::Variant() : ds::Variant(value.toString());
+wire::Variant cell(const QVariant& value) {
+    return value.isNull() ? wire::Variant() : wire::Variant(value.toString());
 }
 
-ds::DataPacket rowsOf(QSqlDatabase& database, const common::LocalTable& table) {
-    ds::DataPacket packet;
+wire::DataPacket rowsOf(QSqlDatabase& database, const common::LocalTable& table) {
+    wire::DataPacket packet;
     packet.fields = table.fields();
     QSqlQuery rows =
         runBound(database, QStringLiteral("ler %1").arg(table.name), table.select(), {});
     while (rows.next()) {
-        ds::PacketRow row;
+        wire::PacketRow row;
         for (qsizetype c = 0; c < table.columns.size(); ++c) {
             row.values.append(cell(rows.value(int(c))));
         }
@@ -53,10 +53,10 @@ bool CacheModule::offers(const QString& method) const {
     return method == getTabelaLocal;
 }
 
-ds::Variant CacheModule::invoke(const QString& method, QList<ds::Variant>& arguments,
-                                const QList<int>& byRef) {
+wire::Variant CacheModule::invoke(const QString& method, QList<wire::Variant>& arguments,
+                                  const QList<int>& byRef) {
     if (!offers(method)) {
-        throw CallRefused(ds::ErrorClass::UnknownMethod,
+        throw CallRefused(wire::ErrorClass::UnknownMethod,
                           QStringLiteral("O método %1 não existe em %2.")
                               .arg(method, QLatin1String(contract::localcache::ModuleName)));
     }

@@ -16,8 +16,8 @@ class CacheModule : public calls::RemoteDataModule {
 public:
     explicit CacheModule(QSqlDatabase database);
 
-    ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
-                       const QList<int>& byRef) override;
+    wire::Variant invoke(const QString& method, QList<wire::Variant>& arguments,
+                         const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override { return offers(method); }
     // The names offers() takes.

@@ -25,7 +25,7 @@ using storage::DeskOrigin;
 
 namespace {
 
-using Method = ds::Variant (CanProgServModule::*)(const QString&, QList<ds::Variant>&);
+using Method = wire::Variant (CanProgServModule::*)(const QString&, QList<wire::Variant>&);
 
 const QString listFlag = QStringLiteral("T");
 
@@ -63,11 +63,11 @@ CanProgServModule::CanProgServModule(QSqlDatabase database, DeskFormats formats,
     : store_(std::move(database), std::move(deskGone)), takeOff_(std::move(formats)),
       desk_(std::move(desk)) {}
 
-ds::Variant CanProgServModule::invoke(const QString& method, QList<ds::Variant>& arguments,
-                                      const QList<int>& byRef) {
+wire::Variant CanProgServModule::invoke(const QString& method, QList<wire::Variant>& arguments,
+                                        const QList<int>& byRef) {
     const auto found = methods().constFind(method);
     if (found == methods().constEnd()) {
-        throw CallRefused(ds::ErrorClass::UnknownMethod,
+        throw CallRefused(wire::ErrorClass::UnknownMethod,
                           QStringLiteral("O método %1 não existe em %2.")
                               .arg(method, QLatin1String(contract::ModuleName)));
     }
@@ -90,7 +90,7 @@ bool CanProgServModule::readsOnly(const QString& method) const {
 }
 
 QStringList CanProgServModule::branchesNamed(const QString& method,
-                                             const QList<ds::Variant>& arguments) const {
+                                             const QList<wire::Variant>& arguments) const {
     if (!offers(method)) {
         return {};
     }
@@ -104,16 +104,16 @@ QStringList CanProgServModule::branchesNamed(const QString& method,
         }
         return {};
     }
-    const ds::Variant& first = arguments.at(0);
-    if (first.type() == ds::Variant::Type::Packet) {
+    const wire::Variant& first = arguments.at(0);
+    if (first.type() == wire::Variant::Type::Packet) {
         return deltaBranches(first);
     }
-    return first.type() == ds::Variant::Type::String ? QStringList{first.toString()}
-                                                     : QStringList{};
+    return first.type() == wire::Variant::Type::String ? QStringList{first.toString()}
+                                                       : QStringList{};
 }
 
-ds::Variant CanProgServModule::getProgServico(const QString& method,
-                                              QList<ds::Variant>& arguments) {
+wire::Variant CanProgServModule::getProgServico(const QString& method,
+                                                QList<wire::Variant>& arguments) {
     const QString branch = stringArgument(method, arguments, 0);
     const QString acronym = stringArgument(method, arguments, 1);
     const QString number = stringArgument(method, arguments, 2);
@@ -127,8 +127,8 @@ ds::Variant CanProgServModule::getProgServico(const QString& method,
     return success(programmePacket(store_.pendingProgrammes(branch, acronym, number)));
 }
 
-ds::Variant CanProgServModule::getVooProgServ(const QString& method,
-                                              QList<ds::Variant>& arguments) {
+wire::Variant CanProgServModule::getVooProgServ(const QString& method,
+                                                QList<wire::Variant>& arguments) {
     if (arguments.isEmpty()) {
         if (!lastFilter_) {
             return refusal(
@@ -139,13 +139,13 @@ ds::Variant CanProgServModule::getVooProgServ(const QString& method,
     const Filter filter{stringArgument(method, arguments, 0), stringArgument(method, arguments, 1),
                         stringArgument(method, arguments, 2)};
     QString company = filter.company;
-    const ds::Variant result = flightsOf(filter, &company);
+    const wire::Variant result = flightsOf(filter, &company);
     arguments[1] = company;
     lastFilter_ = Filter{filter.branch, company, filter.number};
     return result;
 }
 
-ds::Variant CanProgServModule::flightsOf(const Filter& filter, QString* companyBack) {
+wire::Variant CanProgServModule::flightsOf(const Filter& filter, QString* companyBack) {
     // An empty company takes the programme's own; a different one finds nothing, so a
     // programme never shows under another company.
     const std::optional<QString> company =
@@ -159,7 +159,8 @@ ds::Variant CanProgServModule::flightsOf(const Filter& filter, QString* companyB
     return success(flightPacket(store_.pendingFlights(filter.branch, filter.number)));
 }
 
-ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Variant>& arguments) {
+wire::Variant CanProgServModule::getSiglaComp(const QString& method,
+                                              QList<wire::Variant>& arguments) {
     if (arguments.isEmpty()) {
         if (!lastFlight_) {
             return refusal(QStringLiteral("Nenhum voo foi consultado nesta conexão."));
@@ -179,8 +180,8 @@ ds::Variant CanProgServModule::getSiglaComp(const QString& method, QList<ds::Var
     return success(classPacket(store_.classes(flight)));
 }
 
-ds::Variant CanProgServModule::setVooProgServ(const QString& method,
-                                              QList<ds::Variant>& arguments) {
+wire::Variant CanProgServModule::setVooProgServ(const QString& method,
+                                                QList<wire::Variant>& arguments) {
     if (arguments.size() == 1) {
         return deleteFlights(method, arguments.at(0));
     }
@@ -188,8 +189,8 @@ ds::Variant CanProgServModule::setVooProgServ(const QString& method,
                   stringArgument(method, arguments, 2));
 }
 
-ds::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
-                                      const QString& number) {
+wire::Variant CanProgServModule::cancel(const QString& branch, const QString& company,
+                                        const QString& number) {
     switch (store_.cancel(branch, company, number, desk_)) {
     case CancelOutcome::Cancelled:
         return success();
@@ -202,7 +203,7 @@ ds::Variant CanProgServModule::cancel(const QString& branch, const QString& comp
         "Programação de serviços não encontrada para a filial e a companhia informadas."));
 }
 
-ds::Variant CanProgServModule::deleteFlights(const QString& method, const ds::Variant& delta) {
+wire::Variant CanProgServModule::deleteFlights(const QString& method, const wire::Variant& delta) {
     const FlightDelta changes = readFlightDelta(method, delta);
     // The desk merges its log once the server accepts it, so a change this server does not
     // keep must be refused rather than dropped.

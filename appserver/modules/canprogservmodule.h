@@ -32,14 +32,14 @@ public:
     CanProgServModule(QSqlDatabase database, DeskFormats formats, storage::DeskOrigin desk,
                       std::function<bool()> deskGone = {});
 
-    ds::Variant invoke(const QString& method, QList<ds::Variant>& arguments,
-                       const QList<int>& byRef) override;
+    wire::Variant invoke(const QString& method, QList<wire::Variant>& arguments,
+                         const QList<int>& byRef) override;
     bool offers(const QString& method) const override;
     bool readsOnly(const QString& method) const override;
     // Argument 0 of every method called with arguments, the delta's CDFILIAL, and for a
     // repeat without arguments the branch of the call it repeats.
     QStringList branchesNamed(const QString& method,
-                              const QList<ds::Variant>& arguments) const override;
+                              const QList<wire::Variant>& arguments) const override;
     // The names offers() takes.
     static QStringList methodNames();
 
@@ -53,14 +53,14 @@ private:
         QString number;
     };
 
-    ds::Variant getProgServico(const QString& method, QList<ds::Variant>& arguments);
-    ds::Variant getVooProgServ(const QString& method, QList<ds::Variant>& arguments);
-    ds::Variant getSiglaComp(const QString& method, QList<ds::Variant>& arguments);
-    ds::Variant setVooProgServ(const QString& method, QList<ds::Variant>& arguments);
+    wire::Variant getProgServico(const QString& method, QList<wire::Variant>& arguments);
+    wire::Variant getVooProgServ(const QString& method, QList<wire::Variant>& arguments);
+    wire::Variant getSiglaComp(const QString& method, QList<wire::Variant>& arguments);
+    wire::Variant setVooProgServ(const QString& method, QList<wire::Variant>& arguments);
 
-    ds::Variant flightsOf(const Filter& filter, QString* companyBack);
-    ds::Variant cancel(const QString& branch, const QString& company, const QString& number);
-    ds::Variant deleteFlights(const QString& method, const ds::Variant& delta);
+    wire::Variant flightsOf(const Filter& filter, QString* companyBack);
+    wire::Variant cancel(const QString& branch, const QString& company, const QString& number);
+    wire::Variant deleteFlights(const QString& method, const wire::Variant& delta);
 
     ProgrammeStore store_;
     TakeOffReader takeOff_;

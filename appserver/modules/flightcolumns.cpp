@@ -48,15 +48,15 @@ QString flightSelectList() {
     return list.join(QStringLiteral(", "));
 }
 
-ds::PacketRow readFlightRow(const HotRead& query, ds::RecentTexts& recent) {
-    ds::PacketRow row;
+wire::PacketRow readFlightRow(const HotRead& query, wire::RecentTexts& recent) {
+    wire::PacketRow row;
     row.values.reserve(qsizetype(contract::FlightColumns.size()));
     for (std::size_t c = 0; c < contract::FlightColumns.size(); ++c) {
         switch (contract::FlightColumns[c].type) {
-        case ds::FieldType::DateTime:
+        case wire::FieldType::DateTime:
             row.values.append(fromStored(query.text(int(c))));
             break;
-        case ds::FieldType::Float:
+        case wire::FieldType::Float:
             row.values.append(query.number(int(c)));
             break;
         default:

@@ -16,6 +16,6 @@ QString flightSelectList();
 
 // The query's current row, one value per column as its field's type holds it; texts are
 // shared with the earlier rows' through `recent`.
-ds::PacketRow readFlightRow(const storage::HotRead& query, ds::RecentTexts& recent);
+wire::PacketRow readFlightRow(const storage::HotRead& query, wire::RecentTexts& recent);
 
 } // namespace appserver::modules

@@ -19,7 +19,7 @@ struct KeyColumns {
 
 using contract::FlightColumn;
 
-int column(const QString& method, const ds::DataPacket& packet, FlightColumn key) {
+int column(const QString& method, const wire::DataPacket& packet, FlightColumn key) {
     const QString name = contract::NameOf(key);
     const int index = packet.indexOf(name);
     if (index < 0) {
@@ -29,16 +29,16 @@ int column(const QString& method, const ds::DataPacket& packet, FlightColumn key
     return index;
 }
 
-QString text(const QString& method, const ds::Variant& value) {
-    if (value.type() != ds::Variant::Type::String) {
+QString text(const QString& method, const wire::Variant& value) {
+    if (value.type() != wire::Variant::Type::String) {
         refuseArgumentType(method, 0, QStringLiteral("um campo da chave do voo não é texto"));
     }
     return value.toString();
 }
 
-FlightKey keyOf(const QString& method, const KeyColumns& k, const QList<ds::Variant>& values) {
-    const ds::Variant& takeOff = values.at(k.takeOff);
-    if (takeOff.type() != ds::Variant::Type::DateTime) {
+FlightKey keyOf(const QString& method, const KeyColumns& k, const QList<wire::Variant>& values) {
+    const wire::Variant& takeOff = values.at(k.takeOff);
+    if (takeOff.type() != wire::Variant::Type::DateTime) {
         refuseArgumentType(method, 0, QStringLiteral("a decolagem do voo não é data e hora"));
     }
     return {text(method, values.at(k.branch)),    text(method, values.at(k.company)),
@@ -48,13 +48,13 @@ FlightKey keyOf(const QString& method, const KeyColumns& k, const QList<ds::Vari
 
 } // namespace
 
-FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) {
-    if (argument.type() != ds::Variant::Type::Packet || !argument.toPacket().delta) {
+FlightDelta readFlightDelta(const QString& method, const wire::Variant& argument) {
+    if (argument.type() != wire::Variant::Type::Packet || !argument.toPacket().delta) {
         refuseArgumentType(method, 0,
                            QStringLiteral("esperava um pacote de alterações, recebeu %1")
-                               .arg(ds::Variant::TypeName(argument.type())));
+                               .arg(wire::Variant::TypeName(argument.type())));
     }
-    const ds::DataPacket& packet = argument.toPacket();
+    const wire::DataPacket& packet = argument.toPacket();
     const KeyColumns k{column(method, packet, FlightColumn::CDFILIAL),
                        column(method, packet, FlightColumn::CDCIA),
                        column(method, packet, FlightColumn::NRPROGSERV),
@@ -62,8 +62,8 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
                        column(method, packet, FlightColumn::CDTRECHO),
                        column(method, packet, FlightColumn::DTDECOLVOO)};
     FlightDelta delta;
-    for (const ds::PacketRow& row : packet.rows) {
-        if (row.state != ds::RowState::Deleted) {
+    for (const wire::PacketRow& row : packet.rows) {
+        if (row.state != wire::RowState::Deleted) {
             ++delta.otherChanges;
             continue;
         }
@@ -76,16 +76,17 @@ FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument) 
     return delta;
 }
 
-QStringList deltaBranches(const ds::Variant& argument) {
-    const ds::DataPacket& packet = argument.toPacket();
+QStringList deltaBranches(const wire::Variant& argument) {
+    const wire::DataPacket& packet = argument.toPacket();
     const int branch = packet.indexOf(contract::NameOf(FlightColumn::CDFILIAL));
     QStringList branches;
     if (branch < 0) {
         return branches;
     }
-    for (const ds::PacketRow& row : packet.rows) {
-        for (const QList<ds::Variant>* values : {&row.values, &row.original}) {
-            if (branch < values->size() && values->at(branch).type() == ds::Variant::Type::String &&
+    for (const wire::PacketRow& row : packet.rows) {
+        for (const QList<wire::Variant>* values : {&row.values, &row.original}) {
+            if (branch < values->size() &&
+                values->at(branch).type() == wire::Variant::Type::String &&
                 !branches.contains(values->at(branch).toString())) {
                 branches.append(values->at(branch).toString());
             }

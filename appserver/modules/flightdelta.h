@@ -13,10 +13,10 @@ struct FlightDelta {
     int otherChanges = 0; // inserted or modified rows
 };
 
-FlightDelta readFlightDelta(const QString& method, const ds::Variant& argument);
+FlightDelta readFlightDelta(const QString& method, const wire::Variant& argument);
 
 // Every CDFILIAL text a packet's rows hold, current and original, once each; none when
 // the packet has no such field.
-QStringList deltaBranches(const ds::Variant& argument);
+QStringList deltaBranches(const wire::Variant& argument);
 
 } // namespace appserver::modules::detail

@@ -6,16 +6,16 @@ namespace appserver::modules {
 
 namespace {
 
-ds::PacketRow row(QList<ds::Variant> values) {
-    ds::PacketRow r;
+wire::PacketRow row(QList<wire::Variant> values) {
+    wire::PacketRow r;
     r.values = std::move(values);
     return r;
 }
 
 } // namespace
 
-ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows) {
-    ds::DataPacket packet;
+wire::DataPacket programmePacket(const QList<ProgrammePeriod>& rows) {
+    wire::DataPacket packet;
     packet.fields = contract::ProgrammeFields();
     for (const ProgrammePeriod& p : rows) {
         packet.rows.append(row({p.number, p.firstTakeOff, p.lastTakeOff}));
@@ -23,12 +23,12 @@ ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows) {
     return packet;
 }
 
-ds::DataPacket flightPacket(QList<ds::PacketRow> rows) {
+wire::DataPacket flightPacket(QList<wire::PacketRow> rows) {
     return {contract::FlightFields(), std::move(rows)};
 }
 
-ds::DataPacket classPacket(const QList<ClassRow>& rows) {
-    ds::DataPacket packet;
+wire::DataPacket classPacket(const QList<ClassRow>& rows) {
+    wire::DataPacket packet;
     packet.fields = contract::ClassFields();
     for (const ClassRow& c : rows) {
         packet.rows.append(row({c.travelClass, c.standBy, c.total}));

@@ -8,10 +8,10 @@
 namespace appserver::modules {
 
 // NRPROGSERV, DTDECOLINI, DTDECOLFIN.
-ds::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
+wire::DataPacket programmePacket(const QList<ProgrammePeriod>& rows);
 // The store's rows, read in flightcolumns.h.
-ds::DataPacket flightPacket(QList<ds::PacketRow> rows);
+wire::DataPacket flightPacket(QList<wire::PacketRow> rows);
 // SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS.
-ds::DataPacket classPacket(const QList<ClassRow>& rows);
+wire::DataPacket classPacket(const QList<ClassRow>& rows);
 
 } // namespace appserver::modules

@@ -153,11 +153,12 @@ std::optional<QString> ProgrammeStore::pendingProgrammeCompany(const QString& br
     return query.value(0).toString();
 }
 
-QList<ds::PacketRow> ProgrammeStore::pendingFlights(const QString& branch, const QString& number) {
+QList<wire::PacketRow> ProgrammeStore::pendingFlights(const QString& branch,
+                                                      const QString& number) {
     HotRead& query =
         runPrepared(QStringLiteral("ler os voos da programação"), selectFlights, {branch, number});
-    QList<ds::PacketRow> rows;
-    ds::RecentTexts recent;
+    QList<wire::PacketRow> rows;
+    wire::RecentTexts recent;
     while (query.next()) {
         rows.append(readFlightRow(query, recent));
     }

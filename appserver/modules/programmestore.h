@@ -72,7 +72,7 @@ public:
 
     // The flights of a pending programme, by take-off, one value per column of
     // flightcolumns.h; empty when it is not pending.
-    QList<ds::PacketRow> pendingFlights(const QString& branch, const QString& number);
+    QList<wire::PacketRow> pendingFlights(const QString& branch, const QString& number);
 
     // Passengers of one flight by class; empty for an unknown flight.
     QList<ClassRow> classes(const ShownFlight& flight);

@@ -19,7 +19,7 @@ using metrics::ServerMetrics;
 namespace {
 // As for any error that precedes a close: time for a desk that reads to get it.
 constexpr int refusalGraceMs = 2000;
-const QString busyClass = QLatin1String(ds::ErrorClass::ServerBusy);
+const QString busyClass = QLatin1String(wire::ErrorClass::ServerBusy);
 // A worker in one call this long waits on the database (another transaction's lock): a new
 // desk goes to another worker, whose welcome it would otherwise wait as long for.
 constexpr qint64 heldUpAfterMs = 500;
@@ -72,7 +72,7 @@ void Listener::refuse(qintptr socketDescriptor) {
     if (metrics_) {
         metrics_->countRefusal(busyClass);
     }
-    socket->write(ds::EncodeMessageFrame(ds::CallError{
+    socket->write(wire::EncodeMessageFrame(wire::CallError{
         std::nullopt, busyClass,
         QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; tente novamente "
                        "em instantes.")

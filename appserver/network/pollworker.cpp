@@ -195,16 +195,16 @@ int PollWorker::waitForEvents(epoll_event* events, int sleepMs) {
     const int least = std::min(kLeastSpinUs, limits_.pollSpinUs);
     if (busy_ && spinUs_ > 0 && sleepMs != 0) {
         int ready = 0;
-        const ds::SpinOutcome spin = ds::SpinWait(std::chrono::microseconds(spinUs_), [&] {
+        const wire::SpinOutcome spin = wire::SpinWait(std::chrono::microseconds(spinUs_), [&] {
             ready = ::epoll_wait(poll_, events, eventsPerWait, 0);
             return ready != 0;
         });
-        if (spin == ds::SpinOutcome::Ready) {
+        if (spin == wire::SpinOutcome::Ready) {
             spinUs_ = std::min(spinUs_ * 2, limits_.pollSpinUs);
             return ready;
         }
         // Another thread wanted the processor: no polling until the worker has slept a while.
-        spinUs_ = spin == ds::SpinOutcome::Contended ? 0 : std::max(spinUs_ / 2, least);
+        spinUs_ = spin == wire::SpinOutcome::Contended ? 0 : std::max(spinUs_ / 2, least);
     }
     const auto before = std::chrono::steady_clock::now();
     const int ready = ::epoll_wait(poll_, events, eventsPerWait, sleepMs);

@@ -86,7 +86,7 @@ Session::~Session() {
         // without this their pages would stay with the process once the socket is gone.
         socket_->disconnect(this);
         delete socket_;
-        ds::GiveBackFreedHeap();
+        wire::GiveBackFreedHeap();
     }
 }
 

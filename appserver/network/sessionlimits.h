@@ -20,7 +20,7 @@ inline constexpr int kDefaultPollSpinUs = 0;
 
 struct SessionLimits {
     // Largest frame payload accepted or sent.
-    qint64 maxFrameBytes = ds::kDefaultMaxFrameBytes;
+    qint64 maxFrameBytes = wire::kDefaultMaxFrameBytes;
     // Time from the connection's start to its hello; past it the connection is closed, so
     // a peer that never says hello holds its place only briefly.
     int helloTimeoutMs = 5000;

@@ -38,14 +38,14 @@ const QString defaultShortDate = QStringLiteral("dd/MM/yyyy");
 const QString defaultLongTime = QStringLiteral("HH:mm:ss");
 
 QString protocolClass() {
-    return QString::fromLatin1(ds::ErrorClass::Protocol);
+    return QString::fromLatin1(wire::ErrorClass::Protocol);
 }
 
 } // namespace
 
 SessionProtocol::SessionProtocol(const SessionEnvironment& environment)
     : environment_(environment),
-      reader_(std::min(environment.limits.maxFrameBytes, ds::kMaxHelloFrameBytes)) {}
+      reader_(std::min(environment.limits.maxFrameBytes, wire::kMaxHelloFrameBytes)) {}
 
 SessionProtocol::~SessionProtocol() = default;
 
@@ -68,12 +68,12 @@ bool SessionProtocol::answerNext(QByteArray& out) {
         }
         awaitingMessage_ = reader_.holdsPartialFrame();
         handle(*payload, out);
-    } catch (const ds::WireError& fault) {
+    } catch (const wire::WireError& fault) {
         fail(fault.errorClass(), QString::fromUtf8(fault.what()), out);
     } catch (const std::exception& failure) {
         // Nothing may leave a connection's turn: it would end the whole server.
         qCWarning(lcServer).noquote() << "falha na conexão:" << failure.what();
-        fail(QString::fromLatin1(ds::ErrorClass::Server),
+        fail(QString::fromLatin1(wire::ErrorClass::Server),
              QStringLiteral("Falha interna do servidor de aplicação."), out);
     }
     return !closing_;
@@ -92,29 +92,29 @@ void SessionProtocol::expire(Wait wait, QByteArray& out) {
     } else if (wait == Wait::Message) {
         fail(protocolClass(), QStringLiteral("Tempo esgotado à espera da mensagem."), out);
     } else {
-        fail(QLatin1String(ds::ErrorClass::IdleTimeout),
+        fail(QLatin1String(wire::ErrorClass::IdleTimeout),
              QStringLiteral("Conexão encerrada pelo servidor de aplicação por inatividade."), out);
     }
 }
 
 void SessionProtocol::handle(QByteArrayView payload, QByteArray& out) {
-    const ds::Message message = ds::DecodeMessage(payload);
+    const wire::Message message = wire::DecodeMessage(payload);
     if (!module_) {
-        if (const auto* hello = std::get_if<ds::Hello>(&message)) {
+        if (const auto* hello = std::get_if<wire::Hello>(&message)) {
             handleHello(*hello, out);
             return;
         }
         fail(protocolClass(), QStringLiteral("A conexão deve começar pela saudação (hello)."), out);
         return;
     }
-    if (const auto* call = std::get_if<ds::CallRequest>(&message)) {
+    if (const auto* call = std::get_if<wire::CallRequest>(&message)) {
         handleCall(*call, out);
         return;
     }
     fail(protocolClass(), QStringLiteral("Mensagem fora de ordem: só chamadas são aceitas."), out);
 }
 
-void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
+void SessionProtocol::handleHello(const wire::Hello& hello, QByteArray& out) {
     const DeskOrigin declared{hello.deskHost, hello.deskUser, hello.deskBranch,
                               environment_.peerAddress};
     auto admitted = environment_.limits.access->admit(hello.token, certificate_, declared);
@@ -129,15 +129,15 @@ void SessionProtocol::handleHello(const ds::Hello& hello, QByteArray& out) {
     module_ = environment_.registry->create(
         hello.module, {environment_.database, formats, desk_.origin, environment_.deskGone});
     if (!module_) {
-        fail(QString::fromLatin1(ds::ErrorClass::UnknownModule),
+        fail(QString::fromLatin1(wire::ErrorClass::UnknownModule),
              QStringLiteral("O servidor de aplicação não tem o módulo %1.").arg(hello.module), out);
         return;
     }
     reader_.setMaxFrameBytes(environment_.limits.maxFrameBytes);
-    send(ds::Welcome{}, out);
+    send(wire::Welcome{}, out);
 }
 
-void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
+void SessionProtocol::handleCall(const wire::CallRequest& call, QByteArray& out) {
     QElapsedTimer clock;
     clock.start();
     if (const auto revoked = environment_.limits.access->refresh(desk_)) {
@@ -158,27 +158,27 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     if (turn) {
         turn->beforeCall(module_->readsOnly(call.method));
     }
-    const ds::Message answer = dispatchCall(*module_, call, desk_);
+    const wire::Message answer = dispatchCall(*module_, call, desk_);
     try {
         send(answer, out);
-    } catch (const ds::WireError& tooLarge) {
-        send(ds::CallError{call.id, tooLarge.errorClass(), QString::fromUtf8(tooLarge.what())},
+    } catch (const wire::WireError& tooLarge) {
+        send(wire::CallError{call.id, tooLarge.errorClass(), QString::fromUtf8(tooLarge.what())},
              out);
-    } catch (const ds::Error& unencodable) {
-        send(ds::CallError{call.id, QString::fromLatin1(ds::ErrorClass::Server),
-                           QString::fromUtf8(unencodable.what())},
+    } catch (const wire::Error& unencodable) {
+        send(wire::CallError{call.id, QString::fromLatin1(wire::ErrorClass::Server),
+                             QString::fromUtf8(unencodable.what())},
              out);
     }
-    const auto* error = std::get_if<ds::CallError>(&answer);
+    const auto* error = std::get_if<wire::CallError>(&answer);
     const QString outcome = error ? error->errorClass : QStringLiteral("ok");
     if (error && turn) {
         turn->end(); // the calls after it read on a transaction of their own
     }
-    if (outcome == QLatin1String(ds::ErrorClass::Database)) {
+    if (outcome == QLatin1String(wire::ErrorClass::Database)) {
         noteDatabaseChange();
         reopenIfLost(environment_.database);
     }
-    if (environment_.metrics && outcome == QLatin1String(ds::ErrorClass::AccessDenied)) {
+    if (environment_.metrics && outcome == QLatin1String(wire::ErrorClass::AccessDenied)) {
         environment_.metrics->countAccessRefusal(causeLabel(AccessCause::BranchNotGranted));
     }
     if (environment_.metrics) {
@@ -187,8 +187,8 @@ void SessionProtocol::handleCall(const ds::CallRequest& call, QByteArray& out) {
     qCDebug(lcCalls) << call.method << clock.elapsed() << "ms" << outcome;
 }
 
-void SessionProtocol::send(const ds::Message& message, QByteArray& out) {
-    QByteArray frame = ds::EncodeMessageFrame(message, environment_.limits.maxFrameBytes);
+void SessionProtocol::send(const wire::Message& message, QByteArray& out) {
+    QByteArray frame = wire::EncodeMessageFrame(message, environment_.limits.maxFrameBytes);
     if (out.isEmpty()) {
         out = std::move(frame);
     } else {
@@ -205,14 +205,14 @@ void SessionProtocol::fail(const QString& errorClass, const QString& message, QB
         environment_.metrics->countRefusal(errorClass);
     }
     qCDebug(lcConnections) << "conexão encerrada por" << errorClass;
-    send(ds::CallError{std::nullopt, errorClass, message}, out);
+    send(wire::CallError{std::nullopt, errorClass, message}, out);
 }
 
 void SessionProtocol::refuse(const AccessRefusal& refusal, QByteArray& out) {
     if (environment_.metrics) {
         environment_.metrics->countAccessRefusal(causeLabel(refusal.cause));
     }
-    fail(QString::fromLatin1(ds::ErrorClass::AccessDenied), refusal.message, out);
+    fail(QString::fromLatin1(wire::ErrorClass::AccessDenied), refusal.message, out);
 }
 
 int timeoutOf(SessionProtocol::Wait wait, const SessionLimits& limits) {

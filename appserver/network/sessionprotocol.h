@@ -56,7 +56,7 @@ public:
 
     // Takes bytes as they arrive; true when they begin the wait for a message. Before the
     // hello is answered they never do: the hello's deadline runs from the start. Until
-    // then no frame past ds::kMaxHelloFrameBytes is taken, so a peer not yet welcomed holds
+    // then no frame past wire::kMaxHelloFrameBytes is taken, so a peer not yet welcomed holds
     // little of the server's memory.
     bool received(QByteArrayView bytes);
     // Answers the next complete message into `out`; false when none is complete or the
@@ -79,14 +79,14 @@ public:
 
 private:
     void handle(QByteArrayView payload, QByteArray& out);
-    void handleHello(const ds::Hello& hello, QByteArray& out);
-    void handleCall(const ds::CallRequest& call, QByteArray& out);
-    void send(const ds::Message& message, QByteArray& out);
+    void handleHello(const wire::Hello& hello, QByteArray& out);
+    void handleCall(const wire::CallRequest& call, QByteArray& out);
+    void send(const wire::Message& message, QByteArray& out);
     void fail(const QString& errorClass, const QString& message, QByteArray& out);
     void refuse(const access::AccessRefusal& refusal, QByteArray& out);
 
     SessionEnvironment environment_;
-    ds::FrameReader reader_;
+    wire::FrameReader reader_;
     std::unique_ptr<calls::RemoteDataModule> module_;
     access::PeerCertificate certificate_;
     access::ProvenDesk desk_;

@@ -161,7 +161,7 @@ QString HotRead::text(int column) const {
     return utf8 ? QString::fromUtf8(*utf8) : QString();
 }
 
-QString HotRead::text(int column, ds::RecentTexts& recent) const {
+QString HotRead::text(int column, wire::RecentTexts& recent) const {
     const std::optional<QByteArrayView> utf8 = bytes(column);
     if (!utf8) {
         return {};

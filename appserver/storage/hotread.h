@@ -48,7 +48,7 @@ public:
     double number(int column) const;
     // The same text, shared with the one kept in `recent` for the same bytes (and kept
     // there when new): for a list's columns, which repeat a few values.
-    QString text(int column, ds::RecentTexts& recent) const;
+    QString text(int column, wire::RecentTexts& recent) const;
 
 private:
     friend void closeDatabase(QSqlDatabase& db);

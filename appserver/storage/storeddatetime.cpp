@@ -8,7 +8,7 @@ namespace {
 
 // By hand (wallclocktext.h): this runs for every flight key bound to a query and every
 // date-time read from one.
-constexpr ds::WallClockLayout kStoredForm{' ', false};
+constexpr wire::WallClockLayout kStoredForm{' ', false};
 
 } // namespace
 
@@ -21,12 +21,12 @@ QString toStored(const QDateTime& value) {
         return {};
     }
     char text[kStoredForm.size()];
-    ds::WriteWallClock(text, date, value.time(), kStoredForm);
+    wire::WriteWallClock(text, date, value.time(), kStoredForm);
     return QString::fromLatin1(text, kStoredForm.size());
 }
 
 QDateTime fromStored(const QString& text) {
-    return ds::ReadWallClock(text, kStoredForm).value_or(QDateTime());
+    return wire::ReadWallClock(text, kStoredForm).value_or(QDateTime());
 }
 
 } // namespace appserver::storage

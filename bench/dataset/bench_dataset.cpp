@@ -24,11 +24,11 @@ using contract::Column;
 
 const auto& kColumns = contract::FlightColumns;
 
-ds::Variant sampleValue(const Column& column, int row) {
+wire::Variant sampleValue(const Column& column, int row) {
     switch (column.type) {
-    case ds::FieldType::DateTime:
+    case wire::FieldType::DateTime:
         return QDateTime(QDate(2024, 3, 1).addDays(row % 30), QTime(row % 24, row % 60));
-    case ds::FieldType::Float:
+    case wire::FieldType::Float:
         return (row % 1000) / 10.0;
     default:
         return QStringLiteral("%1%2")
@@ -38,11 +38,11 @@ ds::Variant sampleValue(const Column& column, int row) {
     }
 }
 
-ds::DataPacket flights() {
-    ds::DataPacket packet;
+wire::DataPacket flights() {
+    wire::DataPacket packet;
     packet.fields = contract::FlightFields();
     for (int row = 0; row < kRows; ++row) {
-        ds::PacketRow values;
+        wire::PacketRow values;
         for (const Column& column : kColumns) {
             values.values.append(sampleValue(column, row));
         }
@@ -53,7 +53,7 @@ ds::DataPacket flights() {
 
 // A programme's list as the server sends it: six flights a day, each on its own route
 // from one base, every take-off different.
-ds::DataPacket programmeList() {
+wire::DataPacket programmeList() {
     struct Flight {
         const char* number;
         const char* leg;
@@ -66,7 +66,7 @@ ds::DataPacket programmeList() {
         {"1355", "03", "SBPA", "POA", 685},  {"1353", "03", "SBKP", "VCP", 1090},
         {"1354", "02", "LPPT", "LIS", 1260}, {"1350", "02", "SCEL", "SCL", 1270},
     };
-    ds::DataPacket packet;
+    wire::DataPacket packet;
     for (const Column& column : kColumns) {
         packet.fields.append({QString::fromLatin1(column.name), column.type, column.size});
     }
@@ -74,8 +74,8 @@ ds::DataPacket programmeList() {
     for (int row = 0; row < kRows; ++row) {
         const Flight& flight = kDay[row % std::size(kDay)];
         const QDateTime takeOff = start.addDays(row / 6).addSecs(60 * flight.minutes);
-        packet.rows.append(ds::PacketRow{
-            ds::RowState::Unmodified,
+        packet.rows.append(wire::PacketRow{
+            wire::RowState::Unmodified,
             {QStringLiteral("Atlântica Linhas Aéreas"), QString::fromLatin1(flight.number),
              QStringLiteral("SBGL"), QString::fromLatin1(flight.destination),
              QString::fromLatin1(flight.destinationCode), QStringLiteral("GIG"), takeOff,
@@ -88,37 +88,37 @@ ds::DataPacket programmeList() {
 }
 
 const QByteArray& programmeBytes() {
-    static const QByteArray bytes = ds::EncodeValue(programmeList());
+    static const QByteArray bytes = wire::EncodeValue(programmeList());
     return bytes;
 }
 
-const ds::Variant& packet() {
-    static const ds::Variant value(flights());
+const wire::Variant& packet() {
+    static const wire::Variant value(flights());
     return value;
 }
 
 const QByteArray& encoded() {
-    static const QByteArray bytes = ds::EncodeValue(packet());
+    static const QByteArray bytes = wire::EncodeValue(packet());
     return bytes;
 }
 
 void decodePacket(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ds::DecodeValue(encoded()));
+        benchmark::DoNotOptimize(wire::DecodeValue(encoded()));
     }
     state.SetBytesProcessed(state.iterations() * encoded().size());
 }
 
 void decodeProgrammeList(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ds::DecodeValue(programmeBytes()));
+        benchmark::DoNotOptimize(wire::DecodeValue(programmeBytes()));
     }
     state.SetBytesProcessed(state.iterations() * programmeBytes().size());
 }
 
 void encodePacket(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ds::EncodeValue(packet()));
+        benchmark::DoNotOptimize(wire::EncodeValue(packet()));
     }
     state.SetBytesProcessed(state.iterations() * encoded().size());
 }
@@ -126,35 +126,36 @@ void encodePacket(benchmark::State& state) {
 // The call-overhead benchmark's call and its answer: each side encodes one and decodes the
 // other.
 void emptyCallMessages(benchmark::State& state) {
-    const ds::CallRequest call{1000, QStringLiteral("Vazio"), {QStringLiteral("0001")}, {0}};
-    const ds::CallResult result{
+    const wire::CallRequest call{1000, QStringLiteral("Vazio"), {QStringLiteral("0001")}, {0}};
+    const wire::CallResult result{
         1000,
-        ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), ds::Variant()}),
+        wire::Variant::Array(0, {wire::Variant(0), wire::Variant(QString()), wire::Variant()}),
         {{0, QStringLiteral("0001")}}};
     for (auto _ : state) {
-        for (const ds::Message& message : {ds::Message(call), ds::Message(result)}) {
-            const QByteArray frame = ds::EncodeMessageFrame(message);
+        for (const wire::Message& message : {wire::Message(call), wire::Message(result)}) {
+            const QByteArray frame = wire::EncodeMessageFrame(message);
             benchmark::DoNotOptimize(
-                ds::DecodeMessage(QByteArrayView(frame).sliced(ds::kFrameHeaderBytes)));
+                wire::DecodeMessage(QByteArrayView(frame).sliced(wire::kFrameHeaderBytes)));
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
-QList<ds::FieldDef> flightFields() {
-    QList<ds::FieldDef> fields;
+QList<datasnap::FieldDef> flightFields() {
+    QList<datasnap::FieldDef> fields;
     for (const Column& column : kColumns) {
-        fields.append(ds::FieldDef{QString::fromLatin1(column.name), column.type, column.size});
+        fields.append(
+            datasnap::FieldDef{QString::fromLatin1(column.name), column.type, column.size});
     }
     return fields;
 }
 
 void assignPacket(benchmark::State& state) {
-    const ds::Variant packet = ds::DecodeValue(encoded());
-    ds::TClientDataSet set;
+    const wire::Variant packet = wire::DecodeValue(encoded());
+    datasnap::TClientDataSet set;
     set.DeclareFields(flightFields());
     int scrolls = 0;
-    set.AfterScroll = [&scrolls](ds::TDataSet*) { ++scrolls; };
+    set.AfterScroll = [&scrolls](datasnap::TDataSet*) { ++scrolls; };
     for (auto _ : state) {
         set.SetData(packet);
     }
@@ -165,11 +166,11 @@ void assignPacket(benchmark::State& state) {
 // A new list decoded and assigned over the last one, as each load does: the set lets go of
 // the previous list's rows, the last holder of them.
 void loadProgrammeList(benchmark::State& state) {
-    ds::TClientDataSet set;
+    datasnap::TClientDataSet set;
     set.DeclareFields(flightFields());
-    set.SetData(ds::DecodeValue(programmeBytes()));
+    set.SetData(wire::DecodeValue(programmeBytes()));
     for (auto _ : state) {
-        set.SetData(ds::DecodeValue(programmeBytes()));
+        set.SetData(wire::DecodeValue(programmeBytes()));
     }
     benchmark::DoNotOptimize(set.RecordCount());
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -185,8 +186,8 @@ BENCHMARK(decodeProgrammeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadProgrammeList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    ds::LoadTimeZoneOnce();
-    ds::RetainFreedHeap();
+    wire::LoadTimeZoneOnce();
+    wire::RetainFreedHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -15,17 +15,19 @@ namespace bench {
 void runCallBench(const QString& sqliteFile) {
     ChildProcess server({QStringLiteral("serve"), sqliteFile});
     // An id of the size the measured calls reach, so both sides send the same bytes.
-    const QByteArray request = frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}});
+    const QByteArray request = frameOf(wire::CallRequest{1000, kEmptyMethod, {"0001"}, {0}});
     const QByteArray reply = answerTo(server.port(), deskHello(kEmptyModule), request);
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
 
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(kEmptyModule);
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(server.port());
     RawClient bare(floor.port());
     QString company = QStringLiteral("0001");
-    const auto call = [&] { connection.AppServer().Call(kEmptyMethod, {ds::ByRef(company)}); };
+    const auto call = [&] {
+        connection.AppServer().Call(kEmptyMethod, {datasnap::ByRef(company)});
+    };
     const auto pingPong = [&] { bare.exchange(request); };
 
     sampleSideBySide(2, 500, call, pingPong); // warm-up: connection, caches, frequency

@@ -26,9 +26,9 @@ void measure(const QString& file) {
 
     // The bare side repeats the first flight's exchange, with the id the desk's calls have.
     const QByteArray hello = deskHello(QString::fromLatin1(contract::ModuleName));
-    const QList<ds::Variant> args = desk.breakdownArguments();
-    const QByteArray request =
-        frameOf(ds::CallRequest{1000, contract::NameOf(contract::Method::GetSiglaComp), args, {}});
+    const QList<wire::Variant> args = desk.breakdownArguments();
+    const QByteArray request = frameOf(
+        wire::CallRequest{1000, contract::NameOf(contract::Method::GetSiglaComp), args, {}});
     const QByteArray reply = answerTo(server.port(), hello, request);
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
     RawClient bare(floor.port());

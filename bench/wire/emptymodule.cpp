@@ -10,9 +10,9 @@ namespace {
 
 class EmptyModule : public appserver::calls::RemoteDataModule {
 public:
-    ds::Variant invoke(const QString& method, QList<ds::Variant>&, const QList<int>&) override {
+    wire::Variant invoke(const QString& method, QList<wire::Variant>&, const QList<int>&) override {
         if (!offers(method)) {
-            throw appserver::calls::CallRefused(ds::ErrorClass::UnknownMethod, method);
+            throw appserver::calls::CallRefused(wire::ErrorClass::UnknownMethod, method);
         }
         return appserver::calls::success();
     }

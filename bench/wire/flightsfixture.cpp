@@ -16,21 +16,21 @@ constexpr int kVisibleRows = 20;
 
 namespace {
 
-QList<ds::FieldDef> definitionsOf(const QList<ds::FieldDesc>& fields) {
-    QList<ds::FieldDef> definitions;
-    for (const ds::FieldDesc& field : fields) {
+QList<datasnap::FieldDef> definitionsOf(const QList<wire::FieldDesc>& fields) {
+    QList<datasnap::FieldDef> definitions;
+    for (const wire::FieldDesc& field : fields) {
         definitions.append({field.name, field.type, field.size});
     }
     return definitions;
 }
 
-QList<ds::FieldDef> classFields() {
+QList<datasnap::FieldDef> classFields() {
     return definitionsOf(contract::ClassFields());
 }
 
 } // namespace
 
-QList<ds::FieldDef> flightFields() {
+QList<datasnap::FieldDef> flightFields() {
     return definitionsOf(contract::FlightFields());
 }
 
@@ -45,8 +45,8 @@ void readVisibleCells(const QAbstractItemModel& model) {
     }
 }
 
-ds::Variant payloadOf(const ds::Variant& result) {
-    const QList<ds::Variant>& items = result.arrayElements();
+wire::Variant payloadOf(const wire::Variant& result) {
+    const QList<wire::Variant>& items = result.arrayElements();
     if (items.size() != 3 || items[0].toInt() != 0) {
         throw std::runtime_error("call refused");
     }
@@ -60,14 +60,14 @@ FlightsFixture::FlightsFixture(quint16 port, const Programme& programme)
     connection_.SetPort(port);
     flights_.DeclareFields(flightFields());
     classes_.DeclareFields(classFields());
-    flights_.AfterScroll = [this](ds::TDataSet*) { loadBreakdown(); };
+    flights_.AfterScroll = [this](datasnap::TDataSet*) { loadBreakdown(); };
 }
 
 void FlightsFixture::loadFlights() {
     QString company = programme_.company;
-    const ds::Variant result =
-        connection_.AppServer().Call(contract::NameOf(contract::Method::GetVooProgServ),
-                                     {programme_.branch, ds::ByRef(company), programme_.number});
+    const wire::Variant result = connection_.AppServer().Call(
+        contract::NameOf(contract::Method::GetVooProgServ),
+        {programme_.branch, datasnap::ByRef(company), programme_.number});
     flights_.SetData(payloadOf(result));
     readVisibleCells(*flightsSource_.Model());
 }
@@ -76,7 +76,7 @@ void FlightsFixture::moveDown() {
     flights_.MoveTo((flights_.CurrentRow() + 1) % flights_.RecordCount());
 }
 
-QList<ds::Variant> FlightsFixture::breakdownArguments() const {
+QList<wire::Variant> FlightsFixture::breakdownArguments() const {
     const auto text = [this](const char* name) {
         return flights_.FieldByName(QString::fromLatin1(name))->AsString();
     };
@@ -89,8 +89,8 @@ QDateTime FlightsFixture::currentTakeOff() const {
 }
 
 void FlightsFixture::loadBreakdown() {
-    QList<ds::Arg> args;
-    for (const ds::Variant& value : breakdownArguments()) {
+    QList<datasnap::Arg> args;
+    for (const wire::Variant& value : breakdownArguments()) {
         args.append(value);
     }
     classes_.SetData(payloadOf(

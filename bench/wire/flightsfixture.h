@@ -23,30 +23,30 @@ public:
     void moveDown();
 
     int flightRows() const { return flights_.RecordCount(); }
-    ds::TDataSource& flightsSource() { return flightsSource_; }
-    ds::TDataSource& classesSource() { return classesSource_; }
+    datasnap::TDataSource& flightsSource() { return flightsSource_; }
+    datasnap::TDataSource& classesSource() { return classesSource_; }
     // The GetSiglaComp arguments of the current flight.
-    QList<ds::Variant> breakdownArguments() const;
+    QList<wire::Variant> breakdownArguments() const;
     QDateTime currentTakeOff() const;
 
 private:
     void loadBreakdown();
 
-    ds::TSocketConnection connection_;
+    datasnap::TSocketConnection connection_;
     Programme programme_;
-    ds::TClientDataSet flights_;
-    ds::TClientDataSet classes_;
-    ds::TDataSource flightsSource_;
-    ds::TDataSource classesSource_;
+    datasnap::TClientDataSet flights_;
+    datasnap::TClientDataSet classes_;
+    datasnap::TDataSource flightsSource_;
+    datasnap::TDataSource classesSource_;
 };
 
 // The fields the screen's flights list declares.
-QList<ds::FieldDef> flightFields();
+QList<datasnap::FieldDef> flightFields();
 
 // Reads the cells a grid of that model shows in its first rows, as painting does.
 void readVisibleCells(const QAbstractItemModel& model);
 
 // The payload of a result array that succeeded; std::runtime_error otherwise.
-ds::Variant payloadOf(const ds::Variant& result);
+wire::Variant payloadOf(const wire::Variant& result);
 
 } // namespace bench

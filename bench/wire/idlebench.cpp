@@ -124,7 +124,8 @@ double microsecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // The screen's two grids over the fixture's sets; a key press moves the flights grid up or
-// down (turning at either end) and ends when the breakdown grid has been painted.
+// down (turning at either end) and ends when what it changed in both grids has been
+// painted.
 class DeskWindow {
 public:
     explicit DeskWindow(FlightsFixture& desk) : form_(QStringLiteral("frmBench")) {
@@ -153,7 +154,7 @@ public:
         QApplication::sendEvent(flights_->View(), &press);
         split_.rowChange.push_back(microsecondsSince(start));
         const auto painting = std::chrono::steady_clock::now();
-        classes_->View()->viewport()->repaint();
+        paintPending();
         split_.paint.push_back(microsecondsSince(painting));
         split_.processor.push_back(threadMicroseconds() - processor);
         split_.runQueue.push_back(runQueue_.microseconds() - waited);
@@ -163,6 +164,13 @@ public:
     PressSplit takeSplit() { return std::exchange(split_, {}); }
 
 private:
+    // What the press left to paint, as the desk's event loop paints it next: the layouts
+    // the grids put off, then the window's update of what changed in both grids.
+    static void paintPending() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
     vcl::TForm form_;
     vcl::TDBGrid* flights_;
     vcl::TDBGrid* classes_;
@@ -186,12 +194,12 @@ void runIdleBench(const QString& sqliteFile) {
     ChildProcess floor({QStringLiteral("pingpong"), QString::fromLatin1(reply.toHex())});
     RawClient bare(floor.port());
     // The same breakdown call from a desk connection of its own, without the window.
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(server.port());
-    QList<ds::Arg> arguments;
-    for (const ds::Variant& value : desk.breakdownArguments()) {
+    QList<datasnap::Arg> arguments;
+    for (const wire::Variant& value : desk.breakdownArguments()) {
         arguments.append(value);
     }
     const auto call = [&] {

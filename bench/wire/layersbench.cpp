@@ -42,13 +42,13 @@ void runLayersBench(const QString& sqliteFile) {
         const auto throughStore = [&] { store.classes(shown); };
         const QList<appserver::modules::ClassRow> rows = store.classes(shown);
         const auto answer = [&] {
-            ds::EncodeMessageFrame(ds::CallResult{
+            wire::EncodeMessageFrame(wire::CallResult{
                 1000, appserver::calls::success(appserver::modules::classPacket(rows)), {}});
         };
-        const QByteArray frame = ds::EncodeMessageFrame(ds::CallResult{
+        const QByteArray frame = wire::EncodeMessageFrame(wire::CallResult{
             1000, appserver::calls::success(appserver::modules::classPacket(rows)), {}});
         const auto decode = [&] {
-            ds::DecodeMessage(QByteArrayView(frame).sliced(ds::kFrameHeaderBytes));
+            wire::DecodeMessage(QByteArrayView(frame).sliced(wire::kFrameHeaderBytes));
         };
         const std::vector<std::function<void()>> layers{throughQtSql, throughStore, answer, decode};
         sampleAlternating(2, 200, layers);

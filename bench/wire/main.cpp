@@ -87,8 +87,8 @@ int run(QStringList args) {
 
 int main(int argc, char** argv) {
     // Both sides, as mac-host and mac-appserver do.
-    ds::LoadTimeZoneOnce();
-    ds::RetainFreedHeap();
+    wire::LoadTimeZoneOnce();
+    wire::RetainFreedHeap();
     // Only the idle benchmark draws a window, on the offscreen platform; the rest needs none.
     const bool window = std::any_of(argv + 1, argv + argc,
                                     [](const char* arg) { return std::strcmp(arg, "idle") == 0; });
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         window ? std::make_unique<QApplication>(argc, argv)
                : std::make_unique<QCoreApplication>(argc, argv);
     // The formats a desk in Brazil announces in its hello, whatever this machine's locale.
-    ds::FormatSettings& formats = ds::FormatSettings::Current();
+    datasnap::FormatSettings& formats = datasnap::FormatSettings::Current();
     formats.shortDateFormat = QStringLiteral("dd/MM/yyyy");
     formats.longTimeFormat = QStringLiteral("HH:mm:ss");
     formats.decimalSeparator = QLatin1Char(',');

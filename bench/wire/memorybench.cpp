@@ -55,7 +55,7 @@ void runMemoryBench(const QString& sqliteFile) {
     // A burst of calls on every connection, then silence: the processor time the idle
     // server takes, polling budget included.
     const QByteArray call =
-        frameOf(ds::CallRequest{1, contract::NameOf(contract::Method::GetSiglaComp), {}, {}});
+        frameOf(wire::CallRequest{1, contract::NameOf(contract::Method::GetSiglaComp), {}, {}});
     for (const auto& client : clients) {
         client->exchange(call);
     }

@@ -13,8 +13,8 @@ namespace bench {
 
 namespace {
 
-std::unique_ptr<ds::TSocketConnection> connectionTo(quint16 port) {
-    auto connection = std::make_unique<ds::TSocketConnection>();
+std::unique_ptr<datasnap::TSocketConnection> connectionTo(quint16 port) {
+    auto connection = std::make_unique<datasnap::TSocketConnection>();
     connection->SetServerName(kEmptyModule);
     connection->SetHost(QStringLiteral("127.0.0.1"));
     connection->SetPort(port);
@@ -29,9 +29,9 @@ void runMetricsBench(const QString& sqliteFile) {
     const auto withMetrics = connectionTo(counted.port());
     const auto without = connectionTo(plain.port());
     QString company = QStringLiteral("0001");
-    const auto callOn = [&company](ds::TSocketConnection& connection) {
+    const auto callOn = [&company](datasnap::TSocketConnection& connection) {
         return [&connection, &company] {
-            connection.AppServer().Call(kEmptyMethod, {ds::ByRef(company)});
+            connection.AppServer().Call(kEmptyMethod, {datasnap::ByRef(company)});
         };
     };
 

@@ -130,13 +130,13 @@ Target findTarget(const QString& postgresUrl) {
 // rows pgbench's statement finds, not a refusal or an error answered quickly.
 void requireSameRows(quint16 port, const Workload& work, int classRows) {
     const QByteArray reply = answerTo(port, work.hello, work.request);
-    const ds::Message message =
-        ds::DecodeMessage(QByteArrayView(reply).sliced(ds::kFrameHeaderBytes));
-    const auto* result = std::get_if<ds::CallResult>(&message);
+    const wire::Message message =
+        wire::DecodeMessage(QByteArrayView(reply).sliced(wire::kFrameHeaderBytes));
+    const auto* result = std::get_if<wire::CallResult>(&message);
     if (result == nullptr) {
         throw std::runtime_error("the server answered the breakdown call with an error");
     }
-    const QList<ds::Variant>& answer = result->value.arrayElements();
+    const QList<wire::Variant>& answer = result->value.arrayElements();
     if (answer.size() != 3 || answer[0].toInt() != 0) {
         throw std::runtime_error("the server refused the breakdown call: " +
                                  answer.value(1).toString().toStdString());

@@ -25,11 +25,12 @@ namespace {
 
 // The answer's bytes as the server sends them, fetched once over a bare connection.
 QByteArray answerBytes(quint16 port, const Programme& programme) {
-    return answerTo(port, deskHello(QString::fromLatin1(contract::ModuleName)),
-                    frameOf(ds::CallRequest{1,
-                                            contract::NameOf(contract::Method::GetVooProgServ),
-                                            {programme.branch, programme.company, programme.number},
-                                            {1}}));
+    return answerTo(
+        port, deskHello(QString::fromLatin1(contract::ModuleName)),
+        frameOf(wire::CallRequest{1,
+                                  contract::NameOf(contract::Method::GetVooProgServ),
+                                  {programme.branch, programme.company, programme.number},
+                                  {1}}));
 }
 
 // The call's layers in-process, alternating with the lean baseline's fetch: the server's
@@ -41,19 +42,20 @@ void reportLayers(const QString& sqliteFile, const Programme& programme, LeanFli
         QSqlDatabase db = appserver::storage::openDatabase(databaseOf(sqliteFile), name);
         appserver::modules::ProgrammeStore store(db);
         const auto read = [&] { store.pendingFlights(programme.branch, programme.number); };
-        const QList<ds::PacketRow> rows = store.pendingFlights(programme.branch, programme.number);
+        const QList<wire::PacketRow> rows =
+            store.pendingFlights(programme.branch, programme.number);
         const auto answer = [&] {
-            return ds::EncodeMessageFrame(
-                ds::CallResult{1,
-                               appserver::calls::success(appserver::modules::flightPacket(rows)),
-                               {{1, programme.company}}});
+            return wire::EncodeMessageFrame(
+                wire::CallResult{1,
+                                 appserver::calls::success(appserver::modules::flightPacket(rows)),
+                                 {{1, programme.company}}});
         };
         const QByteArray frame = answer();
-        const QByteArrayView payload = QByteArrayView(frame).sliced(ds::kFrameHeaderBytes);
-        const auto decode = [&] { ds::DecodeMessage(payload); };
-        const ds::Variant packet =
-            std::get<ds::CallResult>(ds::DecodeMessage(payload)).value.arrayElements().at(2);
-        ds::TClientDataSet set;
+        const QByteArrayView payload = QByteArrayView(frame).sliced(wire::kFrameHeaderBytes);
+        const auto decode = [&] { wire::DecodeMessage(payload); };
+        const wire::Variant packet =
+            std::get<wire::CallResult>(wire::DecodeMessage(payload)).value.arrayElements().at(2);
+        datasnap::TClientDataSet set;
         set.DeclareFields(flightFields());
         const auto assign = [&] { set.SetData(packet); };
         const auto baseline = [&] { lean.fetch(programme.branch, programme.number); };
@@ -88,7 +90,7 @@ void runProgrammeBench(const QString& sqliteFile) {
         const auto call = [&] { desk.loadFlights(); };
         const auto local = [&] {
             if (lean.fetch(programme.branch, programme.number) != programme.flights ||
-                leanDecode(QByteArrayView(answer).sliced(ds::kFrameHeaderBytes)) == 0) {
+                leanDecode(QByteArrayView(answer).sliced(wire::kFrameHeaderBytes)) == 0) {
                 throw std::runtime_error("lean baseline found other rows");
             }
         };

@@ -16,13 +16,13 @@
 
 namespace bench {
 
-QByteArray frameOf(const ds::Message& message) {
-    return ds::EncodeMessageFrame(message);
+QByteArray frameOf(const wire::Message& message) {
+    return wire::EncodeMessageFrame(message);
 }
 
 QByteArray deskHello(const QString& module) {
-    const ds::FormatSettings& formats = ds::FormatSettings::Current();
-    return frameOf(ds::Hello{module, formats.shortDateFormat, formats.longTimeFormat});
+    const datasnap::FormatSettings& formats = datasnap::FormatSettings::Current();
+    return frameOf(wire::Hello{module, formats.shortDateFormat, formats.longTimeFormat});
 }
 
 QByteArray answerTo(quint16 port, const QByteArray& hello, const QByteArray& request) {
@@ -76,7 +76,7 @@ const QByteArray& RawClient::receiveFrame() {
         frame_.resize(kReceiveBytes);
     }
     qsizetype got = 0;
-    qsizetype wanted = ds::kFrameHeaderBytes;
+    qsizetype wanted = wire::kFrameHeaderBytes;
     while (got < wanted) {
         if (frame_.size() < wanted) {
             frame_.resize(wanted);
@@ -89,8 +89,9 @@ const QByteArray& RawClient::receiveFrame() {
             throw std::runtime_error("peer closed");
         }
         got += n;
-        if (got >= ds::kFrameHeaderBytes) {
-            wanted = ds::kFrameHeaderBytes + qsizetype(qFromBigEndian<quint32>(frame_.constData()));
+        if (got >= wire::kFrameHeaderBytes) {
+            wanted =
+                wire::kFrameHeaderBytes + qsizetype(qFromBigEndian<quint32>(frame_.constData()));
         }
     }
     if (got > wanted) {

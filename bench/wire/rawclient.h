@@ -31,7 +31,7 @@ private:
 };
 
 // A message's bytes on the wire, length included.
-QByteArray frameOf(const ds::Message& message);
+QByteArray frameOf(const wire::Message& message);
 
 // The hello a benchmark desk sends: the module and the formats a desk in Brazil announces
 // (dd/MM/yyyy, HH:mm:ss), which main() makes the current ones.

@@ -28,16 +28,16 @@ constexpr int kPollingUs = 50;
 
 Workload emptyCallWorkload() {
     return {QStringLiteral("vazio"), deskHello(kEmptyModule),
-            frameOf(ds::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
+            frameOf(wire::CallRequest{1000, kEmptyMethod, {"0001"}, {0}})};
 }
 
 Workload breakdownWorkload(const Programme& programme, const FlightRef& flight) {
     return {QStringLiteral("detalhamento"), deskHello(QString::fromLatin1(contract::ModuleName)),
-            frameOf(ds::CallRequest{1000,
-                                    contract::NameOf(contract::Method::GetSiglaComp),
-                                    {programme.branch, programme.company, programme.number,
-                                     flight.flight, flight.leg, flight.takeOff},
-                                    {}})};
+            frameOf(wire::CallRequest{1000,
+                                      contract::NameOf(contract::Method::GetSiglaComp),
+                                      {programme.branch, programme.company, programme.number,
+                                       flight.flight, flight.leg, flight.takeOff},
+                                      {}})};
 }
 
 double callsPerSecond(quint16 port, const Workload& work, int clients,

@@ -6,26 +6,26 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-void CorpusWriter::addMessage(const ds::Message& message) {
-    const QByteArray payload = ds::EncodeMessage(message);
-    write(QStringLiteral("frame"), ds::EncodeFrame(payload));
+void CorpusWriter::addMessage(const wire::Message& message) {
+    const QByteArray payload = wire::EncodeMessage(message);
+    write(QStringLiteral("frame"), wire::EncodeFrame(payload));
     write(QStringLiteral("message"), payload);
-    if (const auto* call = std::get_if<ds::CallRequest>(&message)) {
-        for (const ds::Variant& arg : call->args) {
+    if (const auto* call = std::get_if<wire::CallRequest>(&message)) {
+        for (const wire::Variant& arg : call->args) {
             addValue(arg);
         }
-    } else if (const auto* result = std::get_if<ds::CallResult>(&message)) {
+    } else if (const auto* result = std::get_if<wire::CallResult>(&message)) {
         addValue(result->value);
-        for (const ds::Variant& ref : result->refs) {
+        for (const wire::Variant& ref : result->refs) {
             addValue(ref);
         }
     }
 }
 
-void CorpusWriter::addValue(const ds::Variant& value) {
-    write(QStringLiteral("value"), ds::EncodeValue(value));
-    if (value.type() == ds::Variant::Type::Array) {
-        for (const ds::Variant& element : value.arrayElements()) {
+void CorpusWriter::addValue(const wire::Variant& value) {
+    write(QStringLiteral("value"), wire::EncodeValue(value));
+    if (value.type() == wire::Variant::Type::Array) {
+        for (const wire::Variant& element : value.arrayElements()) {
             addValue(element);
         }
     }

@@ -24,8 +24,8 @@ public:
     explicit RecordingDesk(CorpusWriter& corpus) : corpus_(corpus) {}
 
     bool open(quint16 port) {
-        const ds::Hello hello{QString::fromLatin1(contract::ModuleName),
-                              QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")};
+        const wire::Hello hello{QString::fromLatin1(contract::ModuleName),
+                                QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")};
         if (!client_.connectTo(port)) {
             return false;
         }
@@ -33,23 +33,23 @@ public:
         return record(client_.receive()).has_value();
     }
 
-    ds::Variant call(const QString& method, const QList<ds::Variant>& args,
-                     const QList<int>& byRef = {}) {
-        send(ds::CallRequest{nextId_++, method, args, byRef});
-        const std::optional<ds::Message> answer = record(client_.receive());
-        const auto* result = answer ? std::get_if<ds::CallResult>(&*answer) : nullptr;
-        return result ? result->value : ds::Variant();
+    wire::Variant call(const QString& method, const QList<wire::Variant>& args,
+                       const QList<int>& byRef = {}) {
+        send(wire::CallRequest{nextId_++, method, args, byRef});
+        const std::optional<wire::Message> answer = record(client_.receive());
+        const auto* result = answer ? std::get_if<wire::CallResult>(&*answer) : nullptr;
+        return result ? result->value : wire::Variant();
     }
 
     QByteArray stream() const { return stream_; }
 
 private:
-    void send(const ds::Message& message) {
-        stream_ += ds::EncodeMessageFrame(message);
+    void send(const wire::Message& message) {
+        stream_ += wire::EncodeMessageFrame(message);
         corpus_.addMessage(message);
         client_.send(message);
     }
-    std::optional<ds::Message> record(std::optional<ds::Message> message) {
+    std::optional<wire::Message> record(std::optional<wire::Message> message) {
         if (message) {
             corpus_.addMessage(*message);
         }
@@ -63,15 +63,15 @@ private:
 };
 
 // The packet inside a method's result array [status, message, payload].
-ds::DataPacket payloadOf(const ds::Variant& result) {
-    if (result.type() != ds::Variant::Type::Array || result.arrayElements().size() != 3 ||
-        result.arrayElements().at(2).type() != ds::Variant::Type::Packet) {
+wire::DataPacket payloadOf(const wire::Variant& result) {
+    if (result.type() != wire::Variant::Type::Array || result.arrayElements().size() != 3 ||
+        result.arrayElements().at(2).type() != wire::Variant::Type::Packet) {
         return {};
     }
     return result.arrayElements().at(2).toPacket();
 }
 
-QString text(const ds::DataPacket& packet, const QString& field) {
+QString text(const wire::DataPacket& packet, const QString& field) {
     return packet.rows.first().values.at(packet.indexOf(field)).toString();
 }
 
@@ -80,14 +80,14 @@ using contract::Method;
 
 bool runSession(RecordingDesk& desk) {
     const QString branch = QStringLiteral("GRU1");
-    const ds::DataPacket pending =
+    const wire::DataPacket pending =
         payloadOf(desk.call(contract::NameOf(Method::GetProgServico), {branch, "ATL", "", "T"}));
     if (pending.rows.isEmpty()) {
         return false;
     }
     const QString number = text(pending, contract::NameOf(contract::ProgrammeColumn::NRPROGSERV));
     desk.call(contract::NameOf(Method::GetProgServico), {branch, "ATL", number, ""});
-    const ds::DataPacket flights =
+    const wire::DataPacket flights =
         payloadOf(desk.call(contract::NameOf(Method::GetVooProgServ), {branch, "", number},
                             {contract::ShapeOf(Method::GetVooProgServ).byRefPosition}));
     desk.call(contract::NameOf(Method::GetVooProgServ), {});
@@ -105,9 +105,9 @@ bool runSession(RecordingDesk& desk) {
                takeOff.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))});
     desk.call(contract::NameOf(Method::GetSiglaComp), {});
 
-    ds::DataPacket delta{flights.fields, {}, true};
-    const ds::PacketRow& first = flights.rows.first();
-    delta.rows.append(ds::PacketRow{ds::RowState::Deleted, first.values, first.values});
+    wire::DataPacket delta{flights.fields, {}, true};
+    const wire::PacketRow& first = flights.rows.first();
+    delta.rows.append(wire::PacketRow{wire::RowState::Deleted, first.values, first.values});
     desk.call(contract::NameOf(Method::SetVooProgServ), {delta});
     desk.call(contract::NameOf(Method::SetVooProgServ), {branch, company, number});
     desk.call(contract::NameOf(Method::SetVooProgServ), {branch, company, number});
@@ -115,7 +115,7 @@ bool runSession(RecordingDesk& desk) {
     desk.call("GetNothing", {});
     desk.call(contract::NameOf(Method::GetSiglaComp), {branch, company});
     desk.call(contract::NameOf(Method::GetProgServico),
-              {1, ds::Variant::Array(0, {"GRU"}), ds::Variant(), true});
+              {1, wire::Variant::Array(0, {"GRU"}), wire::Variant(), true});
     return true;
 }
 

@@ -48,10 +48,10 @@ QString LocalTable::insert() const {
         .arg(name, names(*this, false).join(comma), marks.join(comma));
 }
 
-QList<ds::FieldDesc> LocalTable::fields() const {
-    QList<ds::FieldDesc> list;
+QList<wire::FieldDesc> LocalTable::fields() const {
+    QList<wire::FieldDesc> list;
     for (const LocalColumn& column : columns) {
-        list.append({column.name, ds::FieldType::String, column.size});
+        list.append({column.name, wire::FieldType::String, column.size});
     }
     return list;
 }

@@ -26,7 +26,7 @@ struct LocalTable {
     QString select() const; // every column, by key
     QString clear() const;
     QString insert() const; // one ? per column
-    QList<ds::FieldDesc> fields() const;
+    QList<wire::FieldDesc> fields() const;
 };
 
 // Branches first, then companies, then the links between them.

@@ -21,15 +21,15 @@ QList<int> ArgumentCounts(Method method) {
     return counts;
 }
 
-QList<ds::FieldDesc> FlightFields() {
+QList<wire::FieldDesc> FlightFields() {
     return FieldsOf(FlightColumns);
 }
 
-QList<ds::FieldDesc> ClassFields() {
+QList<wire::FieldDesc> ClassFields() {
     return FieldsOf(ClassColumns);
 }
 
-QList<ds::FieldDesc> ProgrammeFields() {
+QList<wire::FieldDesc> ProgrammeFields() {
     return FieldsOf(ProgrammeColumns);
 }
 

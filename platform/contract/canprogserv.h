@@ -72,38 +72,38 @@ enum class FlightColumn {
 };
 
 inline constexpr std::array<Column, std::size_t(FlightColumn::Count)> FlightColumns{{
-    {"NMCIA", ds::FieldType::String, 50},
-    {"NRVOO", ds::FieldType::String, 5},
-    {"CDBASEORI", ds::FieldType::String, 4},
-    {"CDBASEDES", ds::FieldType::String, 4},
-    {"SGBASEDES", ds::FieldType::String, 5},
-    {"SGBASEORI", ds::FieldType::String, 5},
-    {"DTDECOLVOO", ds::FieldType::DateTime, 0},
-    {"VRPEROCUPACAO", ds::FieldType::Float, 0},
-    {"QTDIASPROD", ds::FieldType::Float, 0},
-    {"CDFILIAL", ds::FieldType::String, 4},
-    {"SGCIA", ds::FieldType::String, 5},
-    {"NRPROGSERV", ds::FieldType::String, 10},
-    {"CDCIA", ds::FieldType::String, 4},
-    {"CDTRECHO", ds::FieldType::String, 4},
+    {"NMCIA", wire::FieldType::String, 50},
+    {"NRVOO", wire::FieldType::String, 5},
+    {"CDBASEORI", wire::FieldType::String, 4},
+    {"CDBASEDES", wire::FieldType::String, 4},
+    {"SGBASEDES", wire::FieldType::String, 5},
+    {"SGBASEORI", wire::FieldType::String, 5},
+    {"DTDECOLVOO", wire::FieldType::DateTime, 0},
+    {"VRPEROCUPACAO", wire::FieldType::Float, 0},
+    {"QTDIASPROD", wire::FieldType::Float, 0},
+    {"CDFILIAL", wire::FieldType::String, 4},
+    {"SGCIA", wire::FieldType::String, 5},
+    {"NRPROGSERV", wire::FieldType::String, 10},
+    {"CDCIA", wire::FieldType::String, 4},
+    {"CDTRECHO", wire::FieldType::String, 4},
 }};
 
 // Classes of a flight (GetSiglaComp).
 enum class ClassColumn { SGCLASSE, QTPAXSBYCVS, QTTOTPAXCVS, Count };
 
 inline constexpr std::array<Column, std::size_t(ClassColumn::Count)> ClassColumns{{
-    {"SGCLASSE", ds::FieldType::String, 5},
-    {"QTPAXSBYCVS", ds::FieldType::Float, 0},
-    {"QTTOTPAXCVS", ds::FieldType::Float, 0},
+    {"SGCLASSE", wire::FieldType::String, 5},
+    {"QTPAXSBYCVS", wire::FieldType::Float, 0},
+    {"QTTOTPAXCVS", wire::FieldType::Float, 0},
 }};
 
 // Pending programmes (GetProgServico).
 enum class ProgrammeColumn { NRPROGSERV, DTDECOLINI, DTDECOLFIN, Count };
 
 inline constexpr std::array<Column, std::size_t(ProgrammeColumn::Count)> ProgrammeColumns{{
-    {"NRPROGSERV", ds::FieldType::String, 10},
-    {"DTDECOLINI", ds::FieldType::DateTime, 0},
-    {"DTDECOLFIN", ds::FieldType::DateTime, 0},
+    {"NRPROGSERV", wire::FieldType::String, 10},
+    {"DTDECOLINI", wire::FieldType::DateTime, 0},
+    {"DTDECOLFIN", wire::FieldType::DateTime, 0},
 }};
 
 constexpr const Column& ColumnOf(FlightColumn column) {
@@ -122,8 +122,8 @@ template <typename Enum> QString NameOf(Enum column) {
 }
 
 // The packets' fields, in packet order.
-QList<ds::FieldDesc> FlightFields();
-QList<ds::FieldDesc> ClassFields();
-QList<ds::FieldDesc> ProgrammeFields();
+QList<wire::FieldDesc> FlightFields();
+QList<wire::FieldDesc> ClassFields();
+QList<wire::FieldDesc> ProgrammeFields();
 
 } // namespace contract

@@ -16,12 +16,12 @@ namespace contract {
 
 struct Column {
     const char* name;
-    ds::FieldType type;
+    wire::FieldType type;
     int size; // the string's length; 0 for the other types
 };
 
-template <std::size_t N> QList<ds::FieldDesc> FieldsOf(const std::array<Column, N>& columns) {
-    QList<ds::FieldDesc> fields;
+template <std::size_t N> QList<wire::FieldDesc> FieldsOf(const std::array<Column, N>& columns) {
+    QList<wire::FieldDesc> fields;
     fields.reserve(qsizetype(N));
     for (const Column& column : columns) {
         fields.append({QString::fromLatin1(column.name), column.type, column.size});

@@ -3,9 +3,9 @@
 #include "datasnap/socketconnection.h"
 #include "wire/wire_error.h"
 
-namespace ds {
+namespace datasnap {
 
-Arg::Arg(const Variant& value) : value(value) {}
+Arg::Arg(const wire::Variant& value) : value(value) {}
 Arg::Arg(const QString& value) : value(value) {}
 Arg::Arg(const char* utf8) : value(utf8) {}
 
@@ -15,8 +15,8 @@ Arg ByRef(QString& variable) {
     return arg;
 }
 
-Variant AppServerProxy::Call(const QString& method, const QList<Arg>& args) {
-    CallRequest request;
+wire::Variant AppServerProxy::Call(const QString& method, const QList<Arg>& args) {
+    wire::CallRequest request;
     request.method = method;
     for (int i = 0; i < args.size(); ++i) {
         request.args.append(args[i].value);
@@ -25,14 +25,14 @@ Variant AppServerProxy::Call(const QString& method, const QList<Arg>& args) {
         }
     }
     const auto answer = connection_.transact(request);
-    if (const auto* error = std::get_if<CallError>(&answer)) {
-        throw RemoteError(error->errorClass, error->message);
+    if (const auto* error = std::get_if<wire::CallError>(&answer)) {
+        throw wire::RemoteError(error->errorClass, error->message);
     }
-    const auto& result = std::get<CallResult>(answer);
+    const auto& result = std::get<wire::CallResult>(answer);
     for (int position : request.byRef) {
         *args[position].ref = result.refs.value(position).toString();
     }
     return result.value;
 }
 
-} // namespace ds
+} // namespace datasnap

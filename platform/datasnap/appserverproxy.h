@@ -9,15 +9,15 @@
 #include <QList>
 #include <QString>
 
-namespace ds {
+namespace datasnap {
 
 class TSocketConnection;
 
 struct DS_EXPORT Arg {
-    Variant value;
+    wire::Variant value;
     QString* ref = nullptr; // the caller's variable for a by-reference argument
 
-    Arg(const Variant& value);
+    Arg(const wire::Variant& value);
     Arg(const QString& value);
     Arg(const char* utf8);
 };
@@ -28,13 +28,13 @@ class DS_EXPORT AppServerProxy {
 public:
     explicit AppServerProxy(TSocketConnection& connection) : connection_(connection) {}
 
-    // Opens the connection first when it is closed. ds::RemoteError for an error answer
-    // (class and message as the server sent them); ds::Error for any failure to get an
+    // Opens the connection first when it is closed. wire::RemoteError for an error answer
+    // (class and message as the server sent them); wire::Error for any failure to get an
     // answer, after which the connection is closed.
-    Variant Call(const QString& method, const QList<Arg>& args = {});
+    wire::Variant Call(const QString& method, const QList<Arg>& args = {});
 
 private:
     TSocketConnection& connection_;
 };
 
-} // namespace ds
+} // namespace datasnap

@@ -4,14 +4,14 @@
 #include "wire/datapacket.h"
 #include "wire/fieldvalue.h"
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
-QList<FieldDesc> describe(const QList<TField*>& fields) {
-    QList<FieldDesc> result;
+QList<wire::FieldDesc> describe(const QList<TField*>& fields) {
+    QList<wire::FieldDesc> result;
     for (const TField* field : fields) {
-        result.append(FieldDesc{field->FieldName(), field->DataType(), field->Size()});
+        result.append(wire::FieldDesc{field->FieldName(), field->DataType(), field->Size()});
     }
     return result;
 }
@@ -20,16 +20,16 @@ QList<FieldDesc> describe(const QList<TField*>& fields) {
 
 TClientDataSet::TClientDataSet(QObject* parent) : TDataSet(parent) {}
 
-void TClientDataSet::SetData(const Variant& packet) {
+void TClientDataSet::SetData(const wire::Variant& packet) {
     const QString name = objectName();
     const auto fail = [&name](const QString& message) {
-        throw Error(name.isEmpty() ? message : QStringLiteral("%1: %2").arg(name, message));
+        throw wire::Error(name.isEmpty() ? message : QStringLiteral("%1: %2").arg(name, message));
     };
-    if (packet.type() != Variant::Type::Packet) {
+    if (packet.type() != wire::Variant::Type::Packet) {
         fail(QStringLiteral("os dados recebidos (%1) não são um pacote de dados.")
-                 .arg(Variant::TypeName(packet.type())));
+                 .arg(wire::Variant::TypeName(packet.type())));
     }
-    const DataPacket& data = packet.toPacket();
+    const wire::DataPacket& data = packet.toPacket();
     if (data.delta) {
         fail(QStringLiteral("os dados recebidos são um pacote de alterações."));
     }
@@ -40,11 +40,11 @@ void TClientDataSet::SetData(const Variant& packet) {
             fail(QStringLiteral("o campo '%1' não está nos dados recebidos.")
                      .arg(field->FieldName()));
         }
-        const FieldType type = data.fields.at(column).type;
-        if (!AcceptsColumn(field->DataType(), type)) {
+        const wire::FieldType type = data.fields.at(column).type;
+        if (!wire::AcceptsColumn(field->DataType(), type)) {
             fail(QStringLiteral("o campo '%1' chegou como %2, mas é do tipo %3.")
-                     .arg(field->FieldName(), FieldTypeName(type),
-                          FieldTypeName(field->DataType())));
+                     .arg(field->FieldName(), wire::FieldTypeName(type),
+                          wire::FieldTypeName(field->DataType())));
         }
         columns.append(column);
     }
@@ -55,17 +55,17 @@ void TClientDataSet::SetData(const Variant& packet) {
     for (qsizetype i = 0; sameFields && i < columns.size(); ++i) {
         sameFields = columns.at(i) == i && data.fields.at(i).type == Fields().at(i)->DataType();
     }
-    const auto fitsAsIs = [&data](const QList<Variant>& values) {
+    const auto fitsAsIs = [&data](const QList<wire::Variant>& values) {
         for (qsizetype i = 0; i < values.size(); ++i) {
-            if (!IsFitted(values.at(i), data.fields.at(i).type)) {
+            if (!wire::IsFitted(values.at(i), data.fields.at(i).type)) {
                 return false;
             }
         }
         return true;
     };
-    QList<QList<Variant>> rows;
+    QList<QList<wire::Variant>> rows;
     rows.reserve(data.rows.size());
-    for (const PacketRow& source : data.rows) {
+    for (const wire::PacketRow& source : data.rows) {
         if (source.values.size() != data.fields.size()) {
             fail(QStringLiteral("uma linha dos dados recebidos tem %1 valores para %2 campos.")
                      .arg(source.values.size())
@@ -75,14 +75,14 @@ void TClientDataSet::SetData(const Variant& packet) {
             rows.append(source.values);
             continue;
         }
-        QList<Variant> values;
+        QList<wire::Variant> values;
         values.reserve(columns.size());
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const TField* field = Fields().at(i);
             try {
-                values.append(FitValue(source.values.at(columns.at(i)), field->DataType(),
-                                       field->FieldName()));
-            } catch (const Error& error) {
+                values.append(wire::FitValue(source.values.at(columns.at(i)), field->DataType(),
+                                             field->FieldName()));
+            } catch (const wire::Error& error) {
                 fail(QStringLiteral("linha %1: %2")
                          .arg(rows.size() + 1)
                          .arg(QString::fromUtf8(error.what())));
@@ -94,13 +94,13 @@ void TClientDataSet::SetData(const Variant& packet) {
     ReplaceRows(rows);
 }
 
-Variant TClientDataSet::Data() const {
+wire::Variant TClientDataSet::Data() const {
     if (!Active()) {
         return {};
     }
-    DataPacket packet{describe(Fields()), {}, false};
-    for (const QList<Variant>& values : Store().rows()) {
-        packet.rows.append(PacketRow{RowState::Unmodified, values, {}});
+    wire::DataPacket packet{describe(Fields()), {}, false};
+    for (const QList<wire::Variant>& values : Store().rows()) {
+        packet.rows.append(wire::PacketRow{wire::RowState::Unmodified, values, {}});
     }
     return packet;
 }
@@ -109,8 +109,8 @@ int TClientDataSet::ChangeCount() const {
     return Store().changeCount();
 }
 
-Variant TClientDataSet::Delta() const {
-    return DataPacket{describe(Fields()), Store().changes(), true};
+wire::Variant TClientDataSet::Delta() const {
+    return wire::DataPacket{describe(Fields()), Store().changes(), true};
 }
 
 void TClientDataSet::MergeChangeLog() {
@@ -125,4 +125,4 @@ void TClientDataSet::CancelUpdates() {
     RevertRows();
 }
 
-} // namespace ds
+} // namespace datasnap

@@ -7,7 +7,7 @@
 #include "datasnap/export.h"
 #include "wire/variant.h"
 
-namespace ds {
+namespace datasnap {
 
 class DS_EXPORT TClientDataSet : public TDataSet {
     Q_OBJECT
@@ -15,18 +15,18 @@ public:
     explicit TClientDataSet(QObject* parent = nullptr);
 
     // Every declared field must be in the packet with a compatible type (a float field
-    // also takes integers), or ds::Error naming the field and the set stays exactly as it
+    // also takes integers), or wire::Error naming the field and the set stays exactly as it
     // was. Otherwise the content is replaced, the log emptied, the set opened on its first
     // row and after-scroll run when there is a row (its exception passes out).
     // Undeclared packet fields are ignored.
-    void SetData(const Variant& packet);
+    void SetData(const wire::Variant& packet);
     // The current rows as a packet of the declared fields (not a delta).
-    Variant Data() const;
+    wire::Variant Data() const;
 
     // Rows changed since the last load, merge or cancel.
     int ChangeCount() const;
     // A delta packet of those rows, with states and original values.
-    Variant Delta() const;
+    wire::Variant Delta() const;
     // The rows stay as they are and become the new baseline; no row events.
     void MergeChangeLog();
     // The rows return to the last load or merge; the log becomes empty.
@@ -41,4 +41,4 @@ private:
     bool logChanges_ = true;
 };
 
-} // namespace ds
+} // namespace datasnap

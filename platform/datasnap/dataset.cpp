@@ -2,9 +2,10 @@
 
 #include "rowstore_p.h"
 
-namespace ds {
+namespace datasnap {
 
-TDataSet::TDataSet(QObject* parent) : QObject(parent), store_(std::make_unique<RowStore>()) {}
+TDataSet::TDataSet(QObject* parent)
+    : QObject(parent), store_(std::make_unique<detail::RowStore>()) {}
 
 TDataSet::~TDataSet() {
     qDeleteAll(fieldList_);
@@ -12,9 +13,9 @@ TDataSet::~TDataSet() {
 
 void TDataSet::fail(const QString& message) const {
     if (objectName().isEmpty()) {
-        throw Error(message);
+        throw wire::Error(message);
     }
-    throw Error(QStringLiteral("%1: %2").arg(objectName(), message));
+    throw wire::Error(QStringLiteral("%1: %2").arg(objectName(), message));
 }
 
 void TDataSet::requireActive() const {
@@ -156,7 +157,7 @@ void TDataSet::MoveTo(int row) {
 void TDataSet::Append() {
     checkBrowseMode();
     rowBeforeInsert_ = row_;
-    buffer_ = QList<Variant>(fieldList_.size());
+    buffer_ = QList<wire::Variant>(fieldList_.size());
     row_ = store_->count();
     state_ = State::Insert;
 }
@@ -164,7 +165,7 @@ void TDataSet::Append() {
 void TDataSet::Insert() {
     checkBrowseMode();
     rowBeforeInsert_ = row_;
-    buffer_ = QList<Variant>(fieldList_.size());
+    buffer_ = QList<wire::Variant>(fieldList_.size());
     row_ = qMax(row_, 0);
     state_ = State::Insert;
 }
@@ -189,7 +190,7 @@ void TDataSet::Post() {
         }
     }
     const bool inserting = state_ == State::Insert;
-    const QList<Variant> values = buffer_;
+    const QList<wire::Variant> values = buffer_;
     state_ = State::Browse;
     buffer_.clear();
     if (inserting) {
@@ -252,7 +253,7 @@ void TDataSet::EmptyDataSet() {
     });
 }
 
-void TDataSet::SetRows(const QList<QList<Variant>>& rows) {
+void TDataSet::SetRows(const QList<QList<wire::Variant>>& rows) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).size() != fieldList_.size()) {
             fail(QStringLiteral("a linha %1 tem %2 valores para %3 campos.")
@@ -264,7 +265,7 @@ void TDataSet::SetRows(const QList<QList<Variant>>& rows) {
     ReplaceRows(rows);
 }
 
-void TDataSet::ReplaceRows(const QList<QList<Variant>>& rows) {
+void TDataSet::ReplaceRows(const QList<QList<wire::Variant>>& rows) {
     resetTo([this, &rows] {
         store_->reset(rows);
         state_ = State::Browse;
@@ -293,7 +294,7 @@ void TDataSet::resetTo(const std::function<void()>& change, bool fieldsChange) {
     Q_EMIT ContentReset(fieldsChange);
 }
 
-Variant TDataSet::ValueAt(int row, int fieldIndex) const {
+wire::Variant TDataSet::ValueAt(int row, int fieldIndex) const {
     if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= fieldList_.size()) {
         fail(QStringLiteral("valor fora do intervalo: linha %1, campo %2.")
                  .arg(row)
@@ -302,15 +303,15 @@ Variant TDataSet::ValueAt(int row, int fieldIndex) const {
     return store_->values(row).at(fieldIndex);
 }
 
-Variant TDataSet::currentValue(int fieldIndex) const {
+wire::Variant TDataSet::currentValue(int fieldIndex) const {
     if (state_ == State::Edit || state_ == State::Insert) {
         return buffer_.at(fieldIndex);
     }
-    return row_ >= 0 ? store_->values(row_).at(fieldIndex) : Variant();
+    return row_ >= 0 ? store_->values(row_).at(fieldIndex) : wire::Variant();
 }
 
-void TDataSet::setBufferValue(int fieldIndex, const Variant& value) {
+void TDataSet::setBufferValue(int fieldIndex, const wire::Variant& value) {
     buffer_[fieldIndex] = value;
 }
 
-} // namespace ds
+} // namespace datasnap

@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 
-namespace ds {
+namespace datasnap {
 
+namespace detail {
 class RowStore;
+}
 
 class DS_EXPORT TDataSet : public QObject {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
 
     // The fields declared on the form, in order; only while the set is closed.
     void DeclareFields(const QList<FieldDef>& fields);
-    // ds::Error naming the field when unknown. Names compare case-insensitively.
+    // wire::Error naming the field when unknown. Names compare case-insensitively.
     TField* FieldByName(const QString& name) const;
     TField* FindField(const QString& name) const; // nullptr when unknown
     const QList<TField*>& Fields() const { return fieldList_; }
@@ -63,8 +65,8 @@ public:
     void EmptyDataSet();
     // Replaces the content with rows in declared-field order and opens the set on the first
     // row (after-scroll when there is one). Nothing is logged.
-    void SetRows(const QList<QList<Variant>>& rows);
-    Variant ValueAt(int row, int fieldIndex) const;
+    void SetRows(const QList<QList<wire::Variant>>& rows);
+    wire::Variant ValueAt(int row, int fieldIndex) const;
 
     std::function<void(TDataSet*)> AfterScroll, AfterPost, AfterDelete;
 
@@ -84,17 +86,17 @@ Q_SIGNALS:
 protected:
     // Whether posts and deletes go to the change log; plain data sets keep none.
     virtual bool LogsChanges() const { return false; }
-    RowStore& Store() { return *store_; }
-    const RowStore& Store() const { return *store_; }
+    detail::RowStore& Store() { return *store_; }
+    const detail::RowStore& Store() const { return *store_; }
     // New content with an empty log: opens on the first row, after-scroll when there is one.
-    void ReplaceRows(const QList<QList<Variant>>& rows);
+    void ReplaceRows(const QList<QList<wire::Variant>>& rows);
     // Back to the last load or merge: the cursor stays on its index where it can.
     void RevertRows();
 
 private:
     friend class TField;
-    Variant currentValue(int fieldIndex) const;
-    void setBufferValue(int fieldIndex, const Variant& value);
+    wire::Variant currentValue(int fieldIndex) const;
+    void setBufferValue(int fieldIndex, const wire::Variant& value);
     void requireActive() const;
     void requireEditing() const;
     [[noreturn]] void fail(const QString& message) const;
@@ -104,13 +106,13 @@ private:
     void resetTo(const std::function<void()>& change, bool fieldsChange = false);
 
     QList<TField*> fieldList_;
-    std::unique_ptr<RowStore> store_;
+    std::unique_ptr<detail::RowStore> store_;
     State state_ = State::Inactive;
     int row_ = -1;
     int rowBeforeInsert_ = -1;
     bool bof_ = true;
     bool eof_ = true;
-    QList<Variant> buffer_;
+    QList<wire::Variant> buffer_;
 };
 
-} // namespace ds
+} // namespace datasnap

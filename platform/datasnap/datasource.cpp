@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ds {
+namespace datasnap {
 
 DataSetModel::DataSetModel(TDataSet* set, QObject* parent)
     : QAbstractTableModel(parent), set_(set) {
@@ -95,7 +95,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return FormatValue(set_->ValueAt(index.row(), index.column()));
     case Qt::TextAlignmentRole:
-        if (field->DataType() == FieldType::Float || field->DataType() == FieldType::Integer) {
+        if (field->DataType() == wire::FieldType::Float ||
+            field->DataType() == wire::FieldType::Integer) {
             return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
         }
         return {};
@@ -128,4 +129,4 @@ void DataSetModel::MoveToRow(int row) {
 TDataSource::TDataSource(TDataSet* set, QObject* parent)
     : QObject(parent), set_(set), model_(new DataSetModel(set, this)) {}
 
-} // namespace ds
+} // namespace datasnap

@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace ds {
+namespace datasnap {
 
 class DS_EXPORT DataSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,4 +62,4 @@ private:
     DataSetModel* model_;
 };
 
-} // namespace ds
+} // namespace datasnap

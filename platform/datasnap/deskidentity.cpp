@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
@@ -17,7 +17,7 @@ DeskCredentials& credentials() {
 }
 
 QString sendable(const QString& value) {
-    return IsDeskIdentity(value) ? value : QString();
+    return wire::IsDeskIdentity(value) ? value : QString();
 }
 
 QString operatingSystemUser() {
@@ -43,4 +43,4 @@ DeskIdentity CurrentDeskIdentity() {
     return {host, user, sendable(credentials().branch)};
 }
 
-} // namespace ds
+} // namespace datasnap

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace ds {
+namespace datasnap {
 
 struct DeskCredentials {
     QString branch{};      // the operator's branch
@@ -35,4 +35,4 @@ struct DeskIdentity {
 
 DS_EXPORT DeskIdentity CurrentDeskIdentity();
 
-} // namespace ds
+} // namespace datasnap

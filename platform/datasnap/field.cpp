@@ -4,34 +4,34 @@
 #include "datasnap/formats.h"
 #include "wire/fieldvalue.h"
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
-[[noreturn]] void refuseText(const QString& text, const QString& fieldName, FieldType type) {
-    throw Error(QStringLiteral("'%1' não é um valor %2 válido para o campo '%3'.")
-                    .arg(text, FieldTypeName(type), fieldName));
+[[noreturn]] void refuseText(const QString& text, const QString& fieldName, wire::FieldType type) {
+    throw wire::Error(QStringLiteral("'%1' não é um valor %2 válido para o campo '%3'.")
+                          .arg(text, wire::FieldTypeName(type), fieldName));
 }
 
 // Reads text the way FormatValue writes it; an empty text clears a non-text field.
-Variant parseText(const QString& text, FieldType type, const QString& fieldName) {
+wire::Variant parseText(const QString& text, wire::FieldType type, const QString& fieldName) {
     const FormatSettings& settings = FormatSettings::Current();
     const QString trimmed = text.trimmed();
-    if (type != FieldType::String && trimmed.isEmpty()) {
+    if (type != wire::FieldType::String && trimmed.isEmpty()) {
         return {};
     }
     bool ok = false;
     switch (type) {
-    case FieldType::String:
+    case wire::FieldType::String:
         return text;
-    case FieldType::Integer: {
+    case wire::FieldType::Integer: {
         const qint64 value = trimmed.toLongLong(&ok);
         if (ok) {
             return value;
         }
         break;
     }
-    case FieldType::Float: {
+    case wire::FieldType::Float: {
         QString number = trimmed;
         if (settings.decimalSeparator == QLatin1Char('.') || !number.contains(QLatin1Char('.'))) {
             const double value =
@@ -42,7 +42,7 @@ Variant parseText(const QString& text, FieldType type, const QString& fieldName)
         }
         break;
     }
-    case FieldType::DateTime: {
+    case wire::FieldType::DateTime: {
         // A wall clock, read in UTC: a time the workstation's zone skips is a time too.
         QDateTime value = QDateTime::fromString(trimmed + QStringLiteral(" UTC"),
                                                 settings.shortDateFormat + QLatin1Char(' ') +
@@ -55,17 +55,17 @@ Variant parseText(const QString& text, FieldType type, const QString& fieldName)
         }
         break;
     }
-    case FieldType::Boolean:
+    case wire::FieldType::Boolean:
         for (const bool value : {true, false}) {
-            if (trimmed.compare(Variant(value).toString(), Qt::CaseInsensitive) == 0) {
+            if (trimmed.compare(wire::Variant(value).toString(), Qt::CaseInsensitive) == 0) {
                 return value;
             }
         }
         break;
-    case FieldType::Bytes: {
+    case wire::FieldType::Bytes: {
         const auto decoded = QByteArray::fromHex(trimmed.toLatin1());
         if (QString::fromLatin1(decoded.toHex()) == trimmed.toLower()) {
-            return Variant::Bytes(decoded);
+            return wire::Variant::Bytes(decoded);
         }
         break;
     }
@@ -82,7 +82,7 @@ QString TField::DisplayLabel() const {
     return def_.displayLabel.isEmpty() ? def_.name : def_.displayLabel;
 }
 
-Variant TField::Value() const {
+wire::Variant TField::Value() const {
     return set_->currentValue(index_);
 }
 QString TField::AsString() const {
@@ -95,9 +95,9 @@ QDateTime TField::AsDateTime() const {
     return Value().toDateTime();
 }
 
-void TField::SetValue(const Variant& value) {
+void TField::SetValue(const wire::Variant& value) {
     set_->requireEditing();
-    set_->setBufferValue(index_, FitValue(value, def_.type, def_.name));
+    set_->setBufferValue(index_, wire::FitValue(value, def_.type, def_.name));
 }
 
 void TField::SetAsString(const QString& text) {
@@ -107,4 +107,4 @@ void TField::SetAsString(const QString& text) {
 void TField::SetAsFloat(double value) {
     SetValue(value);
 }
-} // namespace ds
+} // namespace datasnap

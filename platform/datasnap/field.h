@@ -8,13 +8,13 @@
 #include <QDateTime>
 #include <QString>
 
-namespace ds {
+namespace datasnap {
 
 class TDataSet;
 
 struct FieldDef {
     QString name;
-    FieldType type = FieldType::String;
+    wire::FieldType type = wire::FieldType::String;
     int size = 0;
     QString displayLabel{};
     bool visible = true;
@@ -28,7 +28,7 @@ public:
     TField(TDataSet* set, int index, FieldDef def);
 
     QString FieldName() const { return def_.name; }
-    FieldType DataType() const { return def_.type; }
+    wire::FieldType DataType() const { return def_.type; }
     int Size() const { return def_.size; }
     // Falls back to the field name when no label is declared.
     QString DisplayLabel() const;
@@ -39,15 +39,15 @@ public:
     int Index() const { return index_; }
 
     // The current row's value (the edit buffer while editing); null when there is no row.
-    Variant Value() const;
+    wire::Variant Value() const;
     QString AsString() const;
     double AsFloat() const;
     QDateTime AsDateTime() const;
 
-    // In the set's edit or insert state only, else ds::Error. Text is read with the
-    // current format settings; a value of an incompatible type is a ds::Error naming
+    // In the set's edit or insert state only, else wire::Error. Text is read with the
+    // current format settings; a value of an incompatible type is a wire::Error naming
     // the field.
-    void SetValue(const Variant& value);
+    void SetValue(const wire::Variant& value);
     void SetAsString(const QString& text);
     void SetAsFloat(double value);
 
@@ -57,4 +57,4 @@ private:
     FieldDef def_;
 };
 
-} // namespace ds
+} // namespace datasnap

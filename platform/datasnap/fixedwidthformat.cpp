@@ -1,6 +1,6 @@
 #include "fixedwidthformat_p.h"
 
-namespace ds {
+namespace datasnap::detail {
 
 namespace {
 
@@ -78,4 +78,4 @@ void FixedWidthFormat::write(QString& text, const QDate& date, const QTime& time
     }
 }
 
-} // namespace ds
+} // namespace datasnap::detail

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace ds {
+namespace datasnap::detail {
 
 class FixedWidthFormat {
 public:
@@ -31,4 +31,4 @@ private:
     std::optional<QList<char>> pieces_; // a field letter, 'Y' for "yy", or 0 for a literal
 };
 
-} // namespace ds
+} // namespace datasnap::detail

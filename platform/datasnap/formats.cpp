@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
@@ -27,8 +27,8 @@ void applyEnvironment(QString& setting, const char* variable) {
 
 // The last format seen, per thread: the settings are one process-wide value that code
 // may replace, so the compiled form is checked against the text it came from.
-const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const QString& format,
-                                 QLatin1StringView fields) {
+const detail::FixedWidthFormat& compiled(std::optional<detail::FixedWidthFormat>& cache,
+                                         const QString& format, QLatin1StringView fields) {
     if (!cache || cache->format() != format) {
         cache.emplace(format, fields);
     }
@@ -36,14 +36,14 @@ const FixedWidthFormat& compiled(std::optional<FixedWidthFormat>& cache, const Q
 }
 
 QString dateTimeText(const QDateTime& moment, const FormatSettings& settings) {
-    thread_local std::optional<FixedWidthFormat> dateFormat;
-    thread_local std::optional<FixedWidthFormat> timeFormat;
+    thread_local std::optional<detail::FixedWidthFormat> dateFormat;
+    thread_local std::optional<detail::FixedWidthFormat> timeFormat;
     const QDate date = moment.date();
     const QTime time = moment.time();
     const bool midnight = time == QTime(0, 0);
-    const FixedWidthFormat& dates =
+    const detail::FixedWidthFormat& dates =
         compiled(dateFormat, settings.shortDateFormat, QLatin1StringView("dMy"));
-    const FixedWidthFormat& times =
+    const detail::FixedWidthFormat& times =
         compiled(timeFormat, settings.longTimeFormat, QLatin1StringView("Hms"));
     QString text;
     if (dates.handles(date)) {
@@ -104,9 +104,9 @@ FormatSettings& FormatSettings::Current() {
     return current;
 }
 
-QString FormatValue(const Variant& value, const FormatSettings& settings) {
+QString FormatValue(const wire::Variant& value, const FormatSettings& settings) {
     switch (value.type()) {
-    case Variant::Type::Float: {
+    case wire::Variant::Type::Float: {
         const double number = value.toFloat();
         if (const std::optional<qint64> whole = wholeNumber(number)) {
             return QString::number(*whole);
@@ -114,13 +114,13 @@ QString FormatValue(const Variant& value, const FormatSettings& settings) {
         QString text = QString::number(number, 'g', 15);
         return text.replace(QLatin1Char('.'), settings.decimalSeparator);
     }
-    case Variant::Type::DateTime:
+    case wire::Variant::Type::DateTime:
         return dateTimeText(value.toDateTime(), settings);
-    case Variant::Type::Bytes:
+    case wire::Variant::Type::Bytes:
         return QString::fromLatin1(value.toBytes().toHex());
     default:
         return value.toString();
     }
 }
 
-} // namespace ds
+} // namespace datasnap

@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace ds {
+namespace datasnap {
 
 struct DS_EXPORT FormatSettings {
     QString shortDateFormat; // QDateTime format text, e.g. "dd/MM/yyyy"
@@ -26,7 +26,7 @@ struct DS_EXPORT FormatSettings {
 
 // A date-time is the short date, a blank and the long time, the time left out when it is
 // exactly midnight; a float has 15 significant digits and no grouping; null is "".
-DS_EXPORT QString FormatValue(const Variant& value,
+DS_EXPORT QString FormatValue(const wire::Variant& value,
                               const FormatSettings& settings = FormatSettings::Current());
 
-} // namespace ds
+} // namespace datasnap

@@ -5,33 +5,35 @@
 
 #include <QList>
 
-namespace ds {
+namespace datasnap::detail {
 
 class RowStore {
 public:
     int count() const { return static_cast<int>(visible_.size()); }
-    const QList<Variant>& values(int row) const { return records_.at(visible_.at(row)).values; }
-    QList<QList<Variant>> rows() const;
+    const QList<wire::Variant>& values(int row) const {
+        return records_.at(visible_.at(row)).values;
+    }
+    QList<QList<wire::Variant>> rows() const;
 
     // A new baseline with an empty log.
-    void reset(const QList<QList<Variant>>& rows);
+    void reset(const QList<QList<wire::Variant>>& rows);
     void clear() { reset({}); }
 
     // `logged` false applies the change without a trace in the log.
-    void insert(int row, const QList<Variant>& values, bool logged);
-    void update(int row, const QList<Variant>& values, bool logged);
+    void insert(int row, const QList<wire::Variant>& values, bool logged);
+    void update(int row, const QList<wire::Variant>& values, bool logged);
     void remove(int row, bool logged);
 
     int changeCount() const;
-    QList<PacketRow> changes() const;
+    QList<wire::PacketRow> changes() const;
     void merge();
     void revert();
 
 private:
     void reindex();
 
-    QList<PacketRow> records_;
+    QList<wire::PacketRow> records_;
     QList<qsizetype> visible_;
 };
 
-} // namespace ds
+} // namespace datasnap::detail

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace ds {
+namespace datasnap {
 
 namespace {
 
@@ -58,7 +58,7 @@ QSslKey readPrivateKey(const QString& path) {
 }
 
 [[noreturn]] void refuseAnswer(const QString& why) {
-    throw WireError(QString::fromLatin1(ErrorClass::Protocol), why);
+    throw wire::WireError(QString::fromLatin1(wire::ErrorClass::Protocol), why);
 }
 
 // A reason ends the connection message, which brings its own full stop.
@@ -72,8 +72,9 @@ QString withoutFullStop(QString reason) {
 } // namespace
 
 TSocketConnection::TSocketConnection(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), fastPath_(std::make_unique<SocketFastPath>()),
-      proxy_(*this), connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
+    : QObject(parent), socket_(new QTcpSocket(this)),
+      fastPath_(std::make_unique<detail::SocketFastPath>()), proxy_(*this),
+      connectTimeoutMs_(timeoutSetting("MAC_CONNECT_TIMEOUT_MS", 5000)),
       callTimeoutMs_(timeoutSetting("MAC_CALL_TIMEOUT_MS", 30000)) {}
 
 TSocketConnection::~TSocketConnection() = default;
@@ -132,7 +133,7 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
     } else {
         socket_->connectToHost(host_, static_cast<quint16>(port_));
     }
-    const bool settled = WaitForSocket(
+    const bool settled = detail::WaitForSocket(
         *socket_,
         [this] {
             const auto state = socket_->state();
@@ -151,10 +152,10 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
 
     const FormatSettings& formats = FormatSettings::Current();
     const DeskIdentity desk = CurrentDeskIdentity();
-    send(EncodeMessageFrame(Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat,
-                                  CurrentDeskCredentials().accessToken, desk.host, desk.user,
-                                  desk.branch}));
-    Message answer;
+    send(wire::EncodeMessageFrame(
+        wire::Hello{serverName_, formats.shortDateFormat, formats.longTimeFormat,
+                    CurrentDeskCredentials().accessToken, desk.host, desk.user, desk.branch}));
+    wire::Message answer;
     try {
         switch (receive(deadline, answer)) {
         case Wait::TimedOut:
@@ -168,14 +169,14 @@ bool TSocketConnection::openOnce(QDeadlineTimer deadline) {
         case Wait::Received:
             break;
         }
-    } catch (const WireError& e) {
+    } catch (const wire::WireError& e) {
         failOpen(QStringLiteral("resposta inválida do servidor (%1)")
                      .arg(withoutFullStop(QString::fromUtf8(e.what()))));
     }
-    if (const auto* refusal = std::get_if<CallError>(&answer)) {
+    if (const auto* refusal = std::get_if<wire::CallError>(&answer)) {
         failOpen(refusal->message);
     }
-    if (!std::holds_alternative<Welcome>(answer)) {
+    if (!std::holds_alternative<wire::Welcome>(answer)) {
         failOpen(QStringLiteral("resposta inesperada do servidor"));
     }
     return true;
@@ -202,8 +203,9 @@ void TSocketConnection::useClientCertificate(QSslConfiguration& configuration) {
 
 void TSocketConnection::failOpen(const QString& reason) {
     abortConnection();
-    throw Error(QStringLiteral("Não foi possível conectar ao servidor de aplicação em %1:%2: %3.")
-                    .arg(host_, QString::number(port_), withoutFullStop(reason)));
+    throw wire::Error(
+        QStringLiteral("Não foi possível conectar ao servidor de aplicação em %1:%2: %3.")
+            .arg(host_, QString::number(port_), withoutFullStop(reason)));
 }
 
 void TSocketConnection::useSocketKind(bool secure) {
@@ -217,7 +219,7 @@ void TSocketConnection::useSocketKind(bool secure) {
 void TSocketConnection::abortConnection() {
     welcomed_ = false;
     socket_->abort();
-    reader_ = FrameReader();
+    reader_ = wire::FrameReader();
 }
 
 bool TSocketConnection::closedByPeer() const {
@@ -234,7 +236,8 @@ void TSocketConnection::send(const QByteArray& frame) {
     }
 }
 
-TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Message& message) {
+TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline,
+                                                   wire::Message& message) {
     std::optional<QByteArray> payload;
     const auto arrived = [&] {
         // Exactly what the socket holds: a long answer it read at once is then handed over
@@ -248,7 +251,7 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Mess
     // fast path spares the event loop's set-up and wake-ups; a longer wait goes on in the
     // loop, which keeps the window painting.
     if (!settled) {
-        const QDeadlineTimer quick(SocketFastPath::kLongestWaitMs);
+        const QDeadlineTimer quick(detail::SocketFastPath::kLongestWaitMs);
         while (!payload && !quick.hasExpired() &&
                fastPath_->receive(*socket_, reader_, std::min(quick, deadline))) {
             payload = reader_.next();
@@ -256,19 +259,19 @@ TSocketConnection::Wait TSocketConnection::receive(QDeadlineTimer deadline, Mess
         settled = payload.has_value();
     }
     if (!settled) {
-        settled = WaitForSocket(*socket_, arrived, deadline);
+        settled = detail::WaitForSocket(*socket_, arrived, deadline);
     }
     if (payload) {
-        message = DecodeMessage(*payload);
+        message = wire::DecodeMessage(*payload);
         return Wait::Received;
     }
     return settled ? Wait::Closed : Wait::TimedOut;
 }
 
-TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
+TSocketConnection::Answer TSocketConnection::transact(wire::CallRequest request) {
     // A timer that calls while a call waits would interleave two exchanges on one socket.
     if (calling_) {
-        throw Error(QStringLiteral(
+        throw wire::Error(QStringLiteral(
             "Já há uma chamada ao servidor de aplicação em andamento nesta conexão."));
     }
     calling_ = true;
@@ -283,35 +286,38 @@ TSocketConnection::Answer TSocketConnection::transact(CallRequest request) {
         open();
     }
     request.id = nextId_++;
-    send(EncodeMessageFrame(request));
-    Message message;
+    send(wire::EncodeMessageFrame(request));
+    wire::Message message;
     try {
         switch (receive(QDeadlineTimer(callTimeoutMs_), message)) {
         case Wait::TimedOut:
             abortConnection();
-            throw Error(QStringLiteral("O servidor de aplicação não respondeu à chamada de %1 em "
-                                       "%2 ms; a conexão foi encerrada.")
-                            .arg(request.method, QString::number(callTimeoutMs_)));
+            throw wire::Error(
+                QStringLiteral("O servidor de aplicação não respondeu à chamada de %1 em "
+                               "%2 ms; a conexão foi encerrada.")
+                    .arg(request.method, QString::number(callTimeoutMs_)));
         case Wait::Closed:
             abortConnection();
-            throw Error(QStringLiteral("A conexão com o servidor de aplicação foi interrompida "
-                                       "durante a chamada de %1.")
-                            .arg(request.method));
+            throw wire::Error(
+                QStringLiteral("A conexão com o servidor de aplicação foi interrompida "
+                               "durante a chamada de %1.")
+                    .arg(request.method));
         case Wait::Received:
             break;
         }
         return checkedAnswer(request, message);
-    } catch (const WireError& e) {
+    } catch (const wire::WireError& e) {
         abortConnection();
-        throw Error(QStringLiteral("Resposta inválida do servidor de aplicação à chamada de %1; a "
-                                   "conexão foi encerrada. %2")
-                        .arg(request.method, QString::fromUtf8(e.what())));
+        throw wire::Error(
+            QStringLiteral("Resposta inválida do servidor de aplicação à chamada de %1; a "
+                           "conexão foi encerrada. %2")
+                .arg(request.method, QString::fromUtf8(e.what())));
     }
 }
 
-TSocketConnection::Answer TSocketConnection::checkedAnswer(const CallRequest& request,
-                                                           const Message& message) {
-    if (const auto* error = std::get_if<CallError>(&message)) {
+TSocketConnection::Answer TSocketConnection::checkedAnswer(const wire::CallRequest& request,
+                                                           const wire::Message& message) {
+    if (const auto* error = std::get_if<wire::CallError>(&message)) {
         if (!error->id) {
             abortConnection(); // the server closes after an error that answers no call
         } else if (*error->id != request.id) {
@@ -319,7 +325,7 @@ TSocketConnection::Answer TSocketConnection::checkedAnswer(const CallRequest& re
         }
         return *error;
     }
-    const auto* result = std::get_if<CallResult>(&message);
+    const auto* result = std::get_if<wire::CallResult>(&message);
     if (!result) {
         refuseAnswer(QStringLiteral("Mensagem inesperada."));
     }
@@ -337,4 +343,4 @@ TSocketConnection::Answer TSocketConnection::checkedAnswer(const CallRequest& re
     return *result;
 }
 
-} // namespace ds
+} // namespace datasnap

@@ -2,7 +2,7 @@
 // The client's connection to the application server (docs/protocol.md): opening connects
 // to Host:Port and asks for the remote data module named ServerName; AppServer() then
 // calls its methods. Calls are synchronous for the caller but keep the window painting
-// and timers running (wire_wait_p.h). Every failure is a Portuguese ds::Error that leaves
+// and timers running (wire_wait_p.h). Every failure is a Portuguese wire::Error that leaves
 // nothing half-done: a call that fails in transport closes the connection, and the next
 // call opens a new one; so does a call on a connection the server closed while idle.
 // Argument values are never logged.
@@ -22,11 +22,13 @@
 class QSslConfiguration;
 class QTcpSocket;
 
-namespace ds {
+namespace datasnap {
+namespace detail {
 class SocketFastPath;
 }
+} // namespace datasnap
 
-namespace ds {
+namespace datasnap {
 
 class DS_EXPORT TSocketConnection : public QObject {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
     std::function<void(QObject* Sender)> BeforeConnect;
 
     bool Connected() const;
-    // true: BeforeConnect, connect, hello; ds::Error "Não foi possível conectar ao servidor
+    // true: BeforeConnect, connect, hello; wire::Error "Não foi possível conectar ao servidor
     // de aplicação em HOST:PORT: <motivo>." on failure. false: close.
     virtual void SetConnected(bool connected);
 
@@ -58,7 +60,7 @@ public:
 
 private:
     friend class AppServerProxy;
-    using Answer = std::variant<CallResult, CallError>;
+    using Answer = std::variant<wire::CallResult, wire::CallError>;
     enum class Wait { Received, Closed, TimedOut };
 
     void open();
@@ -71,15 +73,15 @@ private:
     // The server has closed the connection (or it broke) while no call was on it.
     bool closedByPeer() const;
     void send(const QByteArray& frame);
-    Wait receive(QDeadlineTimer deadline, Message& message);
+    Wait receive(QDeadlineTimer deadline, wire::Message& message);
     // One call on the wire, opening first when closed; the answer has the call's id and,
     // for a result, exactly the by-reference values the call asked for.
-    Answer transact(CallRequest request);
-    Answer checkedAnswer(const CallRequest& request, const Message& message);
+    Answer transact(wire::CallRequest request);
+    Answer checkedAnswer(const wire::CallRequest& request, const wire::Message& message);
 
-    QTcpSocket* socket_;                       // a QSslSocket when the connection uses TLS
-    std::unique_ptr<SocketFastPath> fastPath_; // socketfastpath_p.h
-    FrameReader reader_;
+    QTcpSocket* socket_;                               // a QSslSocket when the connection uses TLS
+    std::unique_ptr<detail::SocketFastPath> fastPath_; // socketfastpath_p.h
+    wire::FrameReader reader_;
     AppServerProxy proxy_;
     QString serverName_;
     QString host_;
@@ -91,4 +93,4 @@ private:
     qint64 nextId_ = 1;
 };
 
-} // namespace ds
+} // namespace datasnap

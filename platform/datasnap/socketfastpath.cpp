@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace ds {
+namespace datasnap::detail {
 
 namespace {
 
@@ -51,7 +51,7 @@ qsizetype SocketFastPath::send(const QTcpSocket& socket, QByteArrayView frame) {
     return sent;
 }
 
-SocketFastPath::Read SocketFastPath::readNow(int descriptor, FrameReader& reader) {
+SocketFastPath::Read SocketFastPath::readNow(int descriptor, wire::FrameReader& reader) {
     char chunk[64 * 1024];
     const ssize_t n = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
@@ -61,14 +61,15 @@ SocketFastPath::Read SocketFastPath::readNow(int descriptor, FrameReader& reader
     return n < 0 && (errno == EAGAIN || errno == EINTR) ? Read::Nothing : Read::Ended;
 }
 
-bool SocketFastPath::receive(const QTcpSocket& socket, FrameReader& reader, QDeadlineTimer until) {
+bool SocketFastPath::receive(const QTcpSocket& socket, wire::FrameReader& reader,
+                             QDeadlineTimer until) {
     if (!usable(socket)) {
         return false;
     }
     const int descriptor = static_cast<int>(socket.socketDescriptor());
     const QDeadlineTimer wait(std::min<qint64>(kLongestWaitMs, until.remainingTime()));
     Read read = Read::Nothing;
-    SpinWait(std::chrono::microseconds(spinUs_), [&] {
+    wire::SpinWait(std::chrono::microseconds(spinUs_), [&] {
         read = readNow(descriptor, reader);
         return read != Read::Nothing;
     });
@@ -80,4 +81,4 @@ bool SocketFastPath::receive(const QTcpSocket& socket, FrameReader& reader, QDea
            (ready.revents & POLLIN) && readNow(descriptor, reader) == Read::Fed;
 }
 
-} // namespace ds
+} // namespace datasnap::detail

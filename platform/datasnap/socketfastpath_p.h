@@ -29,7 +29,7 @@
 
 class QTcpSocket;
 
-namespace ds {
+namespace datasnap::detail {
 
 class SocketFastPath {
 public:
@@ -43,17 +43,17 @@ public:
     qsizetype send(const QTcpSocket& socket, QByteArrayView frame);
     // Waits up to kLongestWaitMs (less when `until` comes first) for bytes and feeds what
     // arrives to the reader; false when none came or the stream ended.
-    bool receive(const QTcpSocket& socket, FrameReader& reader, QDeadlineTimer until);
+    bool receive(const QTcpSocket& socket, wire::FrameReader& reader, QDeadlineTimer until);
 
 private:
     // Ended: the end of the stream or an error, which stay for the socket to find.
     enum class Read { Fed, Nothing, Ended };
 
     // One read that does not wait.
-    static Read readNow(int descriptor, FrameReader& reader);
+    static Read readNow(int descriptor, wire::FrameReader& reader);
 
     bool enabled_;
     int spinUs_;
 };
 
-} // namespace ds
+} // namespace datasnap::detail

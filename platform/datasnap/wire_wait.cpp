@@ -7,7 +7,7 @@
 #include <chrono>
 #include <exception>
 
-namespace ds {
+namespace datasnap::detail {
 
 bool WaitForSocket(QAbstractSocket& socket, const std::function<bool()>& done,
                    QDeadlineTimer deadline) {
@@ -47,4 +47,4 @@ bool WaitForSocket(QAbstractSocket& socket, const std::function<bool()>& done,
     return finished;
 }
 
-} // namespace ds
+} // namespace datasnap::detail

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ds {
+namespace datasnap::detail {
 
 // Serves events until done() returns true or the deadline passes; false on the deadline.
 // done() runs at once and again whenever the socket has news; an exception from it ends
@@ -15,4 +15,4 @@ namespace ds {
 bool WaitForSocket(QAbstractSocket& socket, const std::function<bool()>& done,
                    QDeadlineTimer deadline);
 
-} // namespace ds
+} // namespace datasnap::detail

@@ -1,7 +1,7 @@
 #include "packages/error.h"
 
-namespace pkg {
+namespace packages {
 
 Error::Error(const QString& message) : OperatorError(message) {}
 
-} // namespace pkg
+} // namespace packages

@@ -6,11 +6,11 @@
 
 #include "portuguese/operatorerror.h"
 
-namespace pkg {
+namespace packages {
 
 class PKG_EXPORT Error : public portuguese::OperatorError {
 public:
     explicit Error(const QString& message);
 };
 
-} // namespace pkg
+} // namespace packages

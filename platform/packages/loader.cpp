@@ -5,7 +5,7 @@
 
 #include <dlfcn.h>
 
-namespace pkg {
+namespace packages {
 
 namespace {
 
@@ -74,4 +74,4 @@ void* Package::Require(const char* name) const {
     return address;
 }
 
-} // namespace pkg
+} // namespace packages

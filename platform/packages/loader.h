@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace pkg {
+namespace packages {
 
 class PKG_EXPORT Package {
 public:
@@ -47,4 +47,4 @@ private:
     const PackageDescription* description_ = nullptr;
 };
 
-} // namespace pkg
+} // namespace packages

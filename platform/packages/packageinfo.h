@@ -21,7 +21,7 @@
 #include <exception>
 #include <iterator>
 
-namespace pkg {
+namespace packages {
 
 // Either pointer may be null: a unit without that section.
 struct PackageUnitEntry {
@@ -91,7 +91,7 @@ inline void FinalizeUnits(const PackageInfoTable* table) {
     detail::FinalizeFirstUnits(table, table->UnitCount);
 }
 
-} // namespace pkg
+} // namespace packages
 
 // At global scope: PACKAGEINFO (run-only, requiring the packages named in the array
 // `required`, containing the units named in the array `unitNames`), GetPackageInfoTable
@@ -99,16 +99,16 @@ inline void FinalizeUnits(const PackageInfoTable* table) {
 // runs before the loader calls Initialize.
 #define PKG_EXPORT_PACKAGE(table, unitNames, required)                                             \
     extern "C" {                                                                                   \
-    PKG_EXPORT extern const pkg::PackageDescription PACKAGEINFO;                                   \
-    const pkg::PackageDescription PACKAGEINFO = {true, int(std::size(required)), required,         \
-                                                 int(std::size(unitNames)), unitNames};            \
-    PKG_EXPORT const pkg::PackageInfoTable* GetPackageInfoTable() {                                \
+    PKG_EXPORT extern const packages::PackageDescription PACKAGEINFO;                              \
+    const packages::PackageDescription PACKAGEINFO = {true, int(std::size(required)), required,    \
+                                                      int(std::size(unitNames)), unitNames};       \
+    PKG_EXPORT const packages::PackageInfoTable* GetPackageInfoTable() {                           \
         return &(table);                                                                           \
     }                                                                                              \
     PKG_EXPORT void Initialize() {                                                                 \
-        pkg::InitializeUnits(&(table));                                                            \
+        packages::InitializeUnits(&(table));                                                       \
     }                                                                                              \
     PKG_EXPORT void Finalize() {                                                                   \
-        pkg::FinalizeUnits(&(table));                                                              \
+        packages::FinalizeUnits(&(table));                                                         \
     }                                                                                              \
     }

@@ -38,6 +38,11 @@ CellPainter::~CellPainter() = default;
 void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
     const QVariant value = index.data(Qt::DisplayRole);
+    QList<QVariant>& row = shown_[index.row()];
+    if (row.size() <= index.column()) {
+        row.resize(index.column() + 1);
+    }
+    row[index.column()] = value;
     const QString text = value.isValid() ? displayText(value, option.locale) : QString();
     if (text.contains(QChar::LineSeparator)) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -84,6 +89,21 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
         // Drawn as it is: the frame's soft edges would not blend as a copy to the same pixels.
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+bool CellPainter::Shows(const QModelIndex& index, const QVariant& value) const {
+    const auto row = shown_.find(index.row());
+    return row != shown_.end() && index.column() < row->second.size() &&
+           row->second.at(index.column()).isValid() && row->second.at(index.column()) == value;
+}
+
+void CellPainter::ForgetRowsOutside(int first, int last) {
+    shown_.erase(shown_.begin(), shown_.lower_bound(first));
+    shown_.erase(shown_.upper_bound(last), shown_.end());
+}
+
+void CellPainter::ForgetShown() {
+    shown_.clear();
 }
 
 void CellPainter::drawPanel(QPainter& painter, const QStyleOptionViewItem& option,

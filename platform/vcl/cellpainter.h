@@ -6,12 +6,16 @@
 // the rectangles it asks for, on every paint: a grid repaints the same texts as the
 // current row moves. The item panel is the style's, drawn once for each size and state
 // and copied (stylestamps.h). A text of several lines is left to the style's painter.
+// It remembers the value each cell showed when last painted, so a view can leave a cell
+// whose new value is the one it shows as it is (Shows()).
 #include "vcl/stylestamps.h"
 
 #include <QCache>
 #include <QFont>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+
+#include <map>
 
 namespace vcl {
 
@@ -22,6 +26,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+    // Whether index was last painted showing value; the view keeps the rows in step with
+    // its pixels (ForgetRowsOutside, ForgetShown).
+    bool Shows(const QModelIndex& index, const QVariant& value) const;
+    // Forgets the rows out of view, whose pixels are gone, or every row.
+    void ForgetRowsOutside(int first, int last);
+    void ForgetShown();
 
     // What a text's layout depends on, besides the font.
     struct LayoutKey {
@@ -52,6 +63,8 @@ private:
     mutable QCache<LayoutKey, LaidOut> layouts_{1024};
     mutable QFont font_;
     mutable StyleStamps panels_;
+    // By row, then column: the display value painted last.
+    mutable std::map<int, QList<QVariant>> shown_;
 };
 
 size_t qHash(const CellPainter::LayoutKey& key, size_t seed = 0);

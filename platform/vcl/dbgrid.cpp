@@ -52,7 +52,7 @@ void TDBGrid::SetColumns(std::vector<TColumn> columns) {
     applyColumns();
 }
 
-void TDBGrid::SetDataSource(ds::TDataSource* source) {
+void TDBGrid::SetDataSource(datasnap::TDataSource* source) {
     source_ = source;
     bind();
 }
@@ -77,7 +77,7 @@ QTableView* TDBGrid::View() const {
 void TDBGrid::bind() {
     binding_ = std::make_unique<QObject>();
     QTableView* view = View();
-    ds::DataSetModel* model = source_ ? source_->Model() : nullptr;
+    datasnap::DataSetModel* model = source_ ? source_->Model() : nullptr;
     shown_->setSourceModel(model);
     if (!model) {
         return;
@@ -85,9 +85,9 @@ void TDBGrid::bind() {
     QObject* context = binding_.get();
     // After the header's own reset, which starts new sections over when the fields change.
     QObject::connect(shown_, &QAbstractItemModel::modelReset, context, [this] { applyWidths(); });
-    QObject::connect(model, &ds::DataSetModel::ContentReplaced, context,
+    QObject::connect(model, &datasnap::DataSetModel::ContentReplaced, context,
                      [this] { startOver_ = true; });
-    QObject::connect(model, &ds::DataSetModel::CurrentRowChanged, context,
+    QObject::connect(model, &datasnap::DataSetModel::CurrentRowChanged, context,
                      [this](int row) { followCursor(row); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, context,
                      [this](const QModelIndex& current) { operatorMoved(current); });
@@ -140,7 +140,7 @@ void TDBGrid::operatorMoved(const QModelIndex& current) {
     if (following_ || !current.isValid() || !source_) {
         return;
     }
-    ds::DataSetModel* model = source_->Model();
+    datasnap::DataSetModel* model = source_->Model();
     if (current.row() != model->CurrentRow()) {
         Guard([model, row = current.row()] { model->MoveToRow(row); });
     }
@@ -148,7 +148,7 @@ void TDBGrid::operatorMoved(const QModelIndex& current) {
 
 void TDBGrid::scrollBarMoved(int action) {
     QScrollBar* bar = View()->verticalScrollBar();
-    ds::DataSetModel* model = source_ ? source_->Model() : nullptr;
+    datasnap::DataSetModel* model = source_ ? source_->Model() : nullptr;
     const int count = model ? model->rowCount() : 0;
     if (count == 0 || (action == QAbstractSlider::SliderMove && bar->isSliderDown())) {
         return;
@@ -194,7 +194,8 @@ void TDBGrid::scrollBarMoved(int action) {
 int TDBGrid::sectionOf(const QString& fieldName) const {
     for (int section = 0; section < shown_->columnCount(); ++section) {
         const QString name =
-            shown_->headerData(section, Qt::Horizontal, ds::DataSetModel::FieldNameRole).toString();
+            shown_->headerData(section, Qt::Horizontal, datasnap::DataSetModel::FieldNameRole)
+                .toString();
         if (name.compare(fieldName, Qt::CaseInsensitive) == 0) {
             return section;
         }

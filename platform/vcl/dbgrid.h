@@ -28,7 +28,7 @@
 class QModelIndex;
 class QTableView;
 
-namespace ds {
+namespace datasnap {
 class TDataSource;
 }
 
@@ -48,8 +48,8 @@ public:
     ~TDBGrid() override;
 
     void SetColumns(std::vector<TColumn> columns);
-    void SetDataSource(ds::TDataSource* source);
-    ds::TDataSource* DataSource() const { return source_; }
+    void SetDataSource(datasnap::TDataSource* source);
+    datasnap::TDataSource* DataSource() const { return source_; }
     void SetRowSelect(bool rowSelect);
     void SetIndicator(bool indicator);
     void SetTabsMoveBetweenColumns(bool tabs);
@@ -68,7 +68,7 @@ private:
     int sectionOf(const QString& fieldName) const;
 
     std::vector<TColumn> columns_;
-    QPointer<ds::TDataSource> source_;
+    QPointer<datasnap::TDataSource> source_;
     // What the view shows of the source's model.
     ShownColumns* shown_;
     // Owns the connections to the current source; replaced with it.

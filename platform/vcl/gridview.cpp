@@ -3,6 +3,7 @@
 #include "vcl/cellpainter.h"
 #include "vcl/gridscrollbar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -22,7 +23,8 @@ GridView::GridView() {
     setVerticalHeader(new IndicatorHeader(this));
     setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
     setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
-    setItemDelegate(new CellPainter(this));
+    painter_ = new CellPainter(this);
+    setItemDelegate(painter_);
     verticalScrollBar()->installEventFilter(this);
 }
 
@@ -69,6 +71,55 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles) {
+    // What the painter remembers holds only for what it painted itself.
+    if (topLeft == bottomRight || !isVisible() || itemDelegate() != painter_ ||
+        QAccessible::isActive()) {
+        if (topLeft != bottomRight) {
+            painter_->ForgetShown();
+        }
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const int lastInView = rowAt(viewport()->height() - 1);
+    const int first = std::max(topLeft.row(), rowAt(0));
+    const int last = lastInView < 0 ? bottomRight.row() : std::min(bottomRight.row(), lastInView);
+    const QRect inView = viewport()->rect();
+    for (int row = first; row <= last; ++row) {
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+            const QModelIndex index = model()->index(row, column, topLeft.parent());
+            const QRect cell = visualRect(index);
+            if (cell.intersects(inView) && !painter_->Shows(index, index.data(Qt::DisplayRole))) {
+                viewport()->update(cell);
+            }
+        }
+    }
+}
+
+// Rows that come or go move the others to new numbers.
+void GridView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    painter_->ForgetShown();
+    QTableView::rowsInserted(parent, start, end);
+}
+
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    painter_->ForgetShown();
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void GridView::reset() {
+    painter_->ForgetShown();
+    QTableView::reset();
+}
+
+// The rows in view keep their pixels, moved; those scrolled out lose theirs.
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    const int last = rowAt(viewport()->height() - 1);
+    painter_->ForgetRowsOutside(rowAt(0), last < 0 ? model()->rowCount() - 1 : last);
 }
 
 int GridView::neighbourColumn(int column, bool next) const {

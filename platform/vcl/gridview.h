@@ -7,13 +7,17 @@
 // sideways wheel scrolls the columns. Its cells are never edited in place, so no move, click or key
 // asks the cell painter whether it would edit one. The indicator column marks the current
 // row with an arrow. The cells are drawn by a CellPainter; the scroll bars are
-// GridScrollBars.
+// GridScrollBars. A change of a range of cells (new rows of a set) repaints only the cells
+// in view whose value is not the one they show, where the base class repaints the whole
+// viewport: a short list's new rows repeat many of its texts.
 #include "vcl/stylestamps.h"
 
 #include <QHeaderView>
 #include <QTableView>
 
 namespace vcl {
+
+class CellPainter;
 
 class GridView : public QTableView {
 public:
@@ -24,9 +28,17 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     int neighbourColumn(int column, bool next) const;
+
+    CellPainter* painter_;
 
     // The part of a notch turned and not yet acted on, in eighths of a degree.
     int wheelTurned_ = 0;

@@ -77,7 +77,7 @@ void ShownColumns::choose() {
     for (const QString& name : std::as_const(names_)) {
         for (int column = 0; column < count; ++column) {
             const QString field =
-                source->headerData(column, Qt::Horizontal, ds::DataSetModel::FieldNameRole)
+                source->headerData(column, Qt::Horizontal, datasnap::DataSetModel::FieldNameRole)
                     .toString();
             if (field.compare(name, Qt::CaseInsensitive) == 0) {
                 columns_.push_back(column);

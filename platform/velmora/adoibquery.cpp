@@ -10,12 +10,12 @@
 
 namespace velmora {
 
-ds::FieldDef TADOIBStringField(const QString& name, int size, const QString& displayLabel,
-                               bool visible, int displayWidth, const QString& editMask,
-                               bool required) {
-    ds::FieldDef def;
+datasnap::FieldDef TADOIBStringField(const QString& name, int size, const QString& displayLabel,
+                                     bool visible, int displayWidth, const QString& editMask,
+                                     bool required) {
+    datasnap::FieldDef def;
     def.name = name;
-    def.type = ds::FieldType::String;
+    def.type = wire::FieldType::String;
     def.size = size;
     def.displayLabel = displayLabel;
     def.visible = visible;
@@ -25,21 +25,21 @@ ds::FieldDef TADOIBStringField(const QString& name, int size, const QString& dis
     return def;
 }
 
-ds::FieldDef TADOIBDateField(const QString& name, const QString& displayLabel) {
-    ds::FieldDef def;
+datasnap::FieldDef TADOIBDateField(const QString& name, const QString& displayLabel) {
+    datasnap::FieldDef def;
     def.name = name;
-    def.type = ds::FieldType::DateTime;
+    def.type = wire::FieldType::DateTime;
     def.displayLabel = displayLabel;
     return def;
 }
 
 TADOIBQuery::TADOIBQuery(QObject* owner, const QString& name)
-    : QObject(owner), query_(new ds::TDataSet(this)) {
+    : QObject(owner), query_(new datasnap::TDataSet(this)) {
     setObjectName(name);
     query_->setObjectName(name + QStringLiteral(".Query"));
 }
 
-void TADOIBQuery::DeclareFields(const QList<ds::FieldDef>& fields) {
+void TADOIBQuery::DeclareFields(const QList<datasnap::FieldDef>& fields) {
     query_->DeclareFields(fields);
 }
 
@@ -60,25 +60,25 @@ QString TADOIBQuery::statement() const {
 
 namespace {
 
-ds::Variant toVariant(const QVariant& value, ds::FieldType type) {
+wire::Variant toVariant(const QVariant& value, wire::FieldType type) {
     if (value.isNull()) {
         return {};
     }
     switch (type) {
-    case ds::FieldType::DateTime:
-        return ds::Variant(value.toDateTime());
-    case ds::FieldType::Float:
-        return ds::Variant(value.toDouble());
-    case ds::FieldType::Integer:
-        return ds::Variant(value.toLongLong());
-    case ds::FieldType::Boolean:
-        return ds::Variant(value.toBool());
+    case wire::FieldType::DateTime:
+        return wire::Variant(value.toDateTime());
+    case wire::FieldType::Float:
+        return wire::Variant(value.toDouble());
+    case wire::FieldType::Integer:
+        return wire::Variant(value.toLongLong());
+    case wire::FieldType::Boolean:
+        return wire::Variant(value.toBool());
     default:
-        return ds::Variant(value.toString());
+        return wire::Variant(value.toString());
     }
 }
 
-QVariant toQt(const ds::Variant& value) {
+QVariant toQt(const wire::Variant& value) {
     return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
 }
 
@@ -105,9 +105,9 @@ void TADOIBQuery::Open() {
     if (!sql.exec()) {
         failLocally(objectName(), sql.lastError());
     }
-    const QList<ds::TField*>& fields = query_->Fields();
+    const QList<datasnap::TField*>& fields = query_->Fields();
     QList<int> columns;
-    for (const ds::TField* field : fields) {
+    for (const datasnap::TField* field : fields) {
         int column = -1;
         const QSqlRecord record = sql.record();
         for (int i = 0; i < record.count(); ++i) {
@@ -121,9 +121,9 @@ void TADOIBQuery::Open() {
         }
         columns.append(column);
     }
-    QList<QList<ds::Variant>> rows;
+    QList<QList<wire::Variant>> rows;
     while (sql.next()) {
-        QList<ds::Variant> row;
+        QList<wire::Variant> row;
         for (qsizetype i = 0; i < fields.size(); ++i) {
             row.append(toVariant(sql.value(columns[i]), fields[i]->DataType()));
         }

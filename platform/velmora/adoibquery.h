@@ -13,19 +13,19 @@
 namespace velmora {
 
 // Field declarations as the query's field components would give them.
-ds::FieldDef TADOIBStringField(const QString& name, int size, const QString& displayLabel,
-                               bool visible = true, int displayWidth = 0,
-                               const QString& editMask = {}, bool required = false);
-ds::FieldDef TADOIBDateField(const QString& name, const QString& displayLabel);
+datasnap::FieldDef TADOIBStringField(const QString& name, int size, const QString& displayLabel,
+                                     bool visible = true, int displayWidth = 0,
+                                     const QString& editMask = {}, bool required = false);
+datasnap::FieldDef TADOIBDateField(const QString& name, const QString& displayLabel);
 
 class TParam {
 public:
     void SetAsString(const QString& value) { value_ = value; }
-    void SetAsVariant(const ds::Variant& value) { value_ = value; }
-    const ds::Variant& Value() const { return value_; }
+    void SetAsVariant(const wire::Variant& value) { value_ = value; }
+    const wire::Variant& Value() const { return value_; }
 
 private:
-    ds::Variant value_;
+    wire::Variant value_;
 };
 
 class TADOIBQuery : public QObject {
@@ -36,7 +36,7 @@ public:
 
     // The Qt SQL connection to run on (a name the host registered).
     void SetConnection(const QString& connectionName) { connection_ = connectionName; }
-    void DeclareFields(const QList<ds::FieldDef>& fields);
+    void DeclareFields(const QList<datasnap::FieldDef>& fields);
 
     // Parameters are the ":NAME" placeholders of the statement.
     TParam& ParamByName(const QString& name);
@@ -45,14 +45,14 @@ public:
     void Close();
     bool Active() const { return query_->Active(); }
     bool IsEmpty() const { return query_->IsEmpty(); }
-    ds::TField* FieldByName(const QString& name) const { return query_->FieldByName(name); }
-    ds::TDataSet* Query() const { return query_; }
+    datasnap::TField* FieldByName(const QString& name) const { return query_->FieldByName(name); }
+    datasnap::TDataSet* Query() const { return query_; }
 
 private:
     QString statement() const;
 
     QString connection_;
-    ds::TDataSet* query_;
+    datasnap::TDataSet* query_;
     std::map<QString, TParam> params_;
 };
 

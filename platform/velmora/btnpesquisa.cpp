@@ -23,7 +23,7 @@ void TBtnPesquisa::Pesquisa() {
     if (!proceed) {
         return;
     }
-    ds::TDataSet* set = DataSource->DataSet();
+    datasnap::TDataSet* set = DataSource->DataSet();
     if (set->IsEmpty()) {
         vcl::MessageDlg(EmptyError, vcl::TMsgDlgType::mtInformation, vcl::TMsgDlgBtn::mbOK, 0);
         return;

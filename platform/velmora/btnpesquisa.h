@@ -9,7 +9,7 @@
 // neither writes nor focuses it: the handlers do what a pick means for their screen.
 #include "vcl/speedbutton.h"
 
-namespace ds {
+namespace datasnap {
 class TDataSource;
 }
 
@@ -23,7 +23,7 @@ public:
 
     vcl::TWinControl* Associate = nullptr;
     QString Title;
-    ds::TDataSource* DataSource = nullptr;
+    datasnap::TDataSource* DataSource = nullptr;
     QString EmptyError;
     TBeforePesqEvent OnBeforePesq;
     vcl::TNotifyEvent OnAfterPesq;

@@ -13,13 +13,14 @@ Environment& current() {
 } // namespace
 
 void SetEnvironment(const Environment& environment) {
-    ds::SetDeskCredentials({environment.branchCode, environment.accessToken, environment.tlsCaFile,
-                            environment.tlsCertFile, environment.tlsKeyFile});
+    datasnap::SetDeskCredentials({environment.branchCode, environment.accessToken,
+                                  environment.tlsCaFile, environment.tlsCertFile,
+                                  environment.tlsKeyFile});
     current() = {{}, environment.branchName, environment.serverHost, environment.serverPort};
 }
 
 Environment CurrentEnvironment() {
-    const ds::DeskCredentials& desk = ds::CurrentDeskCredentials();
+    const datasnap::DeskCredentials& desk = datasnap::CurrentDeskCredentials();
     Environment environment = current();
     environment.branchCode = desk.branch;
     environment.accessToken = desk.accessToken;

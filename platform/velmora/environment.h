@@ -3,7 +3,7 @@
 // works in and where the application server runs. The host fills it at start-up; the
 // services FiliProc, NomeFiliProc, WebURL and WebPort read it every time they are called,
 // so a change takes effect at the next use. The branch, the access token and the TLS files
-// are kept by the data layer alone (ds::DeskCredentials), which uses them for each
+// are kept by the data layer alone (datasnap::DeskCredentials), which uses them for each
 // connection it opens from then on; CurrentEnvironment() reads them back from there.
 #include <QString>
 

@@ -21,8 +21,8 @@ void UnregisterLocalCache(const QString& name) {
     caches().erase(name);
 }
 
-void AtualizaLocalCache(const ds::Variant& names) {
-    for (const ds::Variant& element : names.arrayElements()) {
+void AtualizaLocalCache(const wire::Variant& names) {
+    for (const wire::Variant& element : names.arrayElements()) {
         const QString name = element.toString();
         if (name.isEmpty()) {
             for (const auto& [cache, refresh] : caches()) {

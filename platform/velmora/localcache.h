@@ -14,6 +14,6 @@ namespace velmora {
 void RegisterLocalCache(const QString& name, std::function<void()> refresh);
 void UnregisterLocalCache(const QString& name);
 
-void AtualizaLocalCache(const ds::Variant& names);
+void AtualizaLocalCache(const wire::Variant& names);
 
 } // namespace velmora

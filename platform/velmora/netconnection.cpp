@@ -6,13 +6,14 @@
 
 namespace velmora {
 
-TNetConnection::TNetConnection(QObject* owner, const QString& name) : ds::TSocketConnection(owner) {
+TNetConnection::TNetConnection(QObject* owner, const QString& name)
+    : datasnap::TSocketConnection(owner) {
     setObjectName(name);
 }
 
 void TNetConnection::SetConnected(bool connected) {
     try {
-        ds::TSocketConnection::SetConnected(connected);
+        datasnap::TSocketConnection::SetConnected(connected);
     } catch (const portuguese::OperatorError& e) {
         if (throwException_ || !connected) {
             throw;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class TNetConnection : public ds::TSocketConnection {
+class TNetConnection : public datasnap::TSocketConnection {
 public:
     TNetConnection(QObject* owner, const QString& name);
 

@@ -18,7 +18,7 @@ namespace {
 // finds the columns the operator sees, and the rows that hold the text in any of them.
 class VisibleFieldsFilter : public QSortFilterProxyModel {
 public:
-    VisibleFieldsFilter(ds::TDataSet* set, QObject* parent)
+    VisibleFieldsFilter(datasnap::TDataSet* set, QObject* parent)
         : QSortFilterProxyModel(parent), set_(set) {}
 
     bool isVisibleColumn(int column) const { return set_->Fields().at(column)->Visible(); }
@@ -49,13 +49,13 @@ protected:
     }
 
 private:
-    ds::TDataSet* set_;
+    datasnap::TDataSet* set_;
     QString text_;
 };
 
 } // namespace
 
-SearchList::SearchList(ds::TDataSource* source, const QString& title, QWidget* parent)
+SearchList::SearchList(datasnap::TDataSource* source, const QString& title, QWidget* parent)
     : QDialog(parent), filter_(new QLineEdit(this)), view_(new QTableView(this)) {
     setObjectName(QStringLiteral("SearchList"));
     setWindowTitle(title);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
 
-namespace ds {
+namespace datasnap {
 class TDataSource;
 }
 
@@ -18,7 +18,7 @@ namespace velmora {
 
 class SearchList : public QDialog {
 public:
-    SearchList(ds::TDataSource* source, const QString& title, QWidget* parent);
+    SearchList(datasnap::TDataSource* source, const QString& title, QWidget* parent);
 
     // The picked row of the data set, or -1.
     int PickedRow() const;

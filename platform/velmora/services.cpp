@@ -24,7 +24,7 @@ void AbortWithError(const QString& text) {
 }
 
 QString Ajusta(const QString& text, int width) {
-    return ds::ZeroPadded(text.trimmed(), width);
+    return wire::ZeroPadded(text.trimmed(), width);
 }
 
 QString FiliProc() {
@@ -43,10 +43,10 @@ int WebPort() {
     return CurrentEnvironment().serverPort;
 }
 
-ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int) {
-    const bool wellFormed = result.type() == ds::Variant::Type::Array &&
+wire::OleVariant CheckResultServ(const wire::OleVariant& result, bool show, int) {
+    const bool wellFormed = result.type() == wire::Variant::Type::Array &&
                             result.arrayElements().size() == 3 &&
-                            result.arrayElements()[0].type() == ds::Variant::Type::Integer;
+                            result.arrayElements()[0].type() == wire::Variant::Type::Integer;
     if (!wellFormed) {
         throw vcl::Exception(QStringLiteral("Resposta inválida do servidor de aplicação."));
     }

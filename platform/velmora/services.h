@@ -35,6 +35,6 @@ int WebPort();
 // raises the silent abort; without show it raises with the server's message. An answer
 // that is not a result array raises a clear error. The code names no special handling
 // today: every screen passes 0.
-ds::OleVariant CheckResultServ(const ds::OleVariant& result, bool show, int code);
+wire::OleVariant CheckResultServ(const wire::OleVariant& result, bool show, int code);
 
 } // namespace velmora

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace ds {
+namespace wire {
 
 // Limits of the decoder: deeper or larger input is refused.
 inline constexpr int kMaxCborNesting = 16; // arrays and packets inside one another
@@ -18,12 +18,12 @@ inline constexpr int kMaxArrayElements = 100000;
 inline constexpr int kMaxPacketFields = 1000;
 inline constexpr int kMaxPacketRows = 1000000;
 
-// The CBOR bytes of one value. ds::Error for what the other side would refuse anyway: an
+// The CBOR bytes of one value. wire::Error for what the other side would refuse anyway: an
 // inconsistent packet (a row of the wrong width, a changed row outside a delta) or a date
 // outside the years 1 to 9999.
 WIRE_EXPORT QByteArray EncodeValue(const Variant& value);
-// Exactly one well-formed CBOR item holding a value, nothing after it. ds::Error on anything
+// Exactly one well-formed CBOR item holding a value, nothing after it. wire::Error on anything
 // malformed; never trusts a count it has not checked.
 WIRE_EXPORT Variant DecodeValue(QByteArrayView bytes);
 
-} // namespace ds
+} // namespace wire

@@ -2,7 +2,7 @@
 // The value codec on CBOR streams, for the message codec of this library: values are
 // written straight into the message being written and read straight from the message
 // being read, so neither end builds a tree of the message. Also the few reading steps both
-// codecs share. Every reading function throws ds::Error on CBOR that is not well-formed.
+// codecs share. Every reading function throws wire::Error on CBOR that is not well-formed.
 #include "cborreader_p.h"
 #include "cborwriter_p.h"
 #include "wire/variant.h"
@@ -11,17 +11,17 @@
 
 #include <optional>
 
-namespace ds {
+namespace wire::detail {
 
-// ds::Error for a value the other side would refuse (as EncodeValue).
+// wire::Error for a value the other side would refuse (as EncodeValue).
 void WriteValue(CborWriter& writer, const Variant& value);
-// The value the reader is on; leaves the reader on the item after it. ds::Error on
+// The value the reader is on; leaves the reader on the item after it. wire::Error on
 // anything malformed.
 Variant ReadValue(CborReader& reader);
 
-// ds::Error saying what was malformed in a value.
+// wire::Error saying what was malformed in a value.
 [[noreturn]] void MalformedValue(const QString& what);
-// ds::Error when the reader met CBOR that is not well-formed.
+// wire::Error when the reader met CBOR that is not well-formed.
 void CheckCbor(CborReader& reader);
 // The whole text string the reader is on, every chunk of it; moves past it.
 QString ReadText(CborReader& reader);
@@ -36,4 +36,4 @@ std::optional<qint64> IntegerOf(CborReader& reader);
 // alone may still claim far more than the bytes that follow could hold.
 inline constexpr qsizetype kMaxReserve = 4096;
 
-} // namespace ds
+} // namespace wire::detail

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ds {
+namespace wire::detail {
 
 namespace {
 
@@ -289,4 +289,4 @@ QByteArray CborReader::readBytes() {
     return bytes;
 }
 
-} // namespace ds
+} // namespace wire::detail

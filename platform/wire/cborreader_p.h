@@ -3,7 +3,7 @@
 // stands on one item at a time, as Qt's stream reader does, but copies nothing until a text
 // or byte string is read, and checks well-formedness as it goes: a truncated item, a
 // reserved head, a break outside an indefinite container, a string chunk of another kind
-// or text that is not UTF-8 throws ds::Error at once, and lastError() says which. Heads of
+// or text that is not UTF-8 throws wire::Error at once, and lastError() says which. Heads of
 // any width are taken (non-shortest forms), and strings, arrays and maps of indefinite
 // length.
 #include <QByteArray>
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
-namespace ds {
+namespace wire::detail {
 
 class CborReader {
 public:
@@ -113,4 +113,4 @@ private:
     QVarLengthArray<Level, 24> levels_;
 };
 
-} // namespace ds
+} // namespace wire::detail

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ds {
+namespace wire::detail {
 
 class CborWriter {
 public:
@@ -116,4 +116,4 @@ private:
     char* data_ = out_.data();
 };
 
-} // namespace ds
+} // namespace wire::detail

@@ -1,6 +1,6 @@
 #include "wire/datapacket.h"
 
-namespace ds {
+namespace wire {
 
 int DataPacket::indexOf(const QString& name) const {
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -29,4 +29,4 @@ QString FieldTypeName(FieldType type) {
     return {};
 }
 
-} // namespace ds
+} // namespace wire

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace ds {
+namespace wire {
 
 enum class FieldType { String, Integer, Float, DateTime, Boolean, Bytes };
 
@@ -41,4 +41,4 @@ struct WIRE_EXPORT DataPacket {
 // The Portuguese name of a field type, for messages.
 WIRE_EXPORT QString FieldTypeName(FieldType type);
 
-} // namespace ds
+} // namespace wire

@@ -1,7 +1,7 @@
 #include "wire/error.h"
 
-namespace ds {
+namespace wire {
 
 Error::Error(const QString& message) : OperatorError(message) {}
 
-} // namespace ds
+} // namespace wire

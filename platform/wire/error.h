@@ -5,11 +5,11 @@
 
 #include "portuguese/operatorerror.h"
 
-namespace ds {
+namespace wire {
 
 class WIRE_EXPORT Error : public portuguese::OperatorError {
 public:
     explicit Error(const QString& message);
 };
 
-} // namespace ds
+} // namespace wire

@@ -1,6 +1,6 @@
 #include "wire/fieldvalue.h"
 
-namespace ds {
+namespace wire {
 
 Variant FitValue(Variant value, FieldType type, const QString& fieldName) {
     if (IsFitted(value, type)) {
@@ -17,4 +17,4 @@ bool AcceptsColumn(FieldType declared, FieldType column) {
     return declared == column || (declared == FieldType::Float && column == FieldType::Integer);
 }
 
-} // namespace ds
+} // namespace wire

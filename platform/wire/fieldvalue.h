@@ -2,10 +2,10 @@
 // Which values and packet columns a declared field takes (internal to the data layer).
 #include "wire/datapacket.h"
 
-namespace ds {
+namespace wire {
 
 // The value as a field of that type holds it (integers widen to float); null fits every
-// field. ds::Error naming the field otherwise.
+// field. wire::Error naming the field otherwise.
 Variant FitValue(Variant value, FieldType type, const QString& fieldName);
 // The value type a field of that type holds.
 constexpr Variant::Type ValueTypeOf(FieldType type) {
@@ -32,4 +32,4 @@ inline bool IsFitted(const Variant& value, FieldType type) {
 // A packet column of type `column` can fill a declared field of type `declared`.
 bool AcceptsColumn(FieldType declared, FieldType column);
 
-} // namespace ds
+} // namespace wire

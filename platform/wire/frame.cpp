@@ -4,7 +4,7 @@
 
 #include <QtEndian>
 
-namespace ds {
+namespace wire {
 
 namespace {
 
@@ -101,4 +101,4 @@ bool FrameReader::holdsPartialFrame() const {
     return available - kFrameHeaderBytes < length;
 }
 
-} // namespace ds
+} // namespace wire

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace ds {
+namespace wire {
 
 inline constexpr qint64 kDefaultMaxFrameBytes = 16 * 1024 * 1024;
 inline constexpr int kFrameHeaderBytes = 4;
@@ -47,4 +47,4 @@ private:
     qsizetype consumed_ = 0; // bytes at the front of buffer_ already handed out
 };
 
-} // namespace ds
+} // namespace wire

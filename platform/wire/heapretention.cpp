@@ -5,7 +5,7 @@
 
 #include <malloc.h>
 
-namespace ds {
+namespace wire {
 
 void RetainFreedHeap() {
     if (qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.")) {
@@ -21,4 +21,4 @@ void GiveBackFreedHeap() {
     malloc_trim(0);
 }
 
-} // namespace ds
+} // namespace wire

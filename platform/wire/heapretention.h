@@ -9,7 +9,7 @@
 // left alone.
 #include "wire/export.h"
 
-namespace ds {
+namespace wire {
 
 // Call before any thread starts.
 WIRE_EXPORT void RetainFreedHeap();
@@ -18,4 +18,4 @@ WIRE_EXPORT void RetainFreedHeap();
 // blocks (a TLS socket's buffers behind a desk that did not read) has been freed.
 WIRE_EXPORT void GiveBackFreedHeap();
 
-} // namespace ds
+} // namespace wire

@@ -7,7 +7,10 @@
 #include <array>
 #include <iterator>
 
-namespace ds {
+namespace wire {
+
+// Messages are written and read with the value codec's own steps.
+using namespace detail;
 
 namespace {
 
@@ -474,4 +477,4 @@ bool IsDeskIdentity(const QString& value) {
                         [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-} // namespace ds
+} // namespace wire

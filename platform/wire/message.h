@@ -16,7 +16,7 @@
 #include <optional>
 #include <variant>
 
-namespace ds {
+namespace wire {
 
 inline constexpr qint64 kProtocolVersion = 1;
 inline constexpr int kMaxModuleNameLength = 128;
@@ -78,7 +78,7 @@ using Message = std::variant<Hello, Welcome, CallRequest, CallResult, CallError>
 // kMaxDeskIdentityLength characters, none of them a control character.
 WIRE_EXPORT bool IsDeskIdentity(const QString& value);
 
-// The payload bytes. ds::Error when a value inside cannot be encoded (an inconsistent packet).
+// The payload bytes. wire::Error when a value inside cannot be encoded (an inconsistent packet).
 WIRE_EXPORT QByteArray EncodeMessage(const Message& message);
 // The whole frame, header and payload written into one buffer; also WireError
 // EFrameTooLarge when the payload would pass maxFrameBytes.
@@ -88,4 +88,4 @@ WIRE_EXPORT QByteArray EncodeMessageFrame(const Message& message,
 // valid message, or whose values do not decode.
 WIRE_EXPORT Message DecodeMessage(QByteArrayView payload);
 
-} // namespace ds
+} // namespace wire

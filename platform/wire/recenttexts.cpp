@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ds {
+namespace wire {
 
 const QString* RecentTexts::findElsewhere(qsizetype column, QByteArrayView bytes) const {
     if (column >= columns_.size()) {
@@ -49,4 +49,4 @@ void RecentTexts::keep(qsizetype column, QByteArrayView bytes, const QString& te
     recent.count = std::min(recent.count + 1, kKept);
 }
 
-} // namespace ds
+} // namespace wire

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstring>
 
-namespace ds {
+namespace wire {
 
 class WIRE_EXPORT RecentTexts {
 public:
@@ -76,4 +76,4 @@ private:
     QList<Column> columns_;
 };
 
-} // namespace ds
+} // namespace wire

@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace ds {
+namespace wire {
 
 enum class SpinOutcome { Ready, Expired, Contended };
 
@@ -33,4 +33,4 @@ template <typename Poll> SpinOutcome SpinWait(std::chrono::microseconds budget, 
     }
 }
 
-} // namespace ds
+} // namespace wire

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace ds {
+namespace wire {
 
 void LoadTimeZoneOnce() {
     if (!qEnvironmentVariableIsSet("TZ")) {
@@ -11,4 +11,4 @@ void LoadTimeZoneOnce() {
     }
 }
 
-} // namespace ds
+} // namespace wire

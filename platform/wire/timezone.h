@@ -7,9 +7,9 @@
 // next start.
 #include "wire/export.h"
 
-namespace ds {
+namespace wire {
 
 // Call before any thread starts; leaves a TZ that is already set alone.
 WIRE_EXPORT void LoadTimeZoneOnce();
 
-} // namespace ds
+} // namespace wire

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace ds {
+namespace wire {
 
 struct Variant::ArrayValue {
     int lowBound;
@@ -213,4 +213,4 @@ bool Variant::operator==(const Variant& other) const {
     }
 }
 
-} // namespace ds
+} // namespace wire

@@ -14,7 +14,7 @@
 #include <memory>
 #include <variant>
 
-namespace ds {
+namespace wire {
 
 struct DataPacket;
 
@@ -38,7 +38,7 @@ public:
     Variant(const QDateTime& value);
     Variant(const DataPacket& packet);
     static Variant Bytes(const QByteArray& bytes);
-    // Bounds lowBound .. lowBound + n - 1; ds::Error when the high bound leaves int's range.
+    // Bounds lowBound .. lowBound + n - 1; wire::Error when the high bound leaves int's range.
     static Variant Array(int lowBound, QList<Variant> elements);
 
     Type type() const { return static_cast<Type>(value_.index()); }
@@ -47,22 +47,22 @@ public:
     // Conversions with an obvious meaning: null gives the empty value, integer and float
     // convert (float to integer rounds), a boolean reads as the integer 0 or 1, every
     // scalar but bytes gives a string (a date-time as "yyyy-MM-ddTHH:mm:ss.zzz", without
-    // zone). Any other request is a ds::Error naming both types.
+    // zone). Any other request is a wire::Error naming both types.
     bool toBool() const;
     qint64 toInt() const;
     double toFloat() const;
     QString toString() const;
-    // The string a string value holds, without copying it; ds::Error for any other type.
+    // The string a string value holds, without copying it; wire::Error for any other type.
     const QString& stringRef() const;
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
 
-    // Array access; ds::Error when the value is not an array.
+    // Array access; wire::Error when the value is not an array.
     int arrayLowBound() const;
     int arrayHighBound() const;
     const QList<Variant>& arrayElements() const;
 
-    // ds::Error when the value is not a packet.
+    // wire::Error when the value is not a packet.
     const DataPacket& toPacket() const;
 
     bool operator==(const Variant& other) const;
@@ -84,6 +84,6 @@ private:
 
 using OleVariant = Variant;
 
-} // namespace ds
+} // namespace wire
 
-Q_DECLARE_METATYPE(ds::Variant)
+Q_DECLARE_METATYPE(wire::Variant)

@@ -1,6 +1,6 @@
 #include "wire/wallclocktext.h"
 
-namespace ds {
+namespace wire {
 
 void WriteWallClock(char* text, const QDate& date, const QTime& time, WallClockLayout layout) {
     const auto put = [text](int at, int number, int width) {
@@ -97,4 +97,4 @@ std::optional<QDateTime> ReadWallClock(QLatin1StringView text, WallClockLayout l
     return readWallClock(text, layout);
 }
 
-} // namespace ds
+} // namespace wire

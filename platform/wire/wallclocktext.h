@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace ds {
+namespace wire {
 
 struct WallClockLayout {
     char separator;
@@ -30,4 +30,4 @@ WIRE_EXPORT std::optional<QDateTime> ReadWallClock(QStringView text, WallClockLa
 // The same read from the bytes of an ASCII text where they stand, as a decoder finds them.
 WIRE_EXPORT std::optional<QDateTime> ReadWallClock(QLatin1StringView text, WallClockLayout layout);
 
-} // namespace ds
+} // namespace wire

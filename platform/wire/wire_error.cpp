@@ -1,8 +1,8 @@
 #include "wire/wire_error.h"
 
-namespace ds {
+namespace wire {
 
 WireError::WireError(const QString& errorClass, const QString& message)
     : Error(message), errorClass_(errorClass) {}
 
-} // namespace ds
+} // namespace wire

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace ds {
+namespace wire {
 
 namespace ErrorClass {
 inline constexpr char FrameTooLarge[] = "EFrameTooLarge";
@@ -39,4 +39,4 @@ public:
     using WireError::WireError;
 };
 
-} // namespace ds
+} // namespace wire

@@ -1,9 +1,9 @@
 #include "wire/zeropadded.h"
 
-namespace ds {
+namespace wire {
 
 QString ZeroPadded(const QString& code, int width) {
     return code.isEmpty() ? code : code.rightJustified(width, QLatin1Char('0'));
 }
 
-} // namespace ds
+} // namespace wire

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-namespace ds {
+namespace wire {
 
 WIRE_EXPORT QString ZeroPadded(const QString& code, int width);
 
-} // namespace ds
+} // namespace wire

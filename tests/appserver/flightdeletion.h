@@ -3,4 +3,4 @@
 // row per key (branch, company code, programme, flight, leg, take-off).
 #include "wire/datapacket.h"
 
-ds::DataPacket flightDeletionDelta(const QList<QList<ds::Variant>>& keys);
+wire::DataPacket flightDeletionDelta(const QList<QList<wire::Variant>>& keys);

@@ -1,13 +1,13 @@
 #include "methodanswer.h"
 
-QList<ds::PacketRow> MethodAnswer::rows() const {
-    return payload.type() == ds::Variant::Type::Packet ? payload.toPacket().rows
-                                                       : QList<ds::PacketRow>{};
+QList<wire::PacketRow> MethodAnswer::rows() const {
+    return payload.type() == wire::Variant::Type::Packet ? payload.toPacket().rows
+                                                         : QList<wire::PacketRow>{};
 }
 
 QStringList column(const MethodAnswer& answer, int index) {
     QStringList values;
-    for (const ds::PacketRow& row : answer.rows()) {
+    for (const wire::PacketRow& row : answer.rows()) {
         values.append(row.values.at(index).toString());
     }
     return values;
@@ -15,7 +15,7 @@ QStringList column(const MethodAnswer& answer, int index) {
 
 QString classes(const MethodAnswer& answer) {
     QStringList rows;
-    for (const ds::PacketRow& row : answer.rows()) {
+    for (const wire::PacketRow& row : answer.rows()) {
         rows.append(QStringLiteral("%1:%2:%3")
                         .arg(row.values.at(0).toString())
                         .arg(row.values.at(1).toFloat())
@@ -24,15 +24,15 @@ QString classes(const MethodAnswer& answer) {
     return rows.join(QLatin1Char(','));
 }
 
-MethodAnswer answerOf(const ds::Variant& result) {
+MethodAnswer answerOf(const wire::Variant& result) {
     MethodAnswer answer;
-    if (result.type() != ds::Variant::Type::Array || result.arrayLowBound() != 0 ||
+    if (result.type() != wire::Variant::Type::Array || result.arrayLowBound() != 0 ||
         result.arrayElements().size() != 3 ||
-        result.arrayElements()[0].type() != ds::Variant::Type::Integer ||
-        result.arrayElements()[1].type() != ds::Variant::Type::String) {
+        result.arrayElements()[0].type() != wire::Variant::Type::Integer ||
+        result.arrayElements()[1].type() != wire::Variant::Type::String) {
         return answer;
     }
-    const QList<ds::Variant>& parts = result.arrayElements();
+    const QList<wire::Variant>& parts = result.arrayElements();
     answer.wellFormed = true;
     answer.status = parts[0].toInt();
     answer.message = parts[1].toString();
@@ -40,20 +40,20 @@ MethodAnswer answerOf(const ds::Variant& result) {
     return answer;
 }
 
-MethodAnswer answerOf(const std::optional<ds::Message>& message) {
+MethodAnswer answerOf(const std::optional<wire::Message>& message) {
     if (!message) {
         return {};
     }
-    const auto* result = std::get_if<ds::CallResult>(&*message);
+    const auto* result = std::get_if<wire::CallResult>(&*message);
     return result ? answerOf(result->value) : MethodAnswer{};
 }
 
-QString errorClassOf(const std::optional<ds::Message>& message) {
-    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
+QString errorClassOf(const std::optional<wire::Message>& message) {
+    const auto* error = message ? std::get_if<wire::CallError>(&*message) : nullptr;
     return error ? error->errorClass : QString();
 }
 
-QString errorMessageOf(const std::optional<ds::Message>& message) {
-    const auto* error = message ? std::get_if<ds::CallError>(&*message) : nullptr;
+QString errorMessageOf(const std::optional<wire::Message>& message) {
+    const auto* error = message ? std::get_if<wire::CallError>(&*message) : nullptr;
     return error ? error->message : QString();
 }

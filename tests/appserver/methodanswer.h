@@ -11,12 +11,12 @@ struct MethodAnswer {
     bool wellFormed = false;
     qint64 status = -1;
     QString message;
-    ds::Variant payload;
+    wire::Variant payload;
 
     bool succeeded() const { return wellFormed && status == 0; }
     bool refused() const { return wellFormed && status == 1 && !message.isEmpty(); }
     // The payload's rows; empty when it is no packet.
-    QList<ds::PacketRow> rows() const;
+    QList<wire::PacketRow> rows() const;
 };
 
 // One column's values as texts, row by row.
@@ -24,10 +24,10 @@ QStringList column(const MethodAnswer& answer, int index);
 // "C:2:12,Y:5:140": class, stand-by and passengers of each row of a breakdown.
 QString classes(const MethodAnswer& answer);
 
-MethodAnswer answerOf(const ds::Variant& result);
+MethodAnswer answerOf(const wire::Variant& result);
 // A result message's value; not well-formed for anything else.
-MethodAnswer answerOf(const std::optional<ds::Message>& message);
+MethodAnswer answerOf(const std::optional<wire::Message>& message);
 // The class of an error message, "" for anything else.
-QString errorClassOf(const std::optional<ds::Message>& message);
+QString errorClassOf(const std::optional<wire::Message>& message);
 // Its text, "" for anything else.
-QString errorMessageOf(const std::optional<ds::Message>& message);
+QString errorMessageOf(const std::optional<wire::Message>& message);

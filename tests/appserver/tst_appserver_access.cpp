@@ -65,14 +65,14 @@ const QString desksText = QStringLiteral("# nome filiais credencial\n") +
                           deskLine(QStringLiteral("supervisao"), QStringLiteral("*"), allToken) +
                           deskLine(TestCertificates::deskName(), QStringLiteral("GRU"), {});
 
-ds::Hello helloWith(const QString& token, const QString& module = rdm) {
-    return ds::Hello{module, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"), token};
+wire::Hello helloWith(const QString& token, const QString& module = rdm) {
+    return wire::Hello{module, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"), token};
 }
 
 const QDateTime gigTakeOff(QDate(2025, 3, 10), QTime(10, 0));
-const QList<ds::Variant> gigFlight{"GIG", "0101", "0000000005", "1111", "01", gigTakeOff};
-const QList<ds::Variant> gruFlight{"GRU",  "0101", "0000000001",
-                                   "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
+const QList<wire::Variant> gigFlight{"GIG", "0101", "0000000005", "1111", "01", gigTakeOff};
+const QList<wire::Variant> gruFlight{"GRU",  "0101", "0000000001",
+                                     "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
 
 // A call of the table: what it sends, the branch it names beyond GRU (empty: none), whether
 // it changes the database when it runs, and whether it is answered with a refusal (status
@@ -81,7 +81,7 @@ struct TableCall {
     const char* name;
     QString module;
     QString method;
-    QList<ds::Variant> args;
+    QList<wire::Variant> args;
     QList<int> byRef;
     QString otherBranch;
     bool writes;
@@ -198,7 +198,7 @@ const QList<TableCredential>& tableCredentials() {
     return credentials;
 }
 
-std::optional<ds::Message> callOf(WireClient& desk, const TableCall& call) {
+std::optional<wire::Message> callOf(WireClient& desk, const TableCall& call) {
     return desk.call(call.method, call.args, call.byRef);
 }
 
@@ -208,31 +208,31 @@ QString branchRefusal(const QString& desk, const QString& branch) {
 }
 
 // The error answering a call: its class and message; empty for anything else.
-std::pair<QString, QString> callError(const std::optional<ds::Message>& answer, qint64 id) {
-    const auto* error = answer ? std::get_if<ds::CallError>(&*answer) : nullptr;
+std::pair<QString, QString> callError(const std::optional<wire::Message>& answer, qint64 id) {
+    const auto* error = answer ? std::get_if<wire::CallError>(&*answer) : nullptr;
     if (!error || error->id != std::optional<qint64>(id)) {
         return {};
     }
     return {error->errorClass, error->message};
 }
 
-QString helloRefusalOf(const std::optional<ds::Message>& answer) {
-    const auto* error = answer ? std::get_if<ds::CallError>(&*answer) : nullptr;
-    return error && !error->id && error->errorClass == QLatin1String(ds::ErrorClass::AccessDenied)
+QString helloRefusalOf(const std::optional<wire::Message>& answer) {
+    const auto* error = answer ? std::get_if<wire::CallError>(&*answer) : nullptr;
+    return error && !error->id && error->errorClass == QLatin1String(wire::ErrorClass::AccessDenied)
                ? error->message
                : QString();
 }
 
 // Frames in, frames out, through the server's own connection protocol.
-std::optional<ds::Message> exchange(appserver::network::SessionProtocol& protocol,
-                                    const ds::Message& message) {
-    protocol.received(ds::EncodeMessageFrame(message));
+std::optional<wire::Message> exchange(appserver::network::SessionProtocol& protocol,
+                                      const wire::Message& message) {
+    protocol.received(wire::EncodeMessageFrame(message));
     QByteArray out;
     protocol.answerNext(out);
-    ds::FrameReader reader;
+    wire::FrameReader reader;
     reader.feed(out);
     const std::optional<QByteArray> payload = reader.next();
-    return payload ? std::optional(ds::DecodeMessage(*payload)) : std::nullopt;
+    return payload ? std::optional(wire::DecodeMessage(*payload)) : std::nullopt;
 }
 
 } // namespace
@@ -322,7 +322,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(desk.connectTo(backend_->server->port(), freshPeer()));
         }
-        const std::optional<ds::Message> welcome = desk.greet(helloWith(who.token, what.module));
+        const std::optional<wire::Message> welcome = desk.greet(helloWith(who.token, what.module));
         if (!who.helloRefusal.isEmpty()) {
             QVERIFY2(helloRefusalOf(welcome).contains(who.helloRefusal),
                      qPrintable(helloRefusalOf(welcome)));
@@ -330,8 +330,8 @@ private Q_SLOTS:
             QCOMPARE(backend_->database->snapshot(), before);
             return;
         }
-        QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
-        const std::optional<ds::Message> answer = callOf(desk, what);
+        QVERIFY(welcome && std::holds_alternative<wire::Welcome>(*welcome));
+        const std::optional<wire::Message> answer = callOf(desk, what);
         if (!who.gruDeskName.isEmpty() && !what.otherBranch.isEmpty()) {
             QCOMPARE(callError(answer, 1),
                      std::make_pair(QStringLiteral("EAccessDenied"),
@@ -367,9 +367,9 @@ private Q_SLOTS:
                 appserver::modules::standardModules();
             const appserver::network::SessionEnvironment environment{&registry, database, limits,
                                                                      QStringLiteral("10.0.0.7")};
-            const ds::CallRequest ownBranch{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
+            const wire::CallRequest ownBranch{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
             appserver::network::SessionProtocol open(environment);
-            QVERIFY(std::holds_alternative<ds::Welcome>(*exchange(open, helloWith(gruToken))));
+            QVERIFY(std::holds_alternative<wire::Welcome>(*exchange(open, helloWith(gruToken))));
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
             writeFile(dir, QStringLiteral("estacoes"),
@@ -378,14 +378,14 @@ private Q_SLOTS:
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
             // A branch taken from the desk: a repeat of a call naming it is refused too.
-            const ds::CallRequest gigFlights{2, "GetVooProgServ", {"GIG", "", "0000000005"}, {1}};
+            const wire::CallRequest gigFlights{2, "GetVooProgServ", {"GIG", "", "0000000005"}, {1}};
             writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU,GIG", gruToken));
             QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QVERIFY(answerOf(exchange(open, gigFlights)).succeeded());
             writeFile(dir, QStringLiteral("estacoes"), deskLine(gruDesk, "GRU", gruToken));
             QCOMPARE(desks->reload(), QStringLiteral("1 estação(ões)"));
             QCOMPARE(
-                callError(exchange(open, ds::CallRequest{3, "GetVooProgServ", {}, {}}), 3),
+                callError(exchange(open, wire::CallRequest{3, "GetVooProgServ", {}, {}}), 3),
                 std::make_pair(QStringLiteral("EAccessDenied"), branchRefusal(gruDesk, "GIG")));
             QVERIFY(answerOf(exchange(open, ownBranch)).succeeded());
 
@@ -397,7 +397,7 @@ private Q_SLOTS:
             appserver::network::SessionProtocol again(environment);
             QVERIFY(helloRefusalOf(exchange(again, helloWith(gruToken))).contains("não confere"));
             appserver::network::SessionProtocol other(environment);
-            QVERIFY(std::holds_alternative<ds::Welcome>(*exchange(other, helloWith(allToken))));
+            QVERIFY(std::holds_alternative<wire::Welcome>(*exchange(other, helloWith(allToken))));
             QVERIFY(answerOf(exchange(other, ownBranch)).succeeded());
         }
         QSqlDatabase::removeDatabase(connection);
@@ -412,13 +412,13 @@ private Q_SLOTS:
         ServerProcess server;
         QVERIFY2(server.start(backend_->database->urlText(), {"--desks-file", file}),
                  qPrintable(server.failure()));
-        const QList<ds::Variant> ownBranch{"GRU", "ATL", "", "T"};
+        const QList<wire::Variant> ownBranch{"GRU", "ATL", "", "T"};
         WireClient revoked;
         QVERIFY(revoked.connectTo(server.port(), freshPeer()));
-        QVERIFY(std::holds_alternative<ds::Welcome>(*revoked.greet(helloWith(gruToken))));
+        QVERIFY(std::holds_alternative<wire::Welcome>(*revoked.greet(helloWith(gruToken))));
         WireClient kept;
         QVERIFY(kept.connectTo(server.port(), freshPeer()));
-        QVERIFY(std::holds_alternative<ds::Welcome>(*kept.greet(helloWith(allToken))));
+        QVERIFY(std::holds_alternative<wire::Welcome>(*kept.greet(helloWith(allToken))));
 
         writeFile(dir, QStringLiteral("estacoes"), QStringLiteral("balcao-gru GRU sha256:zz\n"));
         QVERIFY(::kill(server.pid(), SIGHUP) == 0);
@@ -445,12 +445,12 @@ private Q_SLOTS:
     void theAuditNamesTheProvenDesk() {
         WireClient desk;
         QVERIFY(desk.connectTo(backend_->server->port(), freshPeer()));
-        ds::Hello hello = helloWith(gruToken);
+        wire::Hello hello = helloWith(gruToken);
         hello.deskHost = QStringLiteral("supervisao");
         hello.deskUser = QStringLiteral("maria");
         hello.deskBranch = QStringLiteral("GIG");
-        const std::optional<ds::Message> welcome = desk.greet(hello);
-        QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
+        const std::optional<wire::Message> welcome = desk.greet(hello);
+        QVERIFY(welcome && std::holds_alternative<wire::Welcome>(*welcome));
         QVERIFY(answerOf(desk.call("SetVooProgServ", {"GRU", "0101", "0000000001"})).succeeded());
         const QString select = QStringLiteral(
             "SELECT NMCREDENCIAL, NMESTACAO, NMUSUARIO, CDFILIALESTACAO FROM AUDITPROGSERV");
@@ -474,7 +474,7 @@ private Q_SLOTS:
         const QString guess = QStringLiteral("adivinhacao-%1");
         WireClient good;
         QVERIFY(good.connectTo(port, freshPeer()));
-        QVERIFY(std::holds_alternative<ds::Welcome>(*good.greet(helloWith(gruToken))));
+        QVERIFY(std::holds_alternative<wire::Welcome>(*good.greet(helloWith(gruToken))));
         for (int attempt = 0; attempt < 12; ++attempt) {
             WireClient bad;
             QVERIFY(bad.connectTo(port, guesser));
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QVERIFY(helloRefusalOf(right.greet(helloWith(gruToken))).contains("muitas tentativas"));
         WireClient newcomer;
         QVERIFY(newcomer.connectTo(port, freshPeer()));
-        QVERIFY(std::holds_alternative<ds::Welcome>(*newcomer.greet(helloWith(gruToken))));
+        QVERIFY(std::holds_alternative<wire::Welcome>(*newcomer.greet(helloWith(gruToken))));
         QCOMPARE(errorClassOf(newcomer.call("GetProgServico", {"GIG", "ATL", "", "T"})),
                  QStringLiteral("EAccessDenied"));
 

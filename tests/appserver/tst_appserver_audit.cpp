@@ -18,21 +18,21 @@ namespace {
 
 using appserver::storage::runBound;
 
-const ds::Hello identifiedHello{QString::fromLatin1(contract::ModuleName),
-                                QStringLiteral("dd/MM/yyyy"),
-                                QStringLiteral("HH:mm:ss"),
-                                {},
-                                QStringLiteral("balcao-07.gru"),
-                                QStringLiteral("maria.souza"),
-                                QStringLiteral("GRU")};
+const wire::Hello identifiedHello{QString::fromLatin1(contract::ModuleName),
+                                  QStringLiteral("dd/MM/yyyy"),
+                                  QStringLiteral("HH:mm:ss"),
+                                  {},
+                                  QStringLiteral("balcao-07.gru"),
+                                  QStringLiteral("maria.souza"),
+                                  QStringLiteral("GRU")};
 
-QList<ds::Variant> fixtureFlight(const char* flight, const char* leg, const QDateTime& takeOff) {
+QList<wire::Variant> fixtureFlight(const char* flight, const char* leg, const QDateTime& takeOff) {
     return {"GRU", "0101", "0000000001", flight, leg, takeOff};
 }
 
-const QList<ds::Variant> firstFlight =
+const QList<wire::Variant> firstFlight =
     fixtureFlight("1234", "01", QDateTime(QDate(2025, 3, 10), QTime(14, 35)));
-const QList<ds::Variant> lastFlight =
+const QList<wire::Variant> lastFlight =
     fixtureFlight("5678", "02", QDateTime(QDate(2025, 3, 12), QTime(6, 5)));
 
 // The audit rows, each as its columns joined by '|', oldest first; NULL reads "(null)".
@@ -144,11 +144,11 @@ private Q_SLOTS:
         WireClient desk;
         QVERIFY(desk.connectTo(backend_->server->port()));
         QVERIFY(helloAs(desk, identifiedHello));
-        const QList<ds::Variant> unknownFlight =
+        const QList<wire::Variant> unknownFlight =
             fixtureFlight("0000", "01", QDateTime(QDate(2025, 3, 10), QTime(14, 35)));
-        const QList<ds::Variant> args =
-            cancellation ? QList<ds::Variant>{"GRU", "0101", "0000000003"}
-                         : QList<ds::Variant>{flightDeletionDelta({firstFlight, unknownFlight})};
+        const QList<wire::Variant> args =
+            cancellation ? QList<wire::Variant>{"GRU", "0101", "0000000003"}
+                         : QList<wire::Variant>{flightDeletionDelta({firstFlight, unknownFlight})};
         QVERIFY(answerOf(desk.call("SetVooProgServ", args)).refused());
         QVERIFY(auditRows(db()).isEmpty());
         QVERIFY(newLogLines().isEmpty());
@@ -235,10 +235,10 @@ private Q_SLOTS:
 private:
     QSqlDatabase& db() { return backend_->database->db(); }
 
-    static bool helloAs(WireClient& desk, const ds::Hello& hello) {
+    static bool helloAs(WireClient& desk, const wire::Hello& hello) {
         desk.send(hello);
-        const std::optional<ds::Message> answer = desk.receive();
-        return answer && std::holds_alternative<ds::Welcome>(*answer);
+        const std::optional<wire::Message> answer = desk.receive();
+        return answer && std::holds_alternative<wire::Welcome>(*answer);
     }
 
     // The audit lines logged since init(): the server writes them before it answers.

@@ -11,10 +11,10 @@
 
 namespace {
 
-using ds::FieldType;
+using wire::FieldType;
 
 // The flights list as the desk declares it.
-const QList<ds::FieldDef> deskFlightFields{
+const QList<datasnap::FieldDef> deskFlightFields{
     {"NMCIA", FieldType::String, 50},    {"NRVOO", FieldType::String, 5},
     {"CDBASEORI", FieldType::String, 4}, {"CDBASEDES", FieldType::String, 4},
     {"SGBASEDES", FieldType::String, 5}, {"SGBASEORI", FieldType::String, 5},
@@ -109,7 +109,7 @@ private Q_SLOTS:
     // The desk's own change log: the packet fits the declared flights list, and the delta
     // of a deleted row removes that flight and its classes.
     void deletedFlightsAreRemoved() {
-        ds::TClientDataSet flights;
+        datasnap::TClientDataSet flights;
         flights.DeclareFields(deskFlightFields);
         flights.SetData(flightsOf("0000000001"));
         flights.Last();
@@ -146,7 +146,7 @@ private Q_SLOTS:
         if (number == QLatin1String("0000000003")) {
             setStatus(number, "P");
         }
-        ds::TClientDataSet flights;
+        datasnap::TClientDataSet flights;
         flights.DeclareFields(deskFlightFields);
         flights.SetData(flightsOf(number));
         if (number == QLatin1String("0000000003")) {
@@ -160,10 +160,10 @@ private Q_SLOTS:
         } else {
             flights.Delete();
         }
-        ds::DataPacket delta = flights.Delta().toPacket();
+        wire::DataPacket delta = flights.Delta().toPacket();
         if (withUnknownFlight) {
             // Another deleted row whose flight the server does not have, after a good one.
-            ds::PacketRow ghost = delta.rows.first();
+            wire::PacketRow ghost = delta.rows.first();
             ghost.original[delta.indexOf("NRVOO")] = "0000";
             delta.rows.append(ghost);
         }
@@ -173,7 +173,7 @@ private Q_SLOTS:
     }
 
 private:
-    ds::Variant flightsOf(const QString& number) {
+    wire::Variant flightsOf(const QString& number) {
         const MethodAnswer answer =
             answerOf(client_.call("GetVooProgServ", {"GRU", "0101", number}));
         return answer.payload;

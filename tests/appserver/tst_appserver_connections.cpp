@@ -20,12 +20,12 @@ QByteArray header(quint32 length) {
     return bytes;
 }
 
-QByteArray messageFrame(const ds::Message& message) {
-    return ds::EncodeMessageFrame(message);
+QByteArray messageFrame(const wire::Message& message) {
+    return wire::EncodeMessageFrame(message);
 }
 
 const QByteArray hello =
-    messageFrame(ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
+    messageFrame(wire::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
 
 bool served(WireClient& client) {
     return answerOf(client.call("GetProgServico", {"GRU", "ATL", "", "T"})).succeeded();
@@ -68,10 +68,10 @@ private Q_SLOTS:
             insert.bindValue(0, QString::number(flight));
             QVERIFY(insert.exec());
         }
-        const std::optional<ds::Message> answer =
+        const std::optional<wire::Message> answer =
             client_.call("GetVooProgServ", {"GRU", "0101", "0000000006"});
         QVERIFY(answer.has_value());
-        const auto* error = std::get_if<ds::CallError>(&*answer);
+        const auto* error = std::get_if<wire::CallError>(&*answer);
         QVERIFY(error);
         QCOMPARE(error->errorClass, QStringLiteral("EFrameTooLarge"));
         QVERIFY(error->id.has_value());
@@ -88,7 +88,7 @@ private Q_SLOTS:
         }
         for (auto& client : clients) {
             const auto welcome = client->receive();
-            QVERIFY(welcome && std::holds_alternative<ds::Welcome>(*welcome));
+            QVERIFY(welcome && std::holds_alternative<wire::Welcome>(*welcome));
             client->sendCall("GetVooProgServ", {"GRU", "0101", "0000000001"});
         }
         for (auto& client : clients) {

@@ -76,12 +76,12 @@ class tst_appserver_databasefile : public QObject {
 
     static bool cancelled(WireClient& desk, const QString& branch, const QString& company,
                           const QString& number, QString* refusal) {
-        const std::optional<ds::Message> answer =
+        const std::optional<wire::Message> answer =
             desk.call("SetVooProgServ", {branch, company, number});
         if (answerOf(answer).succeeded()) {
             return true;
         }
-        const auto* error = answer ? std::get_if<ds::CallError>(&*answer) : nullptr;
+        const auto* error = answer ? std::get_if<wire::CallError>(&*answer) : nullptr;
         *refusal = error ? error->errorClass + QStringLiteral(": ") + error->message
                          : QStringLiteral("sem resposta de erro");
         return false;

@@ -53,7 +53,7 @@ private Q_SLOTS:
             read.run({QStringLiteral("GRU")});
             QStringList rows;
             QStringList shared;
-            ds::RecentTexts recent; // the texts of earlier rows, shared where they repeat
+            wire::RecentTexts recent; // the texts of earlier rows, shared where they repeat
             while (read.next()) {
                 rows << QStringLiteral("%1|%2|%3")
                             .arg(read.text(0))
@@ -77,7 +77,7 @@ private Q_SLOTS:
         read.run({QStringLiteral("GRU"), QStringLiteral("0000000001")});
         QVERIFY(read.next());
         QVERIFY(read.text(0).isNull());
-        ds::RecentTexts recent;
+        wire::RecentTexts recent;
         QVERIFY(read.text(0, recent).isNull());
         QCOMPARE(read.number(1), 0.0);
         QVERIFY(!read.next());

@@ -25,8 +25,8 @@
 
 namespace {
 
-const QList<ds::Variant> cancellation{"GRU", "0101", "0000000001"};
-const QList<ds::Variant> pendingList{"GRU", "ATL", "", "T"};
+const QList<wire::Variant> cancellation{"GRU", "0101", "0000000001"};
+const QList<wire::Variant> pendingList{"GRU", "ATL", "", "T"};
 
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -38,11 +38,11 @@ bool greetedWith(WireClient& desk, quint16 port, const QString& token) {
     if (!desk.connectTo(port)) {
         return false;
     }
-    ds::Hello hello{QString::fromLatin1(contract::ModuleName), QStringLiteral("dd/MM/yyyy"),
-                    QStringLiteral("HH:mm:ss")};
+    wire::Hello hello{QString::fromLatin1(contract::ModuleName), QStringLiteral("dd/MM/yyyy"),
+                      QStringLiteral("HH:mm:ss")};
     hello.token = token;
     const auto answer = desk.greet(hello);
-    return answer && std::holds_alternative<ds::Welcome>(*answer);
+    return answer && std::holds_alternative<wire::Welcome>(*answer);
 }
 
 // Whether a new desk presenting the token is welcomed.

@@ -20,7 +20,7 @@ constexpr int lockTimeoutMs = 3000;
 // Longer than the server's own mark of a worker held up by its call (listener.cpp).
 constexpr int heldUpMs = 700;
 
-const QList<ds::Variant> cancelFirst{"GRU", "0101", "0000000001"};
+const QList<wire::Variant> cancelFirst{"GRU", "0101", "0000000001"};
 
 bool isSqlite(QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QSQLITE");
@@ -39,23 +39,23 @@ public:
 
 private Q_SLOTS:
     void aChangeMeetingALockFailsClearlyAndChangesNothing_data() {
-        QTest::addColumn<QList<ds::Variant>>("arguments");
+        QTest::addColumn<QList<wire::Variant>>("arguments");
         QTest::newRow("cancellation") << cancelFirst;
-        QTest::newRow("flight deletion") << QList<ds::Variant>{
+        QTest::newRow("flight deletion") << QList<wire::Variant>{
             flightDeletionDelta({{"GRU", "0101", "0000000001", "1234", "01",
                                   QDateTime(QDate(2025, 3, 10), QTime(14, 35))}})};
     }
     void aChangeMeetingALockFailsClearlyAndChangesNothing() {
-        QFETCH(QList<ds::Variant>, arguments);
+        QFETCH(QList<wire::Variant>, arguments);
         QSqlDatabase& db = backend_->database->db();
         const QString before = backend_->database->snapshot();
         ProgrammeLock lock(db, QStringLiteral("GRU"), QStringLiteral("0000000001"));
         QVERIFY(lock.held());
-        const std::optional<ds::Message> answer = client_.call("SetVooProgServ", arguments);
+        const std::optional<wire::Message> answer = client_.call("SetVooProgServ", arguments);
         QCOMPARE(errorClassOf(answer), QStringLiteral("EDatabase"));
-        QVERIFY2(std::get<ds::CallError>(*answer).message.contains(
+        QVERIFY2(std::get<wire::CallError>(*answer).message.contains(
                      QStringLiteral("sendo alterada por outra estação; tente de novo")),
-                 qPrintable(std::get<ds::CallError>(*answer).message));
+                 qPrintable(std::get<wire::CallError>(*answer).message));
         lock.release();
         QCOMPARE(backend_->database->snapshot(), before);
         // The desk goes on, and once the lock is gone its change goes through.

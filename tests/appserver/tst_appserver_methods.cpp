@@ -13,9 +13,9 @@
 
 namespace {
 
-QList<ds::FieldDesc> fieldsOf(const MethodAnswer& answer) {
-    return answer.payload.type() == ds::Variant::Type::Packet ? answer.payload.toPacket().fields
-                                                              : QList<ds::FieldDesc>{};
+QList<wire::FieldDesc> fieldsOf(const MethodAnswer& answer) {
+    return answer.payload.type() == wire::Variant::Type::Packet ? answer.payload.toPacket().fields
+                                                                : QList<wire::FieldDesc>{};
 }
 
 // A wall clock, as date-time values hold it whatever the zones.
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void initTestCase_data() { Backends::addRows(); }
     void init() {
         MAC_USE_BACKEND(backends_, backend_);
-        connection_ = std::make_unique<ds::TSocketConnection>();
+        connection_ = std::make_unique<datasnap::TSocketConnection>();
         connection_->SetHost(QStringLiteral("127.0.0.1"));
         connection_->SetPort(backend_->server->port());
         connection_->SetServerName(QString::fromLatin1(contract::ModuleName));
@@ -91,9 +91,9 @@ private Q_SLOTS:
         const MethodAnswer answer =
             answerOf(call("GetProgServico", {branch, acronym, number, flag}));
         QVERIFY(answer.succeeded());
-        const QList<ds::FieldDesc> fields{{"NRPROGSERV", ds::FieldType::String, 10},
-                                          {"DTDECOLINI", ds::FieldType::DateTime, 0},
-                                          {"DTDECOLFIN", ds::FieldType::DateTime, 0}};
+        const QList<wire::FieldDesc> fields{{"NRPROGSERV", wire::FieldType::String, 10},
+                                            {"DTDECOLINI", wire::FieldType::DateTime, 0},
+                                            {"DTDECOLFIN", wire::FieldType::DateTime, 0}};
         QCOMPARE(fieldsOf(answer), fields);
         QCOMPARE(column(answer, 0), expected);
     }
@@ -138,7 +138,8 @@ private Q_SLOTS:
         QFETCH(int, flights);
         QString company = sent;
         const MethodAnswer answer = answerOf(connection_->AppServer().Call(
-            QStringLiteral("GetVooProgServ"), {QStringLiteral("GRU"), ds::ByRef(company), number}));
+            QStringLiteral("GetVooProgServ"),
+            {QStringLiteral("GRU"), datasnap::ByRef(company), number}));
         QVERIFY(answer.succeeded());
         QCOMPARE(company, back);
         QCOMPARE(answer.rows().size(), flights);
@@ -148,9 +149,9 @@ private Q_SLOTS:
         QString company;
         const MethodAnswer answer = answerOf(connection_->AppServer().Call(
             QStringLiteral("GetVooProgServ"),
-            {QStringLiteral("GRU"), ds::ByRef(company), QStringLiteral("0000000001")}));
-        using T = ds::FieldType;
-        const QList<ds::FieldDesc> fields{
+            {QStringLiteral("GRU"), datasnap::ByRef(company), QStringLiteral("0000000001")}));
+        using T = wire::FieldType;
+        const QList<wire::FieldDesc> fields{
             {"NMCIA", T::String, 50},       {"NRVOO", T::String, 5},
             {"CDBASEORI", T::String, 4},    {"CDBASEDES", T::String, 4},
             {"SGBASEDES", T::String, 5},    {"SGBASEORI", T::String, 5},
@@ -160,24 +161,24 @@ private Q_SLOTS:
             {"CDCIA", T::String, 4},        {"CDTRECHO", T::String, 4}};
         QCOMPARE(fieldsOf(answer), fields);
         QCOMPARE(answer.rows().size(), 3);
-        const QList<ds::Variant> first{"Atlântica Linhas Aéreas",
-                                       "1234",
-                                       "SBGR",
-                                       "SBRF",
-                                       "REC",
-                                       "GRU",
-                                       at(2025, 3, 10, 14, 35),
-                                       87.5,
-                                       1.0,
-                                       "GRU",
-                                       "ATL",
-                                       "0000000001",
-                                       "0101",
-                                       "01"};
+        const QList<wire::Variant> first{"Atlântica Linhas Aéreas",
+                                         "1234",
+                                         "SBGR",
+                                         "SBRF",
+                                         "REC",
+                                         "GRU",
+                                         at(2025, 3, 10, 14, 35),
+                                         87.5,
+                                         1.0,
+                                         "GRU",
+                                         "ATL",
+                                         "0000000001",
+                                         "0101",
+                                         "01"};
         QCOMPARE(answer.rows()[0].values, first);
         // By take-off: the midnight flight of the 11th before the one of the 12th.
         QList<QDateTime> takeOffs;
-        for (const ds::PacketRow& row : answer.rows()) {
+        for (const wire::PacketRow& row : answer.rows()) {
             takeOffs.append(row.values[6].toDateTime());
         }
         QCOMPARE(takeOffs, (QList<QDateTime>{at(2025, 3, 10, 14, 35), at(2025, 3, 11),
@@ -192,7 +193,7 @@ private Q_SLOTS:
         const auto first = [&](const char* number) {
             return answerOf(connection_->AppServer().Call(
                 QStringLiteral("GetVooProgServ"),
-                {QStringLiteral("GRU"), ds::ByRef(company), QString::fromLatin1(number)}));
+                {QStringLiteral("GRU"), datasnap::ByRef(company), QString::fromLatin1(number)}));
         };
         const MethodAnswer one = first("0000000001");
         QCOMPARE(answerOf(call("GetVooProgServ", {})).payload, one.payload);
@@ -253,9 +254,9 @@ private Q_SLOTS:
         const MethodAnswer answer =
             answerOf(call("GetSiglaComp", {"GRU", company, "0000000001", flight, leg, takeOff}));
         QVERIFY(answer.succeeded());
-        const QList<ds::FieldDesc> fields{{"SGCLASSE", ds::FieldType::String, 5},
-                                          {"QTPAXSBYCVS", ds::FieldType::Float, 0},
-                                          {"QTTOTPAXCVS", ds::FieldType::Float, 0}};
+        const QList<wire::FieldDesc> fields{{"SGCLASSE", wire::FieldType::String, 5},
+                                            {"QTPAXSBYCVS", wire::FieldType::Float, 0},
+                                            {"QTTOTPAXCVS", wire::FieldType::Float, 0}};
         QCOMPARE(fieldsOf(answer), fields);
         QCOMPARE(classes(answer), expected);
     }
@@ -315,9 +316,9 @@ private Q_SLOTS:
     }
 
 private:
-    ds::Variant call(const QString& method, const QList<ds::Variant>& args) {
-        QList<ds::Arg> list;
-        for (const ds::Variant& value : args) {
+    wire::Variant call(const QString& method, const QList<wire::Variant>& args) {
+        QList<datasnap::Arg> list;
+        for (const wire::Variant& value : args) {
             list.append(value);
         }
         return connection_->AppServer().Call(method, list);
@@ -325,7 +326,7 @@ private:
 
     Backends backends_{QStringLiteral("methods")};
     Backends::Backend* backend_ = nullptr;
-    std::unique_ptr<ds::TSocketConnection> connection_;
+    std::unique_ptr<datasnap::TSocketConnection> connection_;
 };
 
 QTEST_GUILESS_MAIN(tst_appserver_methods)

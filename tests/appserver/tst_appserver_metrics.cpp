@@ -119,7 +119,7 @@ private Q_SLOTS:
         if (backend_->database->db().driverName() != QLatin1String("QPSQL")) {
             QSKIP("a SQLite file that goes away is tst_appserver_databasefile's case");
         }
-        const QList<ds::Variant> flights{"GRU", "0101", "0000000001"};
+        const QList<wire::Variant> flights{"GRU", "0101", "0000000001"};
         WireClient desk;
         QVERIFY(desk.connectTo(backend_->server->port()));
         QVERIFY(desk.hello());

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QList<ds::Variant> programme{"GRU", "0101", "0000000001"};
-const QList<ds::Variant> firstFlight{"GRU",  "0101", "0000000001",
-                                     "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
+const QList<wire::Variant> programme{"GRU", "0101", "0000000001"};
+const QList<wire::Variant> firstFlight{
+    "GRU", "0101", "0000000001", "1234", "01", QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
 
 } // namespace
 
@@ -44,12 +44,13 @@ private Q_SLOTS:
     }
 
     void changesAreRefusedAsReadOnlyAndHealthFails_data() {
-        QTest::addColumn<QList<ds::Variant>>("arguments");
+        QTest::addColumn<QList<wire::Variant>>("arguments");
         QTest::newRow("cancellation") << programme;
-        QTest::newRow("flight deletion") << QList<ds::Variant>{flightDeletionDelta({firstFlight})};
+        QTest::newRow("flight deletion")
+            << QList<wire::Variant>{flightDeletionDelta({firstFlight})};
     }
     void changesAreRefusedAsReadOnlyAndHealthFails() {
-        QFETCH(QList<ds::Variant>, arguments);
+        QFETCH(QList<wire::Variant>, arguments);
         QTRY_COMPARE(httpGet(metricsPort_, "/health").status, 200);
         const QString before = database_->snapshot();
         setReadOnly(true);

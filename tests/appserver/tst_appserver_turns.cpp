@@ -17,9 +17,9 @@
 
 namespace {
 
-const QList<ds::Variant> firstFlight{"GRU",  "0101", "0000000001",
-                                     "1234", "01",   "10/03/2025 14:35:00"};
-const QList<ds::Variant> secondFlight{"GRU", "0101", "0000000001", "1234", "01", "11/03/2025"};
+const QList<wire::Variant> firstFlight{"GRU",  "0101", "0000000001",
+                                       "1234", "01",   "10/03/2025 14:35:00"};
+const QList<wire::Variant> secondFlight{"GRU", "0101", "0000000001", "1234", "01", "11/03/2025"};
 
 bool run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
@@ -127,21 +127,21 @@ private Q_SLOTS:
     void aFailedCallAmongBatchedReadsLeavesTheOthersRight_data() {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("method");
-        QTest::addColumn<QList<ds::Variant>>("arguments");
+        QTest::addColumn<QList<wire::Variant>>("arguments");
         QTest::addColumn<QString>("errorClass");
         QTest::newRow("database failure")
             << QString::fromLatin1(contract::localcache::ModuleName) << "GetTabelaLocal"
-            << QList<ds::Variant>{"CIAFILI"} << "EDatabase";
+            << QList<wire::Variant>{"CIAFILI"} << "EDatabase";
         QTest::newRow("unknown method") << QString::fromLatin1(contract::ModuleName) << "GetNada"
-                                        << QList<ds::Variant>{} << "EUnknownMethod";
+                                        << QList<wire::Variant>{} << "EUnknownMethod";
         QTest::newRow("argument count")
             << QString::fromLatin1(contract::ModuleName) << "GetSiglaComp"
-            << QList<ds::Variant>{"GRU"} << "EArgumentCount";
+            << QList<wire::Variant>{"GRU"} << "EArgumentCount";
     }
     void aFailedCallAmongBatchedReadsLeavesTheOthersRight() {
         QFETCH(QString, module);
         QFETCH(QString, method);
-        QFETCH(QList<ds::Variant>, arguments);
+        QFETCH(QList<wire::Variant>, arguments);
         QFETCH(QString, errorClass);
         auto desks = greeted(4);
         QVERIFY(!desks.empty());

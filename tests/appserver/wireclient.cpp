@@ -45,17 +45,17 @@ void WireClient::sendRaw(const QByteArray& bytes) {
     }
 }
 
-void WireClient::send(const ds::Message& message) {
-    sendRaw(ds::EncodeMessageFrame(message));
+void WireClient::send(const wire::Message& message) {
+    sendRaw(wire::EncodeMessageFrame(message));
 }
 
-std::optional<ds::Message> WireClient::receive(int timeoutMs) {
+std::optional<wire::Message> WireClient::receive(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     bool more = true;
     while (true) {
         reader_.feed(socket_.readAll());
         if (std::optional<QByteArray> payload = reader_.next()) {
-            return ds::DecodeMessage(*payload);
+            return wire::DecodeMessage(*payload);
         }
         if (!more) {
             return std::nullopt;
@@ -76,21 +76,21 @@ bool WireClient::waitClosed(int timeoutMs) {
 }
 
 bool WireClient::hello(const QString& shortDate, const QString& longTime, const QString& module) {
-    const auto answer = greet(ds::Hello{module, shortDate, longTime});
-    return answer && std::holds_alternative<ds::Welcome>(*answer);
+    const auto answer = greet(wire::Hello{module, shortDate, longTime});
+    return answer && std::holds_alternative<wire::Welcome>(*answer);
 }
 
-std::optional<ds::Message> WireClient::greet(const ds::Hello& hello) {
+std::optional<wire::Message> WireClient::greet(const wire::Hello& hello) {
     send(hello);
     return receive();
 }
 
-std::optional<ds::Message> WireClient::call(const QString& method, const QList<ds::Variant>& args,
-                                            const QList<int>& byRef) {
-    send(ds::CallRequest{nextId_++, method, args, byRef});
+std::optional<wire::Message>
+WireClient::call(const QString& method, const QList<wire::Variant>& args, const QList<int>& byRef) {
+    send(wire::CallRequest{nextId_++, method, args, byRef});
     return receive();
 }
 
-void WireClient::sendCall(const QString& method, const QList<ds::Variant>& args) {
-    send(ds::CallRequest{nextId_++, method, args, {}});
+void WireClient::sendCall(const QString& method, const QList<wire::Variant>& args) {
+    send(wire::CallRequest{nextId_++, method, args, {}});
 }

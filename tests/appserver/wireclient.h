@@ -28,9 +28,9 @@ public:
     // that does not read must not take them either, or the server never sees it lag.
     void limitReading(qint64 bytes) { socket_.setReadBufferSize(bytes); }
     void sendRaw(const QByteArray& bytes);
-    void send(const ds::Message& message);
+    void send(const wire::Message& message);
     // The next message, or nothing when none comes in time or the connection closes.
-    std::optional<ds::Message> receive(int timeoutMs = 10000);
+    std::optional<wire::Message> receive(int timeoutMs = 10000);
     // True when the server closes the connection within the time.
     bool waitClosed(int timeoutMs = 10000);
     void close() { socket_.abort(); }
@@ -40,15 +40,15 @@ public:
                const QString& longTime = QStringLiteral("HH:mm:ss"),
                const QString& module = QString::fromLatin1(contract::ModuleName));
     // Sends this hello; the answer (a welcome, or the error refusing it).
-    std::optional<ds::Message> greet(const ds::Hello& hello);
+    std::optional<wire::Message> greet(const wire::Hello& hello);
     // Sends a call with the next id and waits for its answer.
-    std::optional<ds::Message> call(const QString& method, const QList<ds::Variant>& args,
-                                    const QList<int>& byRef = {});
+    std::optional<wire::Message> call(const QString& method, const QList<wire::Variant>& args,
+                                      const QList<int>& byRef = {});
     // Sends a call without waiting; receive() gets its answer.
-    void sendCall(const QString& method, const QList<ds::Variant>& args);
+    void sendCall(const QString& method, const QList<wire::Variant>& args);
 
 private:
     QSslSocket socket_;
-    ds::FrameReader reader_;
+    wire::FrameReader reader_;
     qint64 nextId_ = 1;
 };

@@ -6,7 +6,7 @@
 #include <QtEndian>
 
 QByteArray header(quint32 length) {
-    QByteArray bytes(ds::kFrameHeaderBytes, Qt::Uninitialized);
+    QByteArray bytes(wire::kFrameHeaderBytes, Qt::Uninitialized);
     qToBigEndian(length, bytes.data());
     return bytes;
 }
@@ -15,18 +15,18 @@ QByteArray frameOf(const QByteArray& payload) {
     return header(quint32(payload.size())) + payload;
 }
 
-QByteArray messageFrame(const ds::Message& message) {
-    return ds::EncodeMessageFrame(message);
+QByteArray messageFrame(const wire::Message& message) {
+    return wire::EncodeMessageFrame(message);
 }
 
-QByteArray editedFrame(const ds::Message& message, const std::function<void(QCborMap&)>& edit) {
-    QCborMap map = QCborValue::fromCbor(ds::EncodeMessage(message)).toMap();
+QByteArray editedFrame(const wire::Message& message, const std::function<void(QCborMap&)>& edit) {
+    QCborMap map = QCborValue::fromCbor(wire::EncodeMessage(message)).toMap();
     edit(map);
     return frameOf(map.toCborValue().toCbor());
 }
 
-const ds::Hello& deskHello() {
-    static const ds::Hello hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy",
-                                 "HH:mm:ss"};
+const wire::Hello& deskHello() {
+    static const wire::Hello hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy",
+                                   "HH:mm:ss"};
     return hello;
 }

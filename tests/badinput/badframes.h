@@ -10,8 +10,8 @@
 
 QByteArray header(quint32 length);
 QByteArray frameOf(const QByteArray& payload);
-QByteArray messageFrame(const ds::Message& message);
+QByteArray messageFrame(const wire::Message& message);
 // The message's CBOR map after `edit`, framed.
-QByteArray editedFrame(const ds::Message& message, const std::function<void(QCborMap&)>& edit);
+QByteArray editedFrame(const wire::Message& message, const std::function<void(QCborMap&)>& edit);
 
-const ds::Hello& deskHello();
+const wire::Hello& deskHello();

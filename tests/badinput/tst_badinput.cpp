@@ -18,7 +18,7 @@ const QString refusal = QStringLiteral("refusal");            // status 1 with a
 const QString nothingFound = QStringLiteral("nothing found"); // a refusal or no rows
 const char nulText[] = "NUL character";
 
-using Args = QList<ds::Variant>;
+using Args = QList<wire::Variant>;
 
 struct Method {
     QString name;
@@ -36,15 +36,15 @@ const QList<Method>& methods() {
 }
 
 // A delta deleting the fixture's first flight, with one key field replaced.
-ds::DataPacket flightDeletion(int replacedField, const QString& text) {
-    QList<ds::Variant> key{"GRU",  "0101", "0000000001",
-                           "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
+wire::DataPacket flightDeletion(int replacedField, const QString& text) {
+    QList<wire::Variant> key{"GRU",  "0101", "0000000001",
+                             "1234", "01",   QDateTime(QDate(2025, 3, 10), QTime(14, 35))};
     key[replacedField] = text;
     return flightDeletionDelta({key});
 }
 
 QByteArray callFrame(const QString& method, const Args& args, const QList<int>& byRef = {}) {
-    return messageFrame(ds::CallRequest{1, method, args, byRef});
+    return messageFrame(wire::CallRequest{1, method, args, byRef});
 }
 
 void addRow(const QString& name, const QByteArray& bytes, bool helloFirst, const QString& expected,
@@ -58,7 +58,7 @@ void addFrameRows() {
                            bool helloFirst = false) {
         addRow(QString::fromUtf8(name), bytes, helloFirst, QString::fromLatin1(errorClass), true);
     };
-    const ds::CallRequest call{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
+    const wire::CallRequest call{1, "GetProgServico", {"GRU", "ATL", "", "T"}, {}};
     closed("frame past the limit", header(testFrameLimit + 1), "EFrameTooLarge");
     closed("frame claiming 4 GiB", header(0xffffffffu), "EFrameTooLarge");
     closed("text instead of frames", "GET / HTTP/1.1\r\n\r\n", "EFrameTooLarge");
@@ -67,7 +67,7 @@ void addFrameRows() {
     closed("payload that is no CBOR", frameOf("\xff\xfe\xfd"), "EProtocol");
     closed("truncated CBOR item", frameOf("hello"), "EProtocol");
     closed("two CBOR items in one frame",
-           frameOf(ds::EncodeMessage(deskHello()) + QCborValue(1).toCbor()), "EProtocol");
+           frameOf(wire::EncodeMessage(deskHello()) + QCborValue(1).toCbor()), "EProtocol");
     closed("empty frame", header(0), "EProtocol");
     closed("CBOR that is no message", frameOf(QCborValue(42).toCbor()), "EProtocol");
     closed("half a header, then silence", header(100).left(2), "EProtocol");
@@ -75,12 +75,14 @@ void addFrameRows() {
     closed("nothing at all", QByteArray(), "EProtocol");
     closed("call before hello", messageFrame(call), "EProtocol");
     closed("second hello", messageFrame(deskHello()), "EProtocol", true);
-    closed("unknown module", messageFrame(ds::Hello{"MAC07000.rdmOutro", "dd/MM/yyyy", "HH:mm:ss"}),
+    closed("unknown module",
+           messageFrame(wire::Hello{"MAC07000.rdmOutro", "dd/MM/yyyy", "HH:mm:ss"}),
            "EUnknownModule");
     closed("module name past 128 characters",
-           messageFrame(ds::Hello{QString(129, 'M'), "dd/MM/yyyy", "HH:mm:ss"}), "EProtocol");
+           messageFrame(wire::Hello{QString(129, 'M'), "dd/MM/yyyy", "HH:mm:ss"}), "EProtocol");
     closed("date format past 64 characters",
-           messageFrame(ds::Hello{deskHello().module, QString(65, 'd'), "HH:mm:ss"}), "EProtocol");
+           messageFrame(wire::Hello{deskHello().module, QString(65, 'd'), "HH:mm:ss"}),
+           "EProtocol");
     closed("hello of version 2",
            editedFrame(deskHello(), [](QCborMap& m) { m[QLatin1String("version")] = 2; }),
            "EProtocol");
@@ -124,7 +126,7 @@ void addFrameRows() {
     closed("empty method name", callFrame("", {}), "EProtocol", true);
     closed("method name past 64 characters", callFrame(QString(65, 'G'), {}), "EProtocol", true);
     closed("65 arguments", callFrame("GetProgServico", Args(65, "GRU")), "EProtocol", true);
-    closed("a result sent to the server", messageFrame(ds::CallResult{1, "GRU", {}}), "EProtocol",
+    closed("a result sent to the server", messageFrame(wire::CallResult{1, "GRU", {}}), "EProtocol",
            true);
 }
 
@@ -135,9 +137,9 @@ void addCallRows() {
         addRow(QString::fromUtf8(name), callFrame(method, args, byRef), true,
                QString::fromLatin1(errorClass), false);
     };
-    ds::DataPacket plain;
-    plain.fields = {{"CDFILIAL", ds::FieldType::String, 4}};
-    ds::DataPacket keyless = plain;
+    wire::DataPacket plain;
+    plain.fields = {{"CDFILIAL", wire::FieldType::String, 4}};
+    wire::DataPacket keyless = plain;
     keyless.delta = true;
     open("GetProgServico with 3", "GetProgServico", {"GRU", "ATL", ""}, {}, "EArgumentCount");
     open("GetProgServico with none", "GetProgServico", {}, {}, "EArgumentCount");
@@ -148,14 +150,14 @@ void addCallRows() {
          "EArgumentCount");
     open("SetVooProgServ with 2", "SetVooProgServ", {"GRU", "0101"}, {}, "EArgumentCount");
     open("an integer for a string", "GetProgServico", {"GRU", "ATL", 1, ""}, {}, "EArgumentType");
-    open("bytes for a string", "GetProgServico", {ds::Variant::Bytes("GRU"), "ATL", "", "T"}, {},
+    open("bytes for a string", "GetProgServico", {wire::Variant::Bytes("GRU"), "ATL", "", "T"}, {},
          "EArgumentType");
     open("an array for a string", "GetVooProgServ",
-         {ds::Variant::Array(0, {"GRU"}), "0101", "0000000001"}, {}, "EArgumentType");
+         {wire::Variant::Array(0, {"GRU"}), "0101", "0000000001"}, {}, "EArgumentType");
     open("a date for the take-off text", "GetSiglaComp",
          {"GRU", "0101", "0000000001", "1234", "01", QDateTime(QDate(2025, 3, 10), QTime(14, 35))},
          {}, "EArgumentType");
-    open("null company", "GetVooProgServ", {"GRU", ds::Variant(), "0000000001"}, {1},
+    open("null company", "GetVooProgServ", {"GRU", wire::Variant(), "0000000001"}, {1},
          "EArgumentType");
     open("a string for the delta", "SetVooProgServ", {"GRU"}, {}, "EArgumentType");
     open("a packet that is no delta", "SetVooProgServ", {plain}, {}, "EArgumentType");
@@ -212,16 +214,16 @@ bool served(WireClient& desk) {
 }
 
 // The answer's verdict against the row's expectation; empty when it matches.
-QString mismatch(const std::optional<ds::Message>& answer, const QString& expected, bool closes) {
+QString mismatch(const std::optional<wire::Message>& answer, const QString& expected, bool closes) {
     if (!answer) {
         return QStringLiteral("sem resposta");
     }
-    const auto* error = std::get_if<ds::CallError>(&*answer);
+    const auto* error = std::get_if<wire::CallError>(&*answer);
     if (expected == refusal || expected == nothingFound) {
         const MethodAnswer result = answerOf(answer);
         // A cancellation's success carries no packet, so it never passes for a read.
         const bool emptyRead = result.succeeded() &&
-                               result.payload.type() == ds::Variant::Type::Packet &&
+                               result.payload.type() == wire::Variant::Type::Packet &&
                                result.rows().isEmpty();
         if (result.refused() || (expected == nothingFound && emptyRead)) {
             return {};
@@ -278,8 +280,8 @@ private Q_SLOTS:
         bad.sendRaw(bytes);
         // While the server waits on the bad desk, the others are answered at once.
         QVERIFY(served(client_));
-        std::optional<ds::Message> answer = bad.receive(testMessageTimeoutMs * 5);
-        if (!helloFirst && answer && std::holds_alternative<ds::Welcome>(*answer)) {
+        std::optional<wire::Message> answer = bad.receive(testMessageTimeoutMs * 5);
+        if (!helloFirst && answer && std::holds_alternative<wire::Welcome>(*answer)) {
             answer = bad.receive(testMessageTimeoutMs * 5);
         }
         const QString wrong = mismatch(answer, expected, closes);

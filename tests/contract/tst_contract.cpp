@@ -65,23 +65,23 @@ int byRefPosition(const QString& arguments) {
 }
 
 // "`NMCIA` string 50, `DTDECOLVOO` date-time, ...": the fields a payload lists, in order.
-QList<ds::FieldDesc> listedFields(const QString& payload) {
+QList<wire::FieldDesc> listedFields(const QString& payload) {
     static const QRegularExpression field(
         QStringLiteral("`([A-Z]+)` (string (\\d+)|float|date-time)"));
-    QList<ds::FieldDesc> fields;
+    QList<wire::FieldDesc> fields;
     for (const QRegularExpressionMatch& m : field.globalMatch(payload)) {
         const QString type = m.captured(2);
         fields.append({m.captured(1),
-                       type == u"float"       ? ds::FieldType::Float
-                       : type == u"date-time" ? ds::FieldType::DateTime
-                                              : ds::FieldType::String,
+                       type == u"float"       ? wire::FieldType::Float
+                       : type == u"date-time" ? wire::FieldType::DateTime
+                                              : wire::FieldType::String,
                        m.captured(3).toInt()});
     }
     return fields;
 }
 
 // The packet a reading method answers with.
-QList<ds::FieldDesc> answerFields(Method method) {
+QList<wire::FieldDesc> answerFields(Method method) {
     switch (method) {
     case Method::GetProgServico:
         return contract::ProgrammeFields();
@@ -128,7 +128,7 @@ private Q_SLOTS:
             if (byRef >= 0) {
                 QCOMPARE(byRef, shape->byRefPosition);
             }
-            const QList<ds::FieldDesc> fields = listedFields(row.payload);
+            const QList<wire::FieldDesc> fields = listedFields(row.payload);
             if (!fields.isEmpty()) {
                 QCOMPARE(fields, answerFields(shape->method));
             }
@@ -160,7 +160,7 @@ private Q_SLOTS:
         });
         QVERIFY(row != rows.end());
         QCOMPARE(argumentCount(row->arguments), contract::localcache::TableMethodArguments);
-        QList<ds::FieldDesc> expected;
+        QList<wire::FieldDesc> expected;
         for (const common::LocalTable& table : common::localTables()) {
             expected.append(table.fields());
         }
@@ -175,7 +175,7 @@ private Q_SLOTS:
              documentedClass.globalMatch(section(page_, QStringLiteral("## 5. Error classes")))) {
             documented.insert(m.captured(1));
         }
-        using namespace ds::ErrorClass;
+        using namespace wire::ErrorClass;
         QSet<QString> known;
         for (const char* errorClass :
              {FrameTooLarge, Protocol, UnknownModule, AccessDenied, ServerBusy, IdleTimeout,

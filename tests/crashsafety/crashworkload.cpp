@@ -14,8 +14,8 @@ const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
-ds::Variant deletionOf(const Programme& programme) {
-    QList<QList<ds::Variant>> keys;
+wire::Variant deletionOf(const Programme& programme) {
+    QList<QList<wire::Variant>> keys;
     for (const FlightRecord& flight : programme.flights) {
         keys.append({programme.branch, programme.company, programme.number, flight.flight,
                      flight.leg, QDateTime::fromString(flight.takeOff, storedFormat)});
@@ -99,7 +99,7 @@ bool CrashWorkload::send(quint16 port) {
 void CrashWorkload::collectAnswers() {
     for (Desk& desk : desks_) {
         for (int index : desk.jobs) {
-            const std::optional<ds::Message> message = desk.client->receive(2000);
+            const std::optional<wire::Message> message = desk.client->receive(2000);
             if (!message) {
                 break;
             }

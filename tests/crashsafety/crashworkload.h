@@ -34,7 +34,7 @@ struct Job {
 QList<Programme> pendingProgrammes(QSqlDatabase& db);
 
 // The delta that deletes all of the programme's flights.
-ds::Variant deletionOf(const Programme& programme);
+wire::Variant deletionOf(const Programme& programme);
 
 struct DealtJob {
     Job job;

@@ -8,21 +8,21 @@
 namespace dstest {
 
 // A packet with one string column NAME, one row per name.
-inline ds::DataPacket namesPacket(const QStringList& names) {
-    ds::DataPacket packet;
-    packet.fields = {{QStringLiteral("NAME"), ds::FieldType::String, 10}};
+inline wire::DataPacket namesPacket(const QStringList& names) {
+    wire::DataPacket packet;
+    packet.fields = {{QStringLiteral("NAME"), wire::FieldType::String, 10}};
     for (const QString& name : names) {
-        packet.rows.append(ds::PacketRow{ds::RowState::Unmodified, {name}, {}});
+        packet.rows.append(wire::PacketRow{wire::RowState::Unmodified, {name}, {}});
     }
     return packet;
 }
 
-inline void declareName(ds::TDataSet& set) {
-    set.DeclareFields({ds::FieldDef{QStringLiteral("NAME"), ds::FieldType::String, 10}});
+inline void declareName(datasnap::TDataSet& set) {
+    set.DeclareFields({datasnap::FieldDef{QStringLiteral("NAME"), wire::FieldType::String, 10}});
 }
 
 // The visible rows' NAME values joined by commas.
-inline QString names(const ds::TDataSet& set) {
+inline QString names(const datasnap::TDataSet& set) {
     QStringList result;
     for (int row = 0; row < set.RecordCount(); ++row) {
         result.append(set.ValueAt(row, 0).toString());

@@ -4,7 +4,8 @@
 
 #include <QTest>
 
-using namespace ds;
+using namespace wire;
+using namespace datasnap;
 
 namespace {
 

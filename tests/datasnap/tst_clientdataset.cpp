@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-using namespace ds;
+using namespace wire;
+using namespace datasnap;
 
 namespace {
 

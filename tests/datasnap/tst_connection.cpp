@@ -31,33 +31,33 @@ namespace {
 const QString kFlights = QStringLiteral("GetVooProgServ");
 constexpr int kShortTimeoutMs = 300;
 
-void pointAt(ds::TSocketConnection& connection, const ScriptedServer& server) {
+void pointAt(datasnap::TSocketConnection& connection, const ScriptedServer& server) {
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(server.host());
     connection.SetPort(server.port());
 }
 
-ds::DataPacket flightsPacket() {
-    ds::DataPacket packet;
-    packet.fields = {{QStringLiteral("NRVOO"), ds::FieldType::String, 5}};
-    packet.rows = {{ds::RowState::Unmodified, {ds::Variant(QStringLiteral("1234"))}, {}}};
+wire::DataPacket flightsPacket() {
+    wire::DataPacket packet;
+    packet.fields = {{QStringLiteral("NRVOO"), wire::FieldType::String, 5}};
+    packet.rows = {{wire::RowState::Unmodified, {wire::Variant(QStringLiteral("1234"))}, {}}};
     return packet;
 }
 
 // The flight list call as the screen makes it: the company code by reference.
-ds::Variant callFlights(ds::TSocketConnection& connection, QString& company) {
+wire::Variant callFlights(datasnap::TSocketConnection& connection, QString& company) {
     return connection.AppServer().Call(
-        kFlights, {QStringLiteral("GRU1"), ds::ByRef(company), QStringLiteral("0000000042")});
+        kFlights, {QStringLiteral("GRU1"), datasnap::ByRef(company), QStringLiteral("0000000042")});
 }
 
 QByteArray frameHeader(quint32 length) {
-    QByteArray bytes(ds::kFrameHeaderBytes, Qt::Uninitialized);
+    QByteArray bytes(wire::kFrameHeaderBytes, Qt::Uninitialized);
     qToBigEndian(length, bytes.data());
     return bytes;
 }
 
-QByteArray frameOf(const ds::Message& message) {
-    return ds::EncodeMessageFrame(message);
+QByteArray frameOf(const wire::Message& message) {
+    return wire::EncodeMessageFrame(message);
 }
 
 // Input queued the way the platform queues a real keyboard or mouse, to be delivered by
@@ -131,41 +131,42 @@ void tst_datasnap_connection::callCarriesArgumentsAndByRefBothWays() {
     ScriptedServer server;
     server.on(kFlights, [&](const RecordedCall&) {
         return written.isNull() ? Reply::Ok(flightsPacket())
-                                : Reply::Ok(flightsPacket(), {{1, ds::Variant(written)}});
+                                : Reply::Ok(flightsPacket(), {{1, wire::Variant(written)}});
     });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetConnected(true);
 
     QString company = QStringLiteral("0001");
-    const ds::Variant answer = callFlights(connection, company);
+    const wire::Variant answer = callFlights(connection, company);
 
     QCOMPARE(company, expected);
     QVERIFY(answer == support::OkResult(flightsPacket()));
     QCOMPARE(server.calls().size(), 1);
     const RecordedCall& call = server.calls().first();
     QCOMPARE(call.method, kFlights);
-    QVERIFY(call.args == (QList<ds::Variant>{QStringLiteral("GRU1"), QStringLiteral("0001"),
-                                             QStringLiteral("0000000042")}));
+    QVERIFY(call.args == (QList<wire::Variant>{QStringLiteral("GRU1"), QStringLiteral("0001"),
+                                               QStringLiteral("0000000042")}));
     QCOMPARE(call.byRef, (QList<bool>{false, true, false}));
     QCOMPARE(server.hellos().size(), 1);
     QCOMPARE(server.hellos().first().module, QString::fromLatin1(contract::ModuleName));
     QCOMPARE(server.hellos().first().shortDateFormat,
-             ds::FormatSettings::Current().shortDateFormat);
-    QCOMPARE(server.hellos().first().longTimeFormat, ds::FormatSettings::Current().longTimeFormat);
+             datasnap::FormatSettings::Current().shortDateFormat);
+    QCOMPARE(server.hellos().first().longTimeFormat,
+             datasnap::FormatSettings::Current().longTimeFormat);
     QVERIFY(connection.Connected());
 }
 
 // An answer of megabytes reaches the desk in many reads, past the short wait, each handed
 // to the frame reader in turn, and then a short one on the same connection.
 void tst_datasnap_connection::longAnswerArrivesWhole() {
-    ds::DataPacket longList;
-    longList.fields = {{QStringLiteral("NRVOO"), ds::FieldType::String, 0},
-                       {QStringLiteral("VRPEROCUPACAO"), ds::FieldType::Float, 0}};
+    wire::DataPacket longList;
+    longList.fields = {{QStringLiteral("NRVOO"), wire::FieldType::String, 0},
+                       {QStringLiteral("VRPEROCUPACAO"), wire::FieldType::Float, 0}};
     for (int i = 0; i < 40000; ++i) {
         longList.rows.append(
-            {ds::RowState::Unmodified,
-             {ds::Variant(QStringLiteral("voo %1 ").arg(i).repeated(5)), ds::Variant(i / 8.0)},
+            {wire::RowState::Unmodified,
+             {wire::Variant(QStringLiteral("voo %1 ").arg(i).repeated(5)), wire::Variant(i / 8.0)},
              {}});
     }
     ScriptedServer server;
@@ -173,11 +174,11 @@ void tst_datasnap_connection::longAnswerArrivesWhole() {
     server.on(kFlights, [&](const RecordedCall&) {
         return Reply::Ok(answered++ == 0 ? longList : flightsPacket());
     });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
 
     QString company = QStringLiteral("0001");
-    QVERIFY(ds::EncodeMessageFrame(ds::CallResult{1, support::OkResult(longList), {}}).size() >
+    QVERIFY(wire::EncodeMessageFrame(wire::CallResult{1, support::OkResult(longList), {}}).size() >
             2 * 1024 * 1024);
     QVERIFY(callFlights(connection, company) == support::OkResult(longList));
     QVERIFY(callFlights(connection, company) == support::OkResult(flightsPacket()));
@@ -188,7 +189,7 @@ void tst_datasnap_connection::everyOpeningReadsTheAddressAgain() {
     ScriptedServer first;
     ScriptedServer second;
     second.on(QStringLiteral("GetProgServico"), [](const RecordedCall&) { return Reply::Ok(); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     int target = first.port();
     QList<QObject*> senders;
@@ -223,18 +224,18 @@ void tst_datasnap_connection::helloTellsWhoTheDeskIs_data() {
     QTest::newRow("with a line break") << "GR\nU"
                                        << "";
     QTest::newRow("past the protocol's length")
-        << QString(ds::kMaxDeskIdentityLength + 1, 'G') << "";
+        << QString(wire::kMaxDeskIdentityLength + 1, 'G') << "";
 }
 
 void tst_datasnap_connection::helloTellsWhoTheDeskIs() {
     QFETCH(QString, branch);
     QFETCH(QString, sent);
     ScriptedServer server;
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
-    ds::SetDeskCredentials({.branch = branch});
+    datasnap::SetDeskCredentials({.branch = branch});
     connection.SetConnected(true);
-    ds::SetDeskCredentials({});
+    datasnap::SetDeskCredentials({});
     QCOMPARE(server.hellos().size(), 1);
     const support::RecordedHello& hello = server.hellos().first();
     QCOMPARE(hello.deskBranch, sent);
@@ -244,7 +245,7 @@ void tst_datasnap_connection::helloTellsWhoTheDeskIs() {
 
 void tst_datasnap_connection::closingReleasesTheServerSide() {
     ScriptedServer server;
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetConnected(true);
     QTRY_COMPARE(server.openConnections(), 1);
@@ -292,7 +293,7 @@ void tst_datasnap_connection::openingFailuresAreClear() {
                                    {QStringLiteral("bad port"), 70000}};
     const int port = ports.value(server, bare.serverPort());
 
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetConnectTimeoutMs(kShortTimeoutMs);
     int openings = 0;
@@ -306,11 +307,11 @@ void tst_datasnap_connection::openingFailuresAreClear() {
             .arg(port)
             .arg(reason);
 
-    QVERIFY_THROWS_EXCEPTION(ds::Error, connection.SetConnected(true));
+    QVERIFY_THROWS_EXCEPTION(wire::Error, connection.SetConnected(true));
     try {
         connection.AppServer().Call(kFlights);
         QFAIL("a call on a connection that cannot open succeeded");
-    } catch (const ds::Error& e) {
+    } catch (const wire::Error& e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(expected), e.what());
         QVERIFY(QString::fromUtf8(e.what()).endsWith(QLatin1Char('.')));
     }
@@ -325,8 +326,8 @@ void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone_data() {
                                            "de GetVooProgServ; a conexão foi encerrada. ");
     const QString broken = QStringLiteral("A conexão com o servidor de aplicação foi interrompida "
                                           "durante a chamada de GetVooProgServ.");
-    const ds::Variant ok = support::OkResult();
-    const ds::Variant company(QStringLiteral("0002"));
+    const wire::Variant ok = support::OkResult();
+    const wire::Variant company(QStringLiteral("0002"));
 
     QTest::newRow("never answers")
         << Reply::Silence()
@@ -338,16 +339,18 @@ void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone_data() {
     QTest::newRow("garbage frame") << Reply::Raw(frameHeader(1) + '\xff') << invalid;
     QTest::newRow("length past the limit") << Reply::Raw(frameHeader(0xFFFFFFFFu)) << invalid;
     QTest::newRow("result for another call")
-        << Reply::Raw(frameOf(ds::CallResult{99, ok, {{1, company}}})) << invalid;
+        << Reply::Raw(frameOf(wire::CallResult{99, ok, {{1, company}}})) << invalid;
     QTest::newRow("result without the by-ref value")
-        << Reply::Raw(frameOf(ds::CallResult{1, ok, {}})) << invalid;
+        << Reply::Raw(frameOf(wire::CallResult{1, ok, {}})) << invalid;
     QTest::newRow("result with an extra by-ref value")
-        << Reply::Raw(frameOf(ds::CallResult{1, ok, {{1, company}, {2, company}}})) << invalid;
+        << Reply::Raw(frameOf(wire::CallResult{1, ok, {{1, company}, {2, company}}})) << invalid;
     QTest::newRow("by-ref value of another type")
-        << Reply::Raw(frameOf(ds::CallResult{1, ok, {{1, ds::Variant(2)}}})) << invalid;
+        << Reply::Raw(frameOf(wire::CallResult{1, ok, {{1, wire::Variant(2)}}})) << invalid;
     QTest::newRow("error for another call")
-        << Reply::Raw(frameOf(ds::CallError{99, QStringLiteral("EServer"), QString()})) << invalid;
-    QTest::newRow("welcome instead of an answer") << Reply::Raw(frameOf(ds::Welcome{})) << invalid;
+        << Reply::Raw(frameOf(wire::CallError{99, QStringLiteral("EServer"), QString()}))
+        << invalid;
+    QTest::newRow("welcome instead of an answer")
+        << Reply::Raw(frameOf(wire::Welcome{})) << invalid;
 }
 
 void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone() {
@@ -355,7 +358,7 @@ void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone() {
     QFETCH(QString, message);
     ScriptedServer server;
     server.on(kFlights, [&](const RecordedCall&) { return reply; });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetCallTimeoutMs(kShortTimeoutMs);
     connection.SetConnected(true);
@@ -366,9 +369,9 @@ void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone() {
     try {
         callFlights(connection, company);
         QFAIL("the failed call returned");
-    } catch (const ds::RemoteError& e) {
+    } catch (const wire::RemoteError& e) {
         QFAIL(qPrintable(QStringLiteral("reported as an error answer: ") + e.what()));
-    } catch (const ds::Error& e) {
+    } catch (const wire::Error& e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(message), e.what());
     }
     QVERIFY(clock.elapsed() < kShortTimeoutMs + 2000);
@@ -377,7 +380,7 @@ void tst_datasnap_connection::callFailuresCloseAndLeaveByRefAlone() {
 
     // The next call opens a new connection.
     server.on(kFlights, [](const RecordedCall&) {
-        return Reply::Ok({}, {{1, ds::Variant(QStringLiteral("0003"))}});
+        return Reply::Ok({}, {{1, wire::Variant(QStringLiteral("0003"))}});
     });
     callFlights(connection, company);
     QCOMPARE(company, QStringLiteral("0003"));
@@ -401,14 +404,14 @@ void tst_datasnap_connection::errorAnswerIsRemoteErrorAndKeepsConnection() {
     ScriptedServer server;
     server.on(kFlights, [&](const RecordedCall&) { return Reply::Failure(errorClass, message); });
     server.on(QStringLiteral("GetSiglaComp"), [](const RecordedCall&) { return Reply::Ok(); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
 
     QString company = QStringLiteral("0001");
     try {
-        connection.AppServer().Call(method, {"GRU1", ds::ByRef(company), "0000000042"});
+        connection.AppServer().Call(method, {"GRU1", datasnap::ByRef(company), "0000000042"});
         QFAIL("an error answer was taken for a result");
-    } catch (const ds::RemoteError& e) {
+    } catch (const wire::RemoteError& e) {
         QCOMPARE(e.errorClass(), errorClass);
         QCOMPARE(QString::fromUtf8(e.what()), message);
     }
@@ -421,22 +424,22 @@ void tst_datasnap_connection::errorAnswerIsRemoteErrorAndKeepsConnection() {
 void tst_datasnap_connection::callPastTheFrameLimitIsNotSent() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetConnected(true);
 
-    const QString huge(ds::kDefaultMaxFrameBytes, QLatin1Char('x'));
-    QVERIFY_THROWS_EXCEPTION(ds::Error, connection.AppServer().Call(kFlights, {huge}));
+    const QString huge(wire::kDefaultMaxFrameBytes, QLatin1Char('x'));
+    QVERIFY_THROWS_EXCEPTION(wire::Error, connection.AppServer().Call(kFlights, {huge}));
     QVERIFY(connection.Connected());
     connection.AppServer().Call(kFlights, {"GRU1"});
     QCOMPARE(server.calls().size(), 1);
-    QCOMPARE(server.calls().first().args.first(), ds::Variant("GRU1"));
+    QCOMPARE(server.calls().first().args.first(), wire::Variant("GRU1"));
 }
 
 void tst_datasnap_connection::callAfterTheServerClosedGoesOnANewConnection() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     QString company;
     callFlights(connection, company);
@@ -466,7 +469,7 @@ void tst_datasnap_connection::connectionEndedAtHelloIsTriedAgain() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Ok(flightsPacket()); });
     server.closeAtHello(closedAtHello);
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     int openings = 0;
     connection.BeforeConnect = [&](QObject*) {
         ++openings;
@@ -476,7 +479,7 @@ void tst_datasnap_connection::connectionEndedAtHelloIsTriedAgain() {
     try {
         callFlights(connection, company);
         QVERIFY2(served, "a call succeeded on connections that all ended at the hello");
-    } catch (const ds::Error& e) {
+    } catch (const wire::Error& e) {
         QVERIFY2(!served, e.what());
         QCOMPARE(QString::fromUtf8(e.what()),
                  QStringLiteral("Não foi possível conectar ao servidor de aplicação em "
@@ -513,7 +516,7 @@ void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput() {
 
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Silence(); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetCallTimeoutMs(kShortTimeoutMs);
 
@@ -532,7 +535,7 @@ void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput() {
     });
 
     QString company = QStringLiteral("0001");
-    QVERIFY_THROWS_EXCEPTION(ds::Error, callFlights(connection, company));
+    QVERIFY_THROWS_EXCEPTION(wire::Error, callFlights(connection, company));
     QVERIFY(injected);
     QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
     QVERIFY(!delivered());
@@ -543,7 +546,7 @@ void tst_datasnap_connection::waitKeepsTimersButHoldsUserInput() {
 void tst_datasnap_connection::callFromTimerDuringCallIsRefused() {
     ScriptedServer server;
     server.on(kFlights, [](const RecordedCall&) { return Reply::Silence(); });
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     pointAt(connection, server);
     connection.SetCallTimeoutMs(kShortTimeoutMs);
     connection.SetConnected(true);
@@ -552,12 +555,12 @@ void tst_datasnap_connection::callFromTimerDuringCallIsRefused() {
     QTimer::singleShot(50, [&] {
         try {
             connection.AppServer().Call(QStringLiteral("GetSiglaComp"));
-        } catch (const ds::Error& e) {
+        } catch (const wire::Error& e) {
             nested = QString::fromUtf8(e.what());
         }
     });
     QString company = QStringLiteral("0001");
-    QVERIFY_THROWS_EXCEPTION(ds::Error, callFlights(connection, company));
+    QVERIFY_THROWS_EXCEPTION(wire::Error, callFlights(connection, company));
     QCOMPARE(nested, QStringLiteral("Já há uma chamada ao servidor de aplicação em andamento "
                                     "nesta conexão."));
     QCOMPARE(server.calls().size(), 1);
@@ -587,7 +590,7 @@ void tst_datasnap_connection::timeoutsFromEnvironment() {
         qputenv("MAC_CONNECT_TIMEOUT_MS", value);
         qputenv("MAC_CALL_TIMEOUT_MS", value);
     }
-    const ds::TSocketConnection connection;
+    const datasnap::TSocketConnection connection;
     QCOMPARE(connection.ConnectTimeoutMs(), connectMs);
     QCOMPARE(connection.CallTimeoutMs(), callMs);
 }

@@ -7,7 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace ds;
+using namespace wire;
+using namespace datasnap;
 
 class tst_datasnap_datasetmodel : public QObject {
     Q_OBJECT

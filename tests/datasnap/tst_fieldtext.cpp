@@ -7,9 +7,10 @@
 
 #include <ctime>
 
-using namespace ds;
+using namespace wire;
+using namespace datasnap;
 
-Q_DECLARE_METATYPE(ds::FieldType)
+Q_DECLARE_METATYPE(wire::FieldType)
 
 class tst_datasnap_fieldtext : public QObject {
     Q_OBJECT

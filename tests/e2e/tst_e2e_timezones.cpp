@@ -51,7 +51,7 @@ QStringList takeOffsShown(TfrmCanProgServ* form) {
     QAbstractItemModel* model = form->dbgVooProgServ->View()->model();
     int column = 0;
     while (column < model->columnCount() &&
-           model->headerData(column, Qt::Horizontal, ds::DataSetModel::FieldNameRole) !=
+           model->headerData(column, Qt::Horizontal, datasnap::DataSetModel::FieldNameRole) !=
                QStringLiteral("DTDECOLVOO")) {
         ++column;
     }
@@ -65,7 +65,7 @@ QStringList takeOffsShown(TfrmCanProgServ* form) {
 // "C:2:12,Y:5:140": class, stand-by and passengers of each row of the breakdown.
 QString breakdown(TfrmCanProgServ* form) {
     QStringList rows;
-    ds::TClientDataSet* set = form->cdsSiglaComp;
+    datasnap::TClientDataSet* set = form->cdsSiglaComp;
     for (set->First(); !set->Eof(); set->Next()) {
         rows << QStringLiteral("%1:%2:%3")
                     .arg(set->FieldByName(QStringLiteral("SGCLASSE"))->AsString(),
@@ -186,7 +186,7 @@ private Q_SLOTS:
             0);
 
         ScreenHost host;
-        ds::FormatSettings::Current() = {shortDate, longTime, QLatin1Char(',')};
+        datasnap::FormatSettings::Current() = {shortDate, longTime, QLatin1Char(',')};
         host.useLocalDatabase(local);
         host.useServer(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("GRU"),
                        QStringLiteral("Guarulhos"));

@@ -37,7 +37,7 @@ struct FailoverDesks::Desk {
     std::atomic<bool> connected{false};
     std::atomic<bool> served{false};
     std::unique_ptr<QThread> thread;
-    std::unique_ptr<ds::TSocketConnection> connection;
+    std::unique_ptr<datasnap::TSocketConnection> connection;
 };
 
 FailoverDesks::FailoverDesks(const DeskPlan& plan, QRandomGenerator& random)
@@ -120,7 +120,7 @@ bool FailoverDesks::allDesks(const std::atomic<bool> Desk::*flag, int timeoutMs)
 // One call, recorded; the answer, or nothing when the call failed (no answer, or an
 // error answer instead of a result).
 std::optional<MethodAnswer> FailoverDesks::call(Desk& desk, const QString& method,
-                                                const QList<ds::Arg>& args) {
+                                                const QList<datasnap::Arg>& args) {
     CallRecord record;
     record.startMs = clock_.elapsed();
     std::optional<MethodAnswer> answer;
@@ -130,7 +130,7 @@ std::optional<MethodAnswer> FailoverDesks::call(Desk& desk, const QString& metho
             record.failure = method + QStringLiteral(": resultado malformado");
             answer.reset();
         }
-    } catch (const ds::Error& e) {
+    } catch (const wire::Error& e) {
         record.failure = QString::fromUtf8(e.what());
     }
     record.endMs = clock_.elapsed();
@@ -151,7 +151,7 @@ std::optional<MethodAnswer> FailoverDesks::read(Desk& desk, const Programme& pro
                                                 qsizetype turn, bool breakdown) {
     QString company = programme.company;
     const auto flights = call(desk, QStringLiteral("GetVooProgServ"),
-                              {programme.branch, ds::ByRef(company), programme.number});
+                              {programme.branch, datasnap::ByRef(company), programme.number});
     if (breakdown && flights && flights->succeeded() && !flights->rows().isEmpty()) {
         const QStringList key = flightKey(*flights, turn);
         call(desk, QStringLiteral("GetSiglaComp"),
@@ -167,7 +167,7 @@ void FailoverDesks::write(Desk& desk, int index) {
     const auto answer =
         job.kind == Job::Kind::Cancel
             ? call(desk, QStringLiteral("SetVooProgServ"), {p.branch, p.company, p.number})
-            : call(desk, QStringLiteral("SetVooProgServ"), {ds::Arg(deletionOf(p))});
+            : call(desk, QStringLiteral("SetVooProgServ"), {datasnap::Arg(deletionOf(p))});
     desk.answers[index] = !answer               ? Job::Answer::None
                           : answer->succeeded() ? Job::Answer::Succeeded
                                                 : Job::Answer::Refused;
@@ -177,7 +177,7 @@ void FailoverDesks::write(Desk& desk, int index) {
 }
 
 void FailoverDesks::open(Desk& desk) {
-    desk.connection = std::make_unique<ds::TSocketConnection>();
+    desk.connection = std::make_unique<datasnap::TSocketConnection>();
     desk.connection->SetServerName(QString::fromLatin1(contract::ModuleName));
     desk.connection->SetHost(QStringLiteral("127.0.0.1"));
     desk.connection->SetPort(plan_.port);

@@ -3,7 +3,7 @@
 // them calling all along (a programme's flights and one flight's breakdown, as the screen
 // walks them, and at moments dealt beforehand a cancellation or a deletion of a
 // programme's flights), the others idle until a server dies and then making their next
-// call. Each desk is a thread with its own ds::TSocketConnection, the desks' own client,
+// call. Each desk is a thread with its own datasnap::TSocketConnection, the desks' own client,
 // and every call is recorded with its times and outcome.
 #include "crashworkload.h"
 #include "methodanswer.h"
@@ -81,7 +81,8 @@ private:
     void runCalling(Desk& desk);
     void runIdle(Desk& desk);
     void open(Desk& desk);
-    std::optional<MethodAnswer> call(Desk& desk, const QString& method, const QList<ds::Arg>& args);
+    std::optional<MethodAnswer> call(Desk& desk, const QString& method,
+                                     const QList<datasnap::Arg>& args);
     std::optional<MethodAnswer> read(Desk& desk, const Programme& programme, qsizetype turn,
                                      bool breakdown);
     void write(Desk& desk, int index);

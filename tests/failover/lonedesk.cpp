@@ -25,7 +25,7 @@ const LoneDesk::Told& LoneDesk::told() {
 void LoneDesk::run(quint16 port, const Programme& programme, int callTimeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
@@ -37,10 +37,10 @@ void LoneDesk::run(quint16 port, const Programme& programme, int callTimeoutMs) 
         told_.succeeded = answer.succeeded();
         told_.refused = answer.refused();
         told_.text = answer.message;
-    } catch (const ds::RemoteError& error) {
+    } catch (const wire::RemoteError& error) {
         told_.errorClass = error.errorClass();
         told_.text = QString::fromUtf8(error.what());
-    } catch (const ds::Error& failure) {
+    } catch (const wire::Error& failure) {
         told_.text = QString::fromUtf8(failure.what());
     }
     told_.tookMs = clock.elapsed();

@@ -1,5 +1,5 @@
 #pragma once
-// One desk on a thread of its own with its own ds::TSocketConnection, straight to one
+// One desk on a thread of its own with its own datasnap::TSocketConnection, straight to one
 // server (not through the balancer), cancelling one programme once, and what it was told.
 #include "crashworkload.h"
 

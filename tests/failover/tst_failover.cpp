@@ -96,8 +96,8 @@ private Q_SLOTS:
         }
         // One line per call from two busy servers would cost more than the calls.
         qputenv("QT_LOGGING_RULES", "mac.appserver.calls=false");
-        ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
-                                         QLatin1Char(',')};
+        datasnap::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"),
+                                               QStringLiteral("HH:mm:ss"), QLatin1Char(',')};
         rig_ = std::make_unique<FailoverRig>(QStringLiteral("failover"));
         const QString failure = rig_->start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -5,8 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-QList<ds::Variant> seededLargestFlightList(const QString& file) {
-    QList<ds::Variant> arguments;
+QList<wire::Variant> seededLargestFlightList(const QString& file) {
+    QList<wire::Variant> arguments;
     if (runServerCommand({"--db", "sqlite:" + file, "--seed-demo=13", "--seed-only"}) != 0) {
         return arguments;
     }

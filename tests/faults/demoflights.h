@@ -8,4 +8,4 @@
 // Seeds the SQLite file with the demo data (13 flights per programme at most) and returns
 // the arguments of GetVooProgServ for the pending programme with the most flights: its
 // flight list is the largest answer there is. Empty when seeding or finding fails.
-QList<ds::Variant> seededLargestFlightList(const QString& file);
+QList<wire::Variant> seededLargestFlightList(const QString& file);

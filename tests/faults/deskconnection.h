@@ -6,8 +6,8 @@
 
 #include <QString>
 
-void aimDesk(ds::TSocketConnection& connection, quint16 port);
-QString servedCall(ds::TSocketConnection& connection);
+void aimDesk(datasnap::TSocketConnection& connection, quint16 port);
+QString servedCall(datasnap::TSocketConnection& connection);
 
 // A new connection's opening and first call.
 QString openingFailure(quint16 port);

@@ -42,7 +42,7 @@ class tst_faults_access : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
-        ds::SetDeskCredentials({});
+        datasnap::SetDeskCredentials({});
         qunsetenv("MAC_APPSERVER_TOKEN");
     }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
         }
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), extra), qPrintable(server.failure()));
-        ds::SetDeskCredentials({.accessToken = deskToken});
+        datasnap::SetDeskCredentials({.accessToken = deskToken});
         const QString failure = openingFailure(server.port());
         if (refusal.isEmpty()) {
             QCOMPARE(failure, QString());
@@ -141,7 +141,8 @@ private Q_SLOTS:
     void aMalformedTokenIsAProtocolFault_data() {
         QTest::addColumn<QCborValue>("token");
         QTest::newRow("empty") << QCborValue(QString());
-        QTest::newRow("too long") << QCborValue(QString(ds::kMaxTokenLength + 1, QLatin1Char('x')));
+        QTest::newRow("too long") << QCborValue(
+            QString(wire::kMaxTokenLength + 1, QLatin1Char('x')));
         QTest::newRow("not text") << QCborValue(42);
         QTest::newRow("bytes") << QCborValue(serverToken.toUtf8());
     }
@@ -153,12 +154,12 @@ private Q_SLOTS:
         QVERIFY2(server.start(db_.url()), qPrintable(server.failure()));
         QCborMap hello =
             QCborValue::fromCbor(
-                ds::EncodeMessage(ds::Hello{QString::fromLatin1(contract::ModuleName), "", ""}))
+                wire::EncodeMessage(wire::Hello{QString::fromLatin1(contract::ModuleName), "", ""}))
                 .toMap();
         hello.insert(QStringLiteral("token"), token);
         WireClient desk;
         QVERIFY(desk.connectTo(server.port()));
-        desk.sendRaw(ds::EncodeFrame(hello.toCborValue().toCbor()));
+        desk.sendRaw(wire::EncodeFrame(hello.toCborValue().toCbor()));
         QCOMPARE(errorClassOf(desk.receive()), QStringLiteral("EProtocol"));
         QVERIFY(desk.waitClosed());
     }

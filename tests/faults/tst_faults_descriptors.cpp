@@ -92,7 +92,7 @@ private Q_SLOTS:
             waiting.push_back(std::make_unique<WireClient>());
             QVERIFY(waiting.back()->connectTo(server.port())); // the backlog takes it
             waiting.back()->send(
-                ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
+                wire::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
         }
 
         QTRY_VERIFY2_WITH_TIMEOUT(server.log().contains("sem descritores de arquivo livres"),
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(setSoftDescriptorLimit(pid, original->rlim_cur));
         for (auto& desk : waiting) {
             const auto answer = desk->receive(settleMs);
-            QVERIFY(answer && std::holds_alternative<ds::Welcome>(*answer));
+            QVERIFY(answer && std::holds_alternative<wire::Welcome>(*answer));
         }
         QCOMPARE(httpGet(metricsPort, "/health").status, 200);
         const auto failures = seriesValue(httpGet(metricsPort, "/metrics").body,

@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         QVERIFY(waitUntilIdle(pid, 300, 30000));
         const qint64 before = residentKb(pid);
-        QByteArray header(ds::kFrameHeaderBytes, Qt::Uninitialized);
+        QByteArray header(wire::kFrameHeaderBytes, Qt::Uninitialized);
         qToBigEndian(frameBytes, header.data());
         const QByteArray almostWhole = header + QByteArray(frameBytes - 1, '\x5a');
         std::vector<int> held;
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY2(certificates_.make(), qPrintable(certificates_.failure()));
         QTemporaryDir dir;
         const QString file = dir.filePath("demo.db");
-        const QList<ds::Variant> flights = seededLargestFlightList(file);
+        const QList<wire::Variant> flights = seededLargestFlightList(file);
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file,
@@ -140,7 +140,7 @@ private Q_SLOTS:
                 other.hello());
         const auto sample = other.call("GetVooProgServ", flights);
         QVERIFY(answerOf(sample).succeeded());
-        const qint64 answerBytes = ds::EncodeMessageFrame(*sample).size();
+        const qint64 answerBytes = wire::EncodeMessageFrame(*sample).size();
         constexpr int desks = 10;
         constexpr int calls = 20000;
         const qint64 unboundedKb = desks * calls * answerBytes / 1024;
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const qint64 before = residentKb(pid);
         QByteArray burst;
         for (int id = 1; id <= calls; ++id) {
-            burst += ds::EncodeMessageFrame(ds::CallRequest{id, "GetVooProgServ", flights, {}});
+            burst += wire::EncodeMessageFrame(wire::CallRequest{id, "GetVooProgServ", flights, {}});
         }
         std::vector<std::unique_ptr<WireClient>> greedy;
         for (int i = 0; i < desks; ++i) {
@@ -167,9 +167,9 @@ private Q_SLOTS:
         // Held back, not given up: a desk that reads gets every answer, in order.
         for (qint64 id = 1; id <= calls; ++id) {
             const auto answer = greedy.front()->receive();
-            QVERIFY2(answer && std::holds_alternative<ds::CallResult>(*answer),
+            QVERIFY2(answer && std::holds_alternative<wire::CallResult>(*answer),
                      qPrintable(QString::number(id)));
-            QCOMPARE(std::get<ds::CallResult>(*answer).id, id);
+            QCOMPARE(std::get<wire::CallResult>(*answer).id, id);
         }
         greedy.clear();
         QVERIFY(waitUntilIdle(pid, 500, 30000));

@@ -33,8 +33,8 @@ constexpr int settleMs = 10000;
 const QString busyClass = QStringLiteral("EServerBusy");
 
 QByteArray helloFrame() {
-    return ds::EncodeMessageFrame(
-        ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
+    return wire::EncodeMessageFrame(
+        wire::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
 }
 
 bool served(WireClient& client) {
@@ -58,14 +58,14 @@ std::unique_ptr<WireClient> admittedWithin(quint16 port, int ms) {
 }
 
 // What a new desk gets for its hello: past the cap an error, after which it is closed.
-std::optional<ds::Message> refusalOf(quint16 port) {
+std::optional<wire::Message> refusalOf(quint16 port) {
     WireClient client;
     if (!client.connectTo(port)) {
         return std::nullopt;
     }
-    client.send(ds::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
+    client.send(wire::Hello{QString::fromLatin1(contract::ModuleName), "dd/MM/yyyy", "HH:mm:ss"});
     auto answer = client.receive();
-    if (!answer || std::holds_alternative<ds::Welcome>(*answer)) {
+    if (!answer || std::holds_alternative<wire::Welcome>(*answer)) {
         return answer;
     }
     return client.waitClosed() ? answer : std::nullopt;
@@ -127,7 +127,7 @@ private Q_SLOTS:
         }
         const auto notice = silent.receive(settleMs);
         QCOMPARE(errorClassOf(notice), QStringLiteral("EIdleTimeout"));
-        QVERIFY(std::get<ds::CallError>(*notice).message.contains(QStringLiteral("inatividade")));
+        QVERIFY(std::get<wire::CallError>(*notice).message.contains(QStringLiteral("inatividade")));
         QVERIFY(silent.waitClosed());
         QVERIFY(served(busy));
         QVERIFY(admittedWithin(server.port(), settleMs));
@@ -139,7 +139,7 @@ private Q_SLOTS:
     void aDeskThatDoesNotReadIsHeldBackWhileTheOthersGoOn() {
         QTemporaryDir dir;
         const QString file = dir.filePath("demo.db");
-        const QList<ds::Variant> flights = seededLargestFlightList(file);
+        const QList<wire::Variant> flights = seededLargestFlightList(file);
         QVERIFY(!flights.isEmpty());
         ServerProcess server;
         QVERIFY2(server.start("sqlite:" + file, {"--workers", "1"}), qPrintable(server.failure()));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(other.connectTo(server.port()) && other.hello());
         const auto sample = other.call("GetVooProgServ", flights);
         QVERIFY(answerOf(sample).succeeded());
-        const qint64 answerBytes = ds::EncodeMessageFrame(*sample).size();
+        const qint64 answerBytes = wire::EncodeMessageFrame(*sample).size();
         constexpr int calls = 20000;
         const qint64 unboundedKb = calls * answerBytes / 1024;
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         const qint64 before = residentKb(pid);
         QByteArray burst;
         for (int id = 1; id <= calls; ++id) {
-            burst += ds::EncodeMessageFrame(ds::CallRequest{id, "GetVooProgServ", flights, {}});
+            burst += wire::EncodeMessageFrame(wire::CallRequest{id, "GetVooProgServ", flights, {}});
         }
         greedy.sendRaw(burst);
         QVERIFY(served(other));
@@ -171,9 +171,9 @@ private Q_SLOTS:
 
         for (qint64 id = 1; id <= calls; ++id) {
             const auto answer = greedy.receive();
-            QVERIFY2(answer && std::holds_alternative<ds::CallResult>(*answer),
+            QVERIFY2(answer && std::holds_alternative<wire::CallResult>(*answer),
                      qPrintable(QString::number(id)));
-            QCOMPARE(std::get<ds::CallResult>(*answer).id, id);
+            QCOMPARE(std::get<wire::CallResult>(*answer).id, id);
         }
     }
 
@@ -196,17 +196,17 @@ private Q_SLOTS:
         QVERIFY(tls ? desk.connectEncryptedTo(server.port(), certificates_.authority())
                     : desk.connectTo(server.port()));
         QVERIFY(desk.hello());
-        const QByteArray call = ds::EncodeMessageFrame(
-            ds::CallRequest{1,
-                            "GetSiglaComp",
-                            {"0001", "C001", "0000000001", "1001", "01", "02/03/2026 06:15"},
-                            {}});
+        const QByteArray call = wire::EncodeMessageFrame(
+            wire::CallRequest{1,
+                              "GetSiglaComp",
+                              {"0001", "C001", "0000000001", "1001", "01", "02/03/2026 06:15"},
+                              {}});
         desk.sendRaw(call + call.first(3));
         const auto answer = desk.receive();
-        QVERIFY(answer && std::holds_alternative<ds::CallResult>(*answer));
+        QVERIFY(answer && std::holds_alternative<wire::CallResult>(*answer));
         const auto notice = desk.receive(settleMs);
         QCOMPARE(errorClassOf(notice), QStringLiteral("EProtocol"));
-        QVERIFY(std::get<ds::CallError>(*notice).message.contains(QStringLiteral("mensagem")));
+        QVERIFY(std::get<wire::CallError>(*notice).message.contains(QStringLiteral("mensagem")));
         QVERIFY(desk.waitClosed());
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         }
         const auto refusal = refusalOf(server.port());
         QCOMPARE(errorClassOf(refusal), busyClass);
-        QVERIFY(!std::get<ds::CallError>(*refusal).id);
+        QVERIFY(!std::get<wire::CallError>(*refusal).id);
 
         // What the operator reads from the real client.
         QCOMPARE(openingFailure(server.port()),
@@ -254,12 +254,12 @@ private Q_SLOTS:
                 QSKIP("Qt has no TLS backend here");
             }
             QVERIFY2(withTls(options), qPrintable(certificates_.failure()));
-            ds::SetDeskCredentials({.tlsCaFile = certificates_.authority()});
+            datasnap::SetDeskCredentials({.tlsCaFile = certificates_.authority()});
         }
-        const auto plainAgain = qScopeGuard([] { ds::SetDeskCredentials({}); });
+        const auto plainAgain = qScopeGuard([] { datasnap::SetDeskCredentials({}); });
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), options), qPrintable(server.failure()));
-        ds::TSocketConnection desk;
+        datasnap::TSocketConnection desk;
         aimDesk(desk, server.port());
         QCOMPARE(servedCall(desk), QString());
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
                  qPrintable(certificates_.failure()));
     }
 
-    void cleanup() { ds::SetDeskCredentials({}); }
+    void cleanup() { datasnap::SetDeskCredentials({}); }
 
     void onlyADeskTrustingTheServersAuthorityGetsIn_data() {
         QTest::addColumn<bool>("serverTls");
@@ -87,7 +87,7 @@ private Q_SLOTS:
         ServerProcess server;
         QVERIFY2(server.start(db_.url(), serverTls ? this->serverTls() : QStringList{}),
                  qPrintable(server.failure()));
-        ds::SetDeskCredentials(
+        datasnap::SetDeskCredentials(
             {.tlsCaFile = deskAuthority == QLatin1String("ca")      ? certificates_.authority()
                           : deskAuthority == QLatin1String("other") ? certificates_.otherAuthority()
                                                                     : QString()});

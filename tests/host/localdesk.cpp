@@ -89,7 +89,7 @@ QString cachedTablesSnapshot(QSqlDatabase db) {
 
 QString refreshFailure(const QString& name) {
     try {
-        velmora::AtualizaLocalCache(ds::Variant::Array(0, {ds::Variant(name)}));
+        velmora::AtualizaLocalCache(wire::Variant::Array(0, {wire::Variant(name)}));
     } catch (const host::Error& e) {
         return QString::fromUtf8(e.what());
     }

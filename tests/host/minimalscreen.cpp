@@ -7,9 +7,9 @@
 
 namespace {
 
-const pkg::PackageUnitEntry units[] = {{nullptr, nullptr}};
+const packages::PackageUnitEntry units[] = {{nullptr, nullptr}};
 const char* const unitNames[] = {"Cli_telaminima"};
-const pkg::PackageInfoTable table = {1, units, unitNames};
+const packages::PackageInfoTable table = {1, units, unitNames};
 const char* const requiredPackages[] = {"vcl"};
 
 } // namespace

@@ -22,24 +22,24 @@ using support::ScriptedServer;
 namespace {
 
 // A null QString stands for a null cell.
-ds::DataPacket packet(const QStringList& fields, const QList<QStringList>& rows) {
-    ds::DataPacket p;
+wire::DataPacket packet(const QStringList& fields, const QList<QStringList>& rows) {
+    wire::DataPacket p;
     for (const QString& field : fields) {
-        p.fields.append({field, ds::FieldType::String, 50});
+        p.fields.append({field, wire::FieldType::String, 50});
     }
     for (const QStringList& cells : rows) {
-        ds::PacketRow row;
+        wire::PacketRow row;
         for (const QString& cell : cells) {
-            row.values.append(cell.isNull() ? ds::Variant() : ds::Variant(cell));
+            row.values.append(cell.isNull() ? wire::Variant() : wire::Variant(cell));
         }
         p.rows.append(row);
     }
     return p;
 }
 
-const ds::DataPacket branches = packet({"CDFILIAL", "NMFILIAL"}, {{"REC", "Recife"}});
-const ds::DataPacket companies = packet({"CDCIA", "SGCIA", "NMCIA"}, {{"0202", "NOV", "Nova"}});
-const ds::DataPacket links = packet({"CDCIA", "CDFILIAL"}, {{"0202", "REC"}});
+const wire::DataPacket branches = packet({"CDFILIAL", "NMFILIAL"}, {{"REC", "Recife"}});
+const wire::DataPacket companies = packet({"CDCIA", "SGCIA", "NMCIA"}, {{"0202", "NOV", "Nova"}});
+const wire::DataPacket links = packet({"CDCIA", "CDFILIAL"}, {{"0202", "REC"}});
 
 } // namespace
 
@@ -49,8 +49,8 @@ Q_DECLARE_METATYPE(LocalDesk::MadeBy)
 class tst_host_localcachefailures : public QObject {
     Q_OBJECT
 
-    void serve(const Reply& linksReply, const ds::DataPacket& branchRows = branches,
-               const ds::DataPacket& companyRows = companies) {
+    void serve(const Reply& linksReply, const wire::DataPacket& branchRows = branches,
+               const wire::DataPacket& companyRows = companies) {
         server_->on("GetTabelaLocal", [=](const RecordedCall& call) {
             const QString table = call.args.value(0).toString();
             if (table == "FILIAL") {
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("refusal") << Reply::Refusal("Tabela em manutenção.")
                                  << "Tabela em manutenção.";
         QTest::newRow("error answer")
-            << Reply::Failure(ds::ErrorClass::Database, "O banco do servidor falhou.")
+            << Reply::Failure(wire::ErrorClass::Database, "O banco do servidor falhou.")
             << "O banco do servidor falhou.";
         QTest::newRow("connection cut") << Reply::Drop() << "interrompida";
         QTest::newRow("no packet") << Reply::Ok() << "pacote de dados";

@@ -23,9 +23,9 @@ const QString cacheModule = QString::fromLatin1(contract::localcache::ModuleName
 // "GIG|Galeão;GRU|Guarulhos": the packet's rows, cells joined.
 QString rowsText(const MethodAnswer& answer) {
     QStringList rows;
-    for (const ds::PacketRow& row : answer.rows()) {
+    for (const wire::PacketRow& row : answer.rows()) {
         QStringList cells;
-        for (const ds::Variant& cell : row.values) {
+        for (const wire::Variant& cell : row.values) {
             cells.append(cell.toString());
         }
         rows.append(cells.join(QLatin1Char('|')));
@@ -35,8 +35,8 @@ QString rowsText(const MethodAnswer& answer) {
 
 QStringList fieldNames(const MethodAnswer& answer) {
     QStringList names;
-    if (answer.payload.type() == ds::Variant::Type::Packet) {
-        for (const ds::FieldDesc& field : answer.payload.toPacket().fields) {
+    if (answer.payload.type() == wire::Variant::Type::Packet) {
+        for (const wire::FieldDesc& field : answer.payload.toPacket().fields) {
             names.append(field.name);
         }
     }
@@ -126,27 +126,27 @@ private Q_SLOTS:
 
     void moduleRejectsCall_data() {
         QTest::addColumn<QString>("method");
-        QTest::addColumn<QList<ds::Variant>>("args");
+        QTest::addColumn<QList<wire::Variant>>("args");
         QTest::addColumn<QList<int>>("byRef");
         QTest::addColumn<QString>("errorClass");
-        const QList<ds::Variant> filial{ds::Variant("FILIAL")};
+        const QList<wire::Variant> filial{wire::Variant("FILIAL")};
         QTest::newRow("unknown method")
-            << "GetTabela" << filial << QList<int>{} << QString(ds::ErrorClass::UnknownMethod);
-        QTest::newRow("method of another module")
-            << "GetProgServico" << filial << QList<int>{} << QString(ds::ErrorClass::UnknownMethod);
-        QTest::newRow("no argument") << "GetTabelaLocal" << QList<ds::Variant>{} << QList<int>{}
-                                     << QString(ds::ErrorClass::ArgumentCount);
+            << "GetTabela" << filial << QList<int>{} << QString(wire::ErrorClass::UnknownMethod);
+        QTest::newRow("method of another module") << "GetProgServico" << filial << QList<int>{}
+                                                  << QString(wire::ErrorClass::UnknownMethod);
+        QTest::newRow("no argument") << "GetTabelaLocal" << QList<wire::Variant>{} << QList<int>{}
+                                     << QString(wire::ErrorClass::ArgumentCount);
         QTest::newRow("two arguments")
-            << "GetTabelaLocal" << QList<ds::Variant>{ds::Variant("FILIAL"), ds::Variant("x")}
-            << QList<int>{} << QString(ds::ErrorClass::ArgumentCount);
-        QTest::newRow("not a string") << "GetTabelaLocal" << QList<ds::Variant>{ds::Variant(1)}
-                                      << QList<int>{} << QString(ds::ErrorClass::ArgumentType);
-        QTest::newRow("by reference")
-            << "GetTabelaLocal" << filial << QList<int>{0} << QString(ds::ErrorClass::ArgumentType);
+            << "GetTabelaLocal" << QList<wire::Variant>{wire::Variant("FILIAL"), wire::Variant("x")}
+            << QList<int>{} << QString(wire::ErrorClass::ArgumentCount);
+        QTest::newRow("not a string") << "GetTabelaLocal" << QList<wire::Variant>{wire::Variant(1)}
+                                      << QList<int>{} << QString(wire::ErrorClass::ArgumentType);
+        QTest::newRow("by reference") << "GetTabelaLocal" << filial << QList<int>{0}
+                                      << QString(wire::ErrorClass::ArgumentType);
     }
     void moduleRejectsCall() {
         QFETCH(QString, method);
-        QFETCH(QList<ds::Variant>, args);
+        QFETCH(QList<wire::Variant>, args);
         QFETCH(QList<int>, byRef);
         QFETCH(QString, errorClass);
         WireClient client;
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(client.hello({}, {}, cacheModule));
         QCOMPARE(errorClassOf(client.call(method, args, byRef)), errorClass);
         // The connection stays usable after an error answering a call.
-        QVERIFY(answerOf(client.call("GetTabelaLocal", {ds::Variant("FILIAL")})).succeeded());
+        QVERIFY(answerOf(client.call("GetTabelaLocal", {wire::Variant("FILIAL")})).succeeded());
     }
 
     void serverGoneLeavesLocalTables() {

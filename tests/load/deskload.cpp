@@ -31,7 +31,7 @@ struct DeskResult {
     QString firstFailure;
 };
 
-void prepareConnection(ds::TSocketConnection& connection, quint16 port) {
+void prepareConnection(datasnap::TSocketConnection& connection, quint16 port) {
     connection.SetServerName(QString::fromLatin1(contract::ModuleName));
     connection.SetHost(QStringLiteral("127.0.0.1"));
     connection.SetPort(port);
@@ -41,10 +41,10 @@ void prepareConnection(ds::TSocketConnection& connection, quint16 port) {
 // but a successful result with data.
 void runDesk(quint16 port, const QString& branch, const QString& programme, QDeadlineTimer deadline,
              DeskResult& result) {
-    ds::TSocketConnection connection;
+    datasnap::TSocketConnection connection;
     prepareConnection(connection, port);
     QElapsedTimer clock;
-    const auto timed = [&](const QString& method, const QList<ds::Arg>& args) {
+    const auto timed = [&](const QString& method, const QList<datasnap::Arg>& args) {
         ++result.calls;
         ++result.callsByMethod[method];
         clock.start();
@@ -52,10 +52,10 @@ void runDesk(quint16 port, const QString& branch, const QString& programme, QDea
             const MethodAnswer answer = answerOf(connection.AppServer().Call(method, args));
             result.latenciesNs.push_back(clock.nsecsElapsed());
             if (!answer.succeeded() || answer.rows().isEmpty()) {
-                throw ds::Error(QStringLiteral("%1 sem dados: %2").arg(method, answer.message));
+                throw wire::Error(QStringLiteral("%1 sem dados: %2").arg(method, answer.message));
             }
             return answer;
-        } catch (const ds::Error& e) {
+        } catch (const wire::Error& e) {
             ++result.failures;
             if (result.firstFailure.isEmpty()) {
                 result.firstFailure = QString::fromUtf8(e.what());
@@ -66,7 +66,7 @@ void runDesk(quint16 port, const QString& branch, const QString& programme, QDea
     for (qsizetype turn = 0; !deadline.hasExpired(); ++turn) {
         QString company;
         const MethodAnswer flights =
-            timed(QStringLiteral("GetVooProgServ"), {branch, ds::ByRef(company), programme});
+            timed(QStringLiteral("GetVooProgServ"), {branch, datasnap::ByRef(company), programme});
         if (!flights.succeeded() || deadline.hasExpired()) {
             continue;
         }
@@ -86,11 +86,11 @@ double percentileMs(std::vector<qint64>& sorted, double fraction) {
 } // namespace
 
 QStringList flightKey(const MethodAnswer& flights, qsizetype which) {
-    const ds::DataPacket packet = flights.payload.toPacket();
-    const ds::PacketRow& row = packet.rows.at(which % packet.rows.size());
+    const wire::DataPacket packet = flights.payload.toPacket();
+    const wire::PacketRow& row = packet.rows.at(which % packet.rows.size());
     return {row.values.at(packet.indexOf(QStringLiteral("NRVOO"))).toString(),
             row.values.at(packet.indexOf(QStringLiteral("CDTRECHO"))).toString(),
-            ds::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
+            datasnap::FormatValue(row.values.at(packet.indexOf(QStringLiteral("DTDECOLVOO"))))};
 }
 
 double LoadFigures::growthPercent() const {
@@ -110,9 +110,9 @@ QString LoadFigures::summary() const {
 }
 
 QStringList programmesWithFlights(quint16 port, const QString& branch) {
-    ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
-                                     QLatin1Char(',')};
-    ds::TSocketConnection connection;
+    datasnap::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
+                                           QLatin1Char(',')};
+    datasnap::TSocketConnection connection;
     prepareConnection(connection, port);
     QStringList found;
     try {
@@ -120,12 +120,12 @@ QStringList programmesWithFlights(quint16 port, const QString& branch) {
             QString company;
             const QString programme = QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0'));
             const MethodAnswer flights = answerOf(connection.AppServer().Call(
-                QStringLiteral("GetVooProgServ"), {branch, ds::ByRef(company), programme}));
+                QStringLiteral("GetVooProgServ"), {branch, datasnap::ByRef(company), programme}));
             if (flights.succeeded() && !flights.rows().isEmpty()) {
                 found << programme;
             }
         }
-    } catch (const ds::Error&) {
+    } catch (const wire::Error&) {
         return {};
     }
     return found;

@@ -1,6 +1,6 @@
 #pragma once
 // Many desks at once against a running mac-appserver on 127.0.0.1: each desk is a thread
-// with its own ds::TSocketConnection that asks, for as long as the run lasts, for a
+// with its own datasnap::TSocketConnection that asks, for as long as the run lasts, for a
 // programme's flights (GetVooProgServ) and one flight's breakdown (GetSiglaComp), as the
 // screen does when the operator walks the flights. Measures every call and the server's
 // resident memory, for the CI test and the long run of scripts/load alike.

@@ -27,9 +27,9 @@ void UnitBFInit() {
     recorder::Step("UnitB.finit");
 }
 
-const pkg::PackageUnitEntry units[] = {{UnitAInit, UnitAFInit}, {UnitBInit, UnitBFInit}};
+const packages::PackageUnitEntry units[] = {{UnitAInit, UnitAFInit}, {UnitBInit, UnitBFInit}};
 const char* const unitNames[] = {"UnitA", "UnitB"};
-const pkg::PackageInfoTable table = {2, units, unitNames};
+const packages::PackageInfoTable table = {2, units, unitNames};
 const char* const requiredPackages[] = {"vcl", "_velmora"};
 
 } // namespace

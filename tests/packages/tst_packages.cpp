@@ -1,4 +1,4 @@
-// Loading, starting, looking up and unloading a run-time module through pkg::Package.
+// Loading, starting, looking up and unloading a run-time module through packages::Package.
 #include "packages/loader.h"
 #include "recorder.h"
 
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void init() { recorder::Reset(); }
 
     void loadInitializesForwardsAndUnloadFinalizesBackwards() {
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
         QCOMPARE(recorder::Recorded(), (Steps{"UnitA.init", "UnitB.init"}));
         package.reset();
         QCOMPARE(recorder::Recorded(),
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFETCH(Steps, steps);
         recorder::FailingStep() = failing.toStdString();
         try {
-            pkg::Package::Load(TEST_MODULE);
+            packages::Package::Load(TEST_MODULE);
             QFAIL("Load returned although a unit's initialization raised");
         } catch (const std::runtime_error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), failing);
@@ -53,12 +53,12 @@ private Q_SLOTS:
         QCOMPARE(recorder::Recorded(), steps);
 
         recorder::Reset();
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
         QCOMPARE(recorder::Recorded(), (Steps{"UnitA.init", "UnitB.init"}));
     }
 
     void failingFinalizationStillFinalizesTheOthers() {
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
         recorder::FailingStep() = "UnitB.finit";
         QTest::ignoreMessage(
             QtCriticalMsg, QRegularExpression("finalizar o módulo .*pkgtest_module.*UnitB.finit"));
@@ -68,7 +68,7 @@ private Q_SLOTS:
     }
 
     void resolvesPlainAndUnitQualifiedNames() {
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
 
         package->Function<void()>("IniProc")();
         QCOMPARE(recorder::Recorded().last(), "IniProc");
@@ -85,11 +85,11 @@ private Q_SLOTS:
     }
 
     void missingFunctionIsAClearError() {
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
         try {
             package->Function<void()>("UnitB.Absent");
             QFAIL("Function returned an export the module does not have");
-        } catch (const pkg::Error& e) {
+        } catch (const packages::Error& e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.contains("não exporta UnitB.Absent"), qPrintable(message));
             QVERIFY2(message.contains("libpkgtest_module.so"), qPrintable(message));
@@ -97,8 +97,8 @@ private Q_SLOTS:
     }
 
     void describesItself() {
-        auto package = pkg::Package::Load(TEST_MODULE);
-        const pkg::PackageDescription& description = package->Description();
+        auto package = packages::Package::Load(TEST_MODULE);
+        const packages::PackageDescription& description = package->Description();
         QVERIFY(description.RunOnly);
         QCOMPARE(strings(description.Requires, description.RequiresCount),
                  (Steps{"vcl", "_velmora"}));
@@ -107,13 +107,13 @@ private Q_SLOTS:
     }
 
     void reloadStartsOver() {
-        auto package = pkg::Package::Load(TEST_MODULE);
+        auto package = packages::Package::Load(TEST_MODULE);
         package->Function<int()>("UnitB.Bump")();
         package->Function<int()>("UnitB.Bump")();
         package.reset();
 
         recorder::Steps().clear();
-        package = pkg::Package::Load(TEST_MODULE);
+        package = packages::Package::Load(TEST_MODULE);
         QCOMPARE(recorder::Recorded(), (Steps{"UnitA.init", "UnitB.init"}));
         QCOMPARE(*static_cast<int*>(package->Resolve("UnitB.bumps")), 0);
         QCOMPARE(package->Function<int()>("UnitB.Bump")(), 1);
@@ -135,9 +135,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QStringList, expected);
         try {
-            pkg::Package::Load(path);
+            packages::Package::Load(path);
             QFAIL("Load returned for a file that is no module");
-        } catch (const pkg::Error& e) {
+        } catch (const packages::Error& e) {
             const QString message = QString::fromUtf8(e.what());
             for (const QString& part : expected) {
                 QVERIFY2(message.contains(part), qPrintable(message));

@@ -136,8 +136,8 @@ private Q_SLOTS:
             QSKIP(qPrintable(missing));
         }
         qputenv("QT_LOGGING_RULES", "mac.appserver.calls=false");
-        ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
-                                         QLatin1Char(',')};
+        datasnap::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"),
+                                               QStringLiteral("HH:mm:ss"), QLatin1Char(',')};
         const quint32 seed = quint32(
             settingOf("MAC_PROMOTION_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         qInfo("MAC_PROMOTION_SEED=%u", seed);

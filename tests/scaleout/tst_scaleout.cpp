@@ -17,7 +17,7 @@
 
 namespace {
 
-const QList<ds::Variant> cancelFirst{"GRU", "0101", "0000000001"};
+const QList<wire::Variant> cancelFirst{"GRU", "0101", "0000000001"};
 
 } // namespace
 

@@ -21,8 +21,8 @@ ScreenHost::ScreenHost() : mdi(new QMdiArea(&window)) {
     window.show();
     vcl::Application()->SetMainForm(&window);
     vcl::Application()->SetMdiArea(mdi);
-    ds::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
-                                     QLatin1Char(',')};
+    datasnap::FormatSettings::Current() = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"),
+                                           QLatin1Char(',')};
     Cli_mac07000_Initialization();
 }
 

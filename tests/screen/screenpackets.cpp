@@ -2,22 +2,22 @@
 
 namespace fixture {
 
-using ds::FieldType;
-using ds::Variant;
+using wire::FieldType;
+using wire::Variant;
 
-ds::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows) {
-    ds::DataPacket packet;
+wire::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows) {
+    wire::DataPacket packet;
     packet.fields = {{QStringLiteral("NRPROGSERV"), FieldType::String, 10},
                      {QStringLiteral("DTDECOLINI"), FieldType::DateTime, 0},
                      {QStringLiteral("DTDECOLFIN"), FieldType::DateTime, 0}};
     for (const auto& [number, first, last] : rows) {
-        packet.rows.append({ds::RowState::Unmodified, {number, first, last}, {}});
+        packet.rows.append({wire::RowState::Unmodified, {number, first, last}, {}});
     }
     return packet;
 }
 
-ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights, const Owner& owner) {
-    ds::DataPacket packet;
+wire::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights, const Owner& owner) {
+    wire::DataPacket packet;
     packet.fields = {
         {QStringLiteral("NMCIA"), FieldType::String, 50},
         {QStringLiteral("NRVOO"), FieldType::String, 5},
@@ -36,7 +36,7 @@ ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights, cons
     };
     for (const Flight& f : flights) {
         packet.rows.append(
-            {ds::RowState::Unmodified,
+            {wire::RowState::Unmodified,
              {owner.nmCia, f.nrVoo, QStringLiteral("B") + f.sgBaseOri,
               QStringLiteral("B") + f.sgBaseDes, f.sgBaseDes, f.sgBaseOri, f.takeoff, f.occupancy,
               f.productionDays, owner.cdFilial, owner.sgCia, nrProg, owner.cdCia, f.cdTrecho},
@@ -45,13 +45,13 @@ ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights, cons
     return packet;
 }
 
-ds::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes) {
-    ds::DataPacket packet;
+wire::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes) {
+    wire::DataPacket packet;
     packet.fields = {{QStringLiteral("SGCLASSE"), FieldType::String, 5},
                      {QStringLiteral("QTPAXSBYCVS"), FieldType::Float, 0},
                      {QStringLiteral("QTTOTPAXCVS"), FieldType::Float, 0}};
     for (const auto& [sgClasse, standBy, total] : classes) {
-        packet.rows.append({ds::RowState::Unmodified, {sgClasse, standBy, total}, {}});
+        packet.rows.append({wire::RowState::Unmodified, {sgClasse, standBy, total}, {}});
     }
     return packet;
 }

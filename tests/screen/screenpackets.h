@@ -16,7 +16,7 @@ struct Flight {
     double productionDays = 2;
 };
 
-ds::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows);
+wire::DataPacket Programmes(const QList<std::tuple<QString, QDateTime, QDateTime>>& rows);
 // Whose programme a flights packet lists.
 struct Owner {
     QString cdFilial = QStringLiteral("0001");
@@ -25,8 +25,8 @@ struct Owner {
     QString nmCia = QStringLiteral("Aerovia Sul");
 };
 
-ds::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights,
-                       const Owner& owner = {});
-ds::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes);
+wire::DataPacket Flights(const QString& nrProg, const QList<Flight>& flights,
+                         const Owner& owner = {});
+wire::DataPacket Breakdown(const QList<std::tuple<QString, double, double>>& classes);
 
 } // namespace fixture

@@ -61,7 +61,7 @@ private Q_SLOTS:
         const auto calls = l.f.server.calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].method, QStringLiteral("SetVooProgServ"));
-        QCOMPARE(calls[0].args, QList<ds::Variant>({"0001", "C001", "0000000007"}));
+        QCOMPARE(calls[0].args, QList<wire::Variant>({"0001", "C001", "0000000007"}));
         QCOMPARE(busyDuringCall, 1);
         QCOMPARE(velmora::BusyDepth(), 0);
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Loaded l;
         l.f.server.on(QStringLiteral("SetVooProgServ"), [text](const support::RecordedCall&) {
-            return support::Reply::Failure(QString::fromLatin1(ds::ErrorClass::Database), text);
+            return support::Reply::Failure(QString::fromLatin1(wire::ErrorClass::Database), text);
         });
         l.f.dialogs.answer(vcl::mrYes);
         l.clickConfirm();

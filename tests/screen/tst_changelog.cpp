@@ -52,10 +52,10 @@ private Q_SLOTS:
         const auto sent = l.f.server.callsTo(QStringLiteral("SetVooProgServ"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].args.size(), 1);
-        const ds::DataPacket& delta = sent[0].args[0].toPacket();
+        const wire::DataPacket& delta = sent[0].args[0].toPacket();
         QVERIFY(delta.delta);
         QCOMPARE(delta.rows.size(), 1);
-        QCOMPARE(delta.rows[0].state, ds::RowState::Deleted);
+        QCOMPARE(delta.rows[0].state, wire::RowState::Deleted);
         QCOMPARE(delta.rows[0].original.at(delta.indexOf(QStringLiteral("NRVOO"))).toString(),
                  QStringLiteral("1002"));
         QCOMPARE(busyDuringCall, 1);
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QFETCH(bool, flights);
         QFETCH(bool, remove);
         Loaded l;
-        ds::TClientDataSet* set = flights ? l.form->cdsVooProgServ : l.form->cdsSiglaComp;
+        datasnap::TClientDataSet* set = flights ? l.form->cdsVooProgServ : l.form->cdsSiglaComp;
         const int rows = set->RecordCount();
         if (remove) {
             set->Delete();
@@ -154,7 +154,7 @@ private Q_SLOTS:
             return support::Reply::Failure(QStringLiteral("EArgumentCount"),
                                            QStringLiteral("Número de argumentos inválido."));
         });
-        QVERIFY_THROWS_EXCEPTION(ds::Error, l.form->GetVooProgServ());
+        QVERIFY_THROWS_EXCEPTION(wire::Error, l.form->GetVooProgServ());
         QCOMPARE(l.form->cdsVooProgServ->RecordCount(), 3);
         QCOMPARE(velmora::BusyDepth(), 0);
     }

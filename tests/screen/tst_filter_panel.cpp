@@ -42,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(form->cdsVooProgServ->RecordCount(), 3);
         const auto loads = f.server.callsTo(QStringLiteral("GetVooProgServ"));
         QCOMPARE(loads.size(), 1);
-        QCOMPARE(loads[0].args, QList<ds::Variant>({"0001", "C001", "0000000007"}));
+        QCOMPARE(loads[0].args, QList<wire::Variant>({"0001", "C001", "0000000007"}));
         QCOMPARE(loads[0].byRef, QList<bool>({false, true, false}));
         QCOMPARE(f.server.callsTo(QStringLiteral("GetSiglaComp")).size(), 1);
         QCOMPARE(form->cdsSiglaComp->RecordCount(), 2);
@@ -59,7 +59,7 @@ private Q_SLOTS:
         f.scriptProgramme(QStringLiteral("0000000007"), {});
         f.server.on(QStringLiteral("GetVooProgServ"), [](const support::RecordedCall&) {
             return support::Reply::Ok(fixture::Flights(QStringLiteral("0000000007"), {}),
-                                      {{1, ds::Variant("C009")}});
+                                      {{1, wire::Variant("C009")}});
         });
         f.enterFilter(QStringLiteral("7"));
         QCOMPARE(stCdCia, QStringLiteral("C009"));

@@ -248,7 +248,7 @@ private Q_SLOTS:
         const auto calls = f.server.callsTo(QStringLiteral("GetProgServico"));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].args,
-                 QList<ds::Variant>({"0001", "ASL", typed.rightJustified(10, '0'), ""}));
+                 QList<wire::Variant>({"0001", "ASL", typed.rightJustified(10, '0'), ""}));
         QCOMPARE(velmora::BusyDepth(), 0);
     }
 
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(form->edtProg->Text(), QStringLiteral("De 01/04/2026 06:30:00 até 02/04/2026"));
         const auto calls = f.server.calls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls[0].args, QList<ds::Variant>({"0001", "ASL", "", "T"}));
+        QCOMPARE(calls[0].args, QList<wire::Variant>({"0001", "ASL", "", "T"}));
         QCOMPARE(form->edtNmCia->Text(), QStringLiteral("Aerovia Sul"));
     }
 };

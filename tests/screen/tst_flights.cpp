@@ -88,8 +88,8 @@ private Q_SLOTS:
         QTest::keyClick(l.flights(), Qt::Key_Up);
         QCOMPARE(flightNumbersAsked(l.f.server), QStringList({"1001", "1002", "1003", "1002"}));
         const auto second = l.f.server.callsTo(QStringLiteral("GetSiglaComp")).at(1);
-        QCOMPARE(second.args, QList<ds::Variant>({"0001", "C001", "0000000007", "1002", "T002",
-                                                  "03/03/2026 06:15:00"}));
+        QCOMPARE(second.args, QList<wire::Variant>({"0001", "C001", "0000000007", "1002", "T002",
+                                                    "03/03/2026 06:15:00"}));
         QCOMPARE(breakdownRows(l.form), QStringList({"Y=102", "C=12"}));
         QCOMPARE(l.form->cdsSiglaComp->FieldByName(QStringLiteral("QTPAXSBYCVS"))->AsString(),
                  QStringLiteral("2"));
@@ -162,8 +162,8 @@ private Q_SLOTS:
         QWidget* focused = f.focusWidget();
         f.server.clearRecords();
         vcl::TDBGrid* grid = classes ? form->dbgSiglaComp : form->dbgVooProgServ;
-        ds::TDataSet* set =
-            classes ? static_cast<ds::TDataSet*>(form->cdsSiglaComp) : form->cdsVooProgServ;
+        datasnap::TDataSet* set =
+            classes ? static_cast<datasnap::TDataSet*>(form->cdsSiglaComp) : form->cdsVooProgServ;
         QScrollBar* bar = grid->View()->verticalScrollBar();
         // A grid lays its scroll bar out once the new rows' geometry is in.
         QTRY_VERIFY(bar->isVisible());

@@ -27,7 +27,9 @@ class tst_screen_module : public QObject {
     QMainWindow window_;
     QMdiArea* mdi_ = new QMdiArea(&window_);
 
-    std::unique_ptr<pkg::Package> load() { return pkg::Package::Load(QStringLiteral(MODULE_PATH)); }
+    std::unique_ptr<packages::Package> load() {
+        return packages::Package::Load(QStringLiteral(MODULE_PATH));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -46,7 +48,7 @@ private Q_SLOTS:
 
     void describesItself() {
         auto module = load();
-        const pkg::PackageDescription& d = module->Description();
+        const packages::PackageDescription& d = module->Description();
         QVERIFY(d.RunOnly);
         QStringList contains;
         for (int i = 0; i < d.ContainsCount; ++i) {
@@ -81,7 +83,7 @@ private Q_SLOTS:
             described << package.toString();
         }
         const auto module = load();
-        const pkg::PackageDescription& d = module->Description();
+        const packages::PackageDescription& d = module->Description();
         QStringList declared;
         for (int i = 0; i < d.RequiresCount; ++i) {
             declared << QString::fromLatin1(d.Requires[i]);

@@ -66,14 +66,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("message");
         // The list's own call; empty: none.
-        QTest::addColumn<QList<ds::Variant>>("call");
+        QTest::addColumn<QList<wire::Variant>>("call");
         QTest::addColumn<QString>("filter");
 
         const QString noCompany =
             QStringLiteral("Não há Companhia cadastrada para a Filial informada");
-        const QList<ds::Variant> none;
-        const QList<ds::Variant> programmes{"0001", "ASL", "", "T"};
-        const std::tuple<const char*, int, QString, QList<ds::Variant>, QString> perState[][3] = {
+        const QList<wire::Variant> none;
+        const QList<wire::Variant> programmes{"0001", "ASL", "", "T"};
+        const std::tuple<const char*, int, QString, QList<wire::Variant>, QString> perState[][3] = {
             // state "refused company": VCA is not linked to 0001
             {{"btpFilial", 3, {}, none, "gale"},
              {"btpCia", 2, {}, none, "trans"},
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(int, rows);
         QFETCH(QString, message);
-        QFETCH(QList<ds::Variant>, call);
+        QFETCH(QList<wire::Variant>, call);
         QFETCH(QString, filter);
         ScreenFixture f;
         TfrmCanProgServ* form = f.open();
@@ -132,13 +132,13 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.modalTitles().size(), rows > 0 ? 1 : 0);
         QCOMPARE(offered, rows);
         QCOMPARE(f.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QList<QList<ds::Variant>> sent;
+        QList<QList<wire::Variant>> sent;
         for (const support::RecordedCall& made : f.server.calls()) {
             QCOMPARE(made.method, QStringLiteral("GetProgServico"));
             sent << made.args;
         }
-        QCOMPARE(sent,
-                 call.isEmpty() ? QList<QList<ds::Variant>>() : QList<QList<ds::Variant>>{call});
+        QCOMPARE(sent, call.isEmpty() ? QList<QList<wire::Variant>>()
+                                      : QList<QList<wire::Variant>>{call});
         QCOMPARE(f.focusWidget(), focused);
         QCOMPARE(form->ActiveControl(), active);
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTest::mouseClick(w(form->sbtConfirma), Qt::LeftButton);
         const auto sent = f.server.callsTo(QStringLiteral("SetVooProgServ"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].args, QList<ds::Variant>({"0001", "C001", "0000000007"}));
+        QCOMPARE(sent[0].args, QList<wire::Variant>({"0001", "C001", "0000000007"}));
     }
 
     // After a pick the focus stays where it was; the operator's next move validates what the
@@ -194,7 +194,7 @@ private Q_SLOTS:
         }
         QCOMPARE(methods, QStringList({"GetProgServico", "GetVooProgServ", "GetSiglaComp"}));
         QCOMPARE(f.server.calls().first().args,
-                 QList<ds::Variant>({"0001", "ASL", "0000000008", ""}));
+                 QList<wire::Variant>({"0001", "ASL", "0000000008", ""}));
         QVERIFY(f.messages().isEmpty());
     }
 };

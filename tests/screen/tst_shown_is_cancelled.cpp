@@ -61,7 +61,7 @@ void change(ScreenFixture& f, TfrmCanProgServ* form, const QString& how) {
 
 // The programme the filter shows as accepted, by branch, company code and number; a part
 // that is not accepted stays empty.
-QList<ds::Variant> filterKey(TfrmCanProgServ* form) {
+QList<wire::Variant> filterKey(TfrmCanProgServ* form) {
     const bool company = !form->edtNmCia->Text().isEmpty();
     const bool programme = !form->edtProg->Text().isEmpty();
     return {form->medFilial->Text(), company ? stCdCia : QString(),
@@ -71,14 +71,14 @@ QList<ds::Variant> filterKey(TfrmCanProgServ* form) {
 // Listed flights belong to the filter, and only they make the confirm button act; a
 // confirmation sends nothing but the filter's programme.
 void attemptToConfirm(ScreenFixture& f, TfrmCanProgServ* form) {
-    const QList<ds::Variant> key = filterKey(form);
-    ds::TClientDataSet* flights = form->cdsVooProgServ;
+    const QList<wire::Variant> key = filterKey(form);
+    datasnap::TClientDataSet* flights = form->cdsVooProgServ;
     const bool listed = flights->Active() && !flights->IsEmpty();
     if (listed) {
         QCOMPARE(
-            QList<ds::Variant>({flights->FieldByName(QStringLiteral("CDFILIAL"))->AsString(),
-                                flights->FieldByName(QStringLiteral("CDCIA"))->AsString(),
-                                flights->FieldByName(QStringLiteral("NRPROGSERV"))->AsString()}),
+            QList<wire::Variant>({flights->FieldByName(QStringLiteral("CDFILIAL"))->AsString(),
+                                  flights->FieldByName(QStringLiteral("CDCIA"))->AsString(),
+                                  flights->FieldByName(QStringLiteral("NRPROGSERV"))->AsString()}),
             key);
     }
     QCOMPARE(form->sbtConfirma->Enabled(), listed);

@@ -28,15 +28,15 @@ struct GridForm {
     GridForm() : form(std::make_unique<TForm>(QStringLiteral("frmGrade"))) {
         form->SetClientSize(400, 300);
         rows.DeclareFields(
-            {{QStringLiteral("NRVOO"), ds::FieldType::String, 5, QStringLiteral("Vôo")},
-             {QStringLiteral("SGBASEORI"), ds::FieldType::String, 5, QStringLiteral("Ori")},
-             {QStringLiteral("SGBASEDES"), ds::FieldType::String, 5, QStringLiteral("Des")}});
-        QList<QList<ds::Variant>> data;
+            {{QStringLiteral("NRVOO"), wire::FieldType::String, 5, QStringLiteral("Vôo")},
+             {QStringLiteral("SGBASEORI"), wire::FieldType::String, 5, QStringLiteral("Ori")},
+             {QStringLiteral("SGBASEDES"), wire::FieldType::String, 5, QStringLiteral("Des")}});
+        QList<QList<wire::Variant>> data;
         for (int i = 0; i < 40; ++i) {
             data.append({QString::number(1000 + i), QStringLiteral("GRU"), QStringLiteral("GIG")});
         }
         rows.SetRows(data);
-        rows.AfterScroll = [this](ds::TDataSet* set) { scrolls.append(set->CurrentRow()); };
+        rows.AfterScroll = [this](datasnap::TDataSet* set) { scrolls.append(set->CurrentRow()); };
         scrolls.clear();
 
         grid = new TDBGrid(form.get(), QStringLiteral("dbgVoos"));
@@ -79,8 +79,8 @@ struct GridForm {
     }
 
     std::unique_ptr<TForm> form;
-    ds::TDataSet rows;
-    ds::TDataSource source{&rows};
+    datasnap::TDataSet rows;
+    datasnap::TDataSource source{&rows};
     TDBGrid* grid;
     TEdit* next;
     QList<int> scrolls;
@@ -128,18 +128,18 @@ void tst_vcl_dbgrid::columns() {
     QCOMPARE(f.view()->currentIndex().row(), 0);
 
     // Fields declared after the grid was bound get the columns too.
-    ds::TDataSet later;
-    ds::TDataSource laterSource(&later);
+    datasnap::TDataSet later;
+    datasnap::TDataSource laterSource(&later);
     f.grid->SetDataSource(&laterSource);
     later.DeclareFields(
-        {{QStringLiteral("SGCLASSE"), ds::FieldType::String, 5, QStringLiteral("Classe")},
-         {QStringLiteral("QTPAX"), ds::FieldType::Float, 0, QStringLiteral("Qtde.")}});
+        {{QStringLiteral("SGCLASSE"), wire::FieldType::String, 5, QStringLiteral("Classe")},
+         {QStringLiteral("QTPAX"), wire::FieldType::Float, 0, QStringLiteral("Qtde.")}});
     f.grid->SetColumns({{QStringLiteral("QTPAX"), 70}, {QStringLiteral("SGCLASSE"), 50}});
     later.Close();
     later.DeclareFields(
-        {{QStringLiteral("SGCLASSE"), ds::FieldType::String, 5, QStringLiteral("Classe")},
-         {QStringLiteral("CDTRECHO"), ds::FieldType::String, 4, QStringLiteral("Trecho")},
-         {QStringLiteral("QTPAX"), ds::FieldType::Float, 0, QStringLiteral("Qtde.")}});
+        {{QStringLiteral("SGCLASSE"), wire::FieldType::String, 5, QStringLiteral("Classe")},
+         {QStringLiteral("CDTRECHO"), wire::FieldType::String, 4, QStringLiteral("Trecho")},
+         {QStringLiteral("QTPAX"), wire::FieldType::Float, 0, QStringLiteral("Qtde.")}});
     QCOMPARE(f.visibleTitles(), (QStringList{"Qtde.", "Classe"}));
     QCOMPARE(header->sectionSize(0), 70);
 }
@@ -234,7 +234,7 @@ void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
 
     // One arrow wide, however wide the row numbers it does not show would be.
     const int width = indicator->width();
-    QList<QList<ds::Variant>> many;
+    QList<QList<wire::Variant>> many;
     for (int i = 0; i < 20000; ++i) {
         many.append({QString::number(i), QStringLiteral("GRU"), QStringLiteral("GIG")});
     }
@@ -247,7 +247,7 @@ void tst_vcl_dbgrid::indicatorMarksTheCurrentRow() {
 void tst_vcl_dbgrid::raisingAfterScrollKeepsTheNewRow() {
     support::ScriptedDialogs dialogs;
     GridForm f;
-    f.rows.AfterScroll = [](ds::TDataSet*) {
+    f.rows.AfterScroll = [](datasnap::TDataSet*) {
         throw Exception(QStringLiteral("Falha ao buscar as classes."));
     };
     QTest::keyClick(f.view(), Qt::Key_Down);
@@ -374,7 +374,7 @@ void tst_vcl_dbgrid::screenShowsEachChange() {
         QTRY_COMPARE(f.shown(), f.painted());
         f.rows.Delete();
     } else if (change.startsWith(QLatin1String("load:"))) {
-        QList<QList<ds::Variant>> data;
+        QList<QList<wire::Variant>> data;
         for (int i = 0; i < argument.toInt(); ++i) {
             data.append({QString::number(7000 + i), QStringLiteral("POA"), QStringLiteral("REC")});
         }

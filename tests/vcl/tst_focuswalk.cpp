@@ -38,10 +38,10 @@ public:
         edit(panB, QStringLiteral("edtB2"), 1, 36)->SetTabStop(false);
         edit(form_.get(), QStringLiteral("edtC"), 2, 8)->SetBounds(220, 8, 100, 21);
 
-        rows.DeclareFields({{QStringLiteral("NRVOO"), ds::FieldType::String, 5}});
+        rows.DeclareFields({{QStringLiteral("NRVOO"), wire::FieldType::String, 5}});
         rows.SetRows(
             {{QStringLiteral("1001")}, {QStringLiteral("1002")}, {QStringLiteral("1003")}});
-        rows.AfterScroll = [this](ds::TDataSet*) { log << QStringLiteral("scroll"); };
+        rows.AfterScroll = [this](datasnap::TDataSet*) { log << QStringLiteral("scroll"); };
         grid = new TDBGrid(form_.get(), QStringLiteral("dbgVoos"));
         grid->SetBounds(220, 100, 190, 150);
         grid->SetTabOrder(3);
@@ -95,7 +95,7 @@ public:
 
     QStringList log;
     TDBGrid* grid;
-    ds::TDataSet rows;
+    datasnap::TDataSet rows;
 
 private:
     TPanel* panel(const QString& name, int tabOrder, int top) {
@@ -122,7 +122,7 @@ private:
     }
 
     std::unique_ptr<TForm> form_;
-    ds::TDataSource source_{&rows};
+    datasnap::TDataSource source_{&rows};
     std::map<QString, TWinControl*> controls_;
 };
 

@@ -1,7 +1,8 @@
 // What a data grid's cells show, through real offscreen rendering: the grid's own cell
 // painter draws what the style's item painter draws for the same cells (texts, elision,
 // alignment, the current and the selected cells, with and without the focus), numbers
-// stand at the right edge of their column, and the current cell is highlighted.
+// stand at the right edge of their column, the current cell is highlighted, and moves and
+// new rows repaint only what they change.
 #include "datasnap/dataset.h"
 #include "datasnap/datasource.h"
 #include "vcl/dbgrid.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -29,10 +31,11 @@ struct PaintForm {
     PaintForm() : form(std::make_unique<TForm>(QStringLiteral("frmPintura"))) {
         form->SetClientSize(420, 260);
         rows.DeclareFields(
-            {{QStringLiteral("NRVOO"), ds::FieldType::String, 5, QStringLiteral("Vôo")},
-             {QStringLiteral("QTASSENTOS"), ds::FieldType::Integer, 0, QStringLiteral("Assentos")},
-             {QStringLiteral("NMROTA"), ds::FieldType::String, 60, QStringLiteral("Rota")}});
-        QList<QList<ds::Variant>> data;
+            {{QStringLiteral("NRVOO"), wire::FieldType::String, 5, QStringLiteral("Vôo")},
+             {QStringLiteral("QTASSENTOS"), wire::FieldType::Integer, 0,
+              QStringLiteral("Assentos")},
+             {QStringLiteral("NMROTA"), wire::FieldType::String, 60, QStringLiteral("Rota")}});
+        QList<QList<wire::Variant>> data;
         for (int i = 0; i < 12; ++i) {
             data.append(
                 {QString::number(1000 + i), 7 * i,
@@ -84,8 +87,8 @@ struct PaintForm {
     }
 
     std::unique_ptr<TForm> form;
-    ds::TDataSet rows;
-    ds::TDataSource source{&rows};
+    datasnap::TDataSet rows;
+    datasnap::TDataSource source{&rows};
     TDBGrid* grid;
     TEdit* other;
 };
@@ -120,6 +123,21 @@ protected:
     }
 };
 
+// Gathers the regions a widget paints.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 // The same colour but for rounding.
 bool near(QRgb a, QRgb b) {
     return qAbs(qRed(a) - qRed(b)) < 4 && qAbs(qGreen(a) - qGreen(b)) < 4 &&
@@ -138,6 +156,7 @@ private Q_SLOTS:
     void longTextIsElided();
     void currentCellIsHighlighted();
     void movesRepaintOnlyWhatTheyChange();
+    void newRowsRepaintOnlyWhatChanged();
 };
 
 void tst_vcl_gridpainting::paintsAsTheStyle_data() {
@@ -247,7 +266,7 @@ void tst_vcl_gridpainting::currentCellIsHighlighted() {
 // paint afresh, also when the slider does move or reaches an end.
 void tst_vcl_gridpainting::movesRepaintOnlyWhatTheyChange() {
     PaintForm f;
-    QList<QList<ds::Variant>> many;
+    QList<QList<wire::Variant>> many;
     for (int i = 0; i < 20000; ++i) {
         many.append({QString::number(i), i, QStringLiteral("GRU – GIG")});
     }
@@ -274,6 +293,36 @@ void tst_vcl_gridpainting::movesRepaintOnlyWhatTheyChange() {
         QTRY_COMPARE(PaintForm::shown(f.view()), PaintForm::painted(f.view()));
     }
     QCOMPARE(bar->value(), 0);
+}
+
+// New rows that repeat the shown texts but one repaint that one cell; after new rows of
+// another count the window shows what the grid paints afresh as well.
+void tst_vcl_gridpainting::newRowsRepaintOnlyWhatChanged() {
+    constexpr int kChangedRow = 2;
+    for (const int count : {12, 13, 5}) {
+        PaintForm f;
+        QWidget* cells = f.view()->viewport();
+        QTRY_COMPARE(PaintForm::shown(cells), PaintForm::painted(cells));
+        QList<QList<wire::Variant>> data;
+        for (int i = 0; i < count; ++i) {
+            data.append(
+                {QString::number(1000 + i), i == kChangedRow ? 99 : 7 * i,
+                 QStringLiteral("São Paulo – Rio de Janeiro via Belo Horizonte %1").arg(i)});
+        }
+        const PaintedRegion painted(cells);
+        f.rows.SetRows(data);
+        QTRY_VERIFY(!painted.region.isEmpty());
+        QApplication::processEvents();
+        if (count == 12) {
+            const QRect changed = f.cellRect(kChangedRow, kNumberColumn);
+            QCOMPARE(painted.region.intersected(changed), QRegion(changed));
+            for (const QRect& same : {f.cellRect(kChangedRow, 0), f.cellRect(0, kNumberColumn),
+                                      f.cellRect(5, kLongColumn)}) {
+                QVERIFY(!painted.region.intersects(same));
+            }
+        }
+        QCOMPARE(PaintForm::shown(cells), PaintForm::painted(cells));
+    }
 }
 
 QTEST_MAIN(tst_vcl_gridpainting)

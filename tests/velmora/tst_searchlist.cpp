@@ -21,18 +21,18 @@ namespace {
 struct Fixture {
     support::ScriptedDialogs dialogs;
     vcl::TForm form{QStringLiteral("frmTeste")};
-    ds::TClientDataSet set;
-    ds::TDataSource source{&set};
+    datasnap::TClientDataSet set;
+    datasnap::TDataSource source{&set};
     velmora::TBtnPesquisa* button = new velmora::TBtnPesquisa(&form, QStringLiteral("btpTeste"));
     QStringList picked;
 
     Fixture() {
-        ds::FieldDef code{QStringLiteral("CDCIA"), ds::FieldType::String, 4};
+        datasnap::FieldDef code{QStringLiteral("CDCIA"), wire::FieldType::String, 4};
         code.visible = false;
         set.DeclareFields(
             {code,
-             {QStringLiteral("SGCIA"), ds::FieldType::String, 5, QStringLiteral("Sigla")},
-             {QStringLiteral("NMCIA"), ds::FieldType::String, 50, QStringLiteral("Nome")}});
+             {QStringLiteral("SGCIA"), wire::FieldType::String, 5, QStringLiteral("Sigla")},
+             {QStringLiteral("NMCIA"), wire::FieldType::String, 50, QStringLiteral("Nome")}});
         set.SetRows({{"C001", "ASL", "Aerovia Sul"},
                      {"C002", "TNB", "Transnorte Brasil"},
                      {"C003", "VCA", "Voa Centro Aérea"}});

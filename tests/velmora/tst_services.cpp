@@ -68,28 +68,30 @@ private Q_SLOTS:
     }
 
     void resultCheckReturnsThePayload() {
-        ds::DataPacket packet;
-        packet.fields = {{QStringLiteral("A"), ds::FieldType::String, 1}};
-        const auto ok = ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), packet});
+        wire::DataPacket packet;
+        packet.fields = {{QStringLiteral("A"), wire::FieldType::String, 1}};
+        const auto ok =
+            wire::Variant::Array(0, {wire::Variant(0), wire::Variant(QString()), packet});
         QCOMPARE(velmora::CheckResultServ(ok, true, 0).toPacket(), packet);
     }
 
     void resultCheckRefusals_data() {
-        QTest::addColumn<ds::Variant>("answer");
+        QTest::addColumn<wire::Variant>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refusal") << ds::Variant::Array(0, {ds::Variant(1), ds::Variant("Recusado."),
-                                                           ds::Variant()})
+        QTest::newRow("refusal") << wire::Variant::Array(0, {wire::Variant(1),
+                                                             wire::Variant("Recusado."),
+                                                             wire::Variant()})
                                  << "Recusado.";
         QTest::newRow("not an array")
-            << ds::Variant("x") << "Resposta inválida do servidor de aplicação.";
-        QTest::newRow("wrong width") << ds::Variant::Array(0, {ds::Variant(0)})
+            << wire::Variant("x") << "Resposta inválida do servidor de aplicação.";
+        QTest::newRow("wrong width") << wire::Variant::Array(0, {wire::Variant(0)})
                                      << "Resposta inválida do servidor de aplicação.";
         QTest::newRow("status not a number")
-            << ds::Variant::Array(0, {ds::Variant("0"), ds::Variant(""), ds::Variant()})
+            << wire::Variant::Array(0, {wire::Variant("0"), wire::Variant(""), wire::Variant()})
             << "Resposta inválida do servidor de aplicação.";
     }
     void resultCheckRefusals() {
-        QFETCH(ds::Variant, answer);
+        QFETCH(wire::Variant, answer);
         QFETCH(QString, message);
         try {
             velmora::CheckResultServ(answer, false, 0);
@@ -139,13 +141,13 @@ private Q_SLOTS:
         QStringList refreshed;
         velmora::RegisterLocalCache(QStringLiteral("FILIAL"), [&] { refreshed << "FILIAL"; });
         velmora::RegisterLocalCache(QStringLiteral("COMPANHIA"), [&] { refreshed << "COMPANHIA"; });
-        velmora::AtualizaLocalCache(ds::Variant::Array(0, {ds::Variant(QString())}));
+        velmora::AtualizaLocalCache(wire::Variant::Array(0, {wire::Variant(QString())}));
         QCOMPARE(refreshed, QStringList({"COMPANHIA", "FILIAL"}));
         refreshed.clear();
-        velmora::AtualizaLocalCache(ds::Variant::Array(0, {ds::Variant("FILIAL")}));
+        velmora::AtualizaLocalCache(wire::Variant::Array(0, {wire::Variant("FILIAL")}));
         QCOMPARE(refreshed, QStringList({"FILIAL"}));
-        QVERIFY_THROWS_EXCEPTION(vcl::Exception, velmora::AtualizaLocalCache(ds::Variant::Array(
-                                                     0, {ds::Variant("OUTRO")})));
+        QVERIFY_THROWS_EXCEPTION(vcl::Exception, velmora::AtualizaLocalCache(wire::Variant::Array(
+                                                     0, {wire::Variant("OUTRO")})));
         velmora::UnregisterLocalCache(QStringLiteral("FILIAL"));
         velmora::UnregisterLocalCache(QStringLiteral("COMPANHIA"));
     }

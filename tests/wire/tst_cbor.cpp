@@ -1,5 +1,5 @@
 // The wire form of values: every kind survives the trip through bytes, and malformed input
-// is refused with a ds::Error.
+// is refused with a wire::Error.
 #include "wire/cbor.h"
 #include "wire/datapacket.h"
 
@@ -14,9 +14,9 @@
 #include <limits>
 #include <utility>
 
-using namespace ds;
+using namespace wire;
 
-Q_DECLARE_METATYPE(ds::DataPacket)
+Q_DECLARE_METATYPE(wire::DataPacket)
 
 namespace {
 

@@ -7,7 +7,7 @@
 namespace {
 
 QByteArray header(quint32 length) {
-    QByteArray bytes(ds::kFrameHeaderBytes, Qt::Uninitialized);
+    QByteArray bytes(wire::kFrameHeaderBytes, Qt::Uninitialized);
     qToBigEndian(length, bytes.data());
     return bytes;
 }
@@ -56,11 +56,11 @@ void tst_wire_frame::payloadsSurviveAnySegmentation() {
     const QList<QByteArray> payloads = manyPayloads();
     QByteArray stream;
     for (const QByteArray& payload : payloads) {
-        stream += ds::EncodeFrame(payload);
+        stream += wire::EncodeFrame(payload);
     }
     const int step = chunk > 0 ? chunk : stream.size();
 
-    ds::FrameReader reader;
+    wire::FrameReader reader;
     QList<QByteArray> received;
     for (int at = 0; at < stream.size(); at += step) {
         const qsizetype size = std::min<qsizetype>(step, stream.size() - at);
@@ -79,8 +79,8 @@ void tst_wire_frame::payloadsSurviveAnySegmentation() {
 // Whether the reader holds part of a frame is what a connection's message deadline hangs
 // on, wherever the reads cut: inside the header, inside the payload, after a whole frame.
 void tst_wire_frame::partialFrameWaitsForTheRest() {
-    const QByteArray frame = ds::EncodeFrame("abcdef");
-    ds::FrameReader reader;
+    const QByteArray frame = wire::EncodeFrame("abcdef");
+    wire::FrameReader reader;
     QVERIFY(!reader.holdsPartialFrame());
     reader.feed(QByteArrayView(frame).first(2));
     QVERIFY(reader.holdsPartialFrame());
@@ -103,48 +103,48 @@ void tst_wire_frame::lengthPastLimitRefusedFromHeaderAlone_data() {
     QTest::addColumn<quint32>("length");
     QTest::newRow("one past a small limit") << qint64(1024) << quint32(1025);
     QTest::newRow("one past the default")
-        << ds::kDefaultMaxFrameBytes << quint32(ds::kDefaultMaxFrameBytes + 1);
-    QTest::newRow("largest length") << ds::kDefaultMaxFrameBytes << quint32(0xFFFFFFFFu);
+        << wire::kDefaultMaxFrameBytes << quint32(wire::kDefaultMaxFrameBytes + 1);
+    QTest::newRow("largest length") << wire::kDefaultMaxFrameBytes << quint32(0xFFFFFFFFu);
 }
 
 void tst_wire_frame::lengthPastLimitRefusedFromHeaderAlone() {
     QFETCH(qint64, limit);
     QFETCH(quint32, length);
-    ds::FrameReader reader(limit);
+    wire::FrameReader reader(limit);
     reader.feed(header(length)); // no payload byte follows: the refusal must not wait for it
     try {
         (void)reader.next();
         QFAIL("a length past the limit was accepted");
-    } catch (const ds::WireError& e) {
+    } catch (const wire::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EFrameTooLarge"));
     }
 
-    ds::FrameReader atLimit(limit);
+    wire::FrameReader atLimit(limit);
     atLimit.feed(header(static_cast<quint32>(limit)));
     QVERIFY(!atLimit.next().has_value());
 
     // A limit raised later (a connection once welcomed) holds from the next frame on.
-    ds::FrameReader raised(limit / 2);
+    wire::FrameReader raised(limit / 2);
     raised.setMaxFrameBytes(limit);
     raised.feed(header(static_cast<quint32>(limit)));
     QVERIFY(!raised.next().has_value());
 }
 
 void tst_wire_frame::emptyFrameIsProtocolError() {
-    ds::FrameReader reader;
+    wire::FrameReader reader;
     reader.feed(header(0));
     try {
         (void)reader.next();
         QFAIL("an empty frame was accepted");
-    } catch (const ds::WireError& e) {
+    } catch (const wire::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
     }
 }
 
 void tst_wire_frame::encoderWritesHeaderAndRefusesPastLimit() {
     const QByteArray payload(2000, 'x');
-    QVERIFY_THROWS_EXCEPTION(ds::WireError, ds::EncodeFrame(payload, 1999));
-    QCOMPARE(ds::EncodeFrame(payload, 2000), header(2000) + payload);
+    QVERIFY_THROWS_EXCEPTION(wire::WireError, wire::EncodeFrame(payload, 1999));
+    QCOMPARE(wire::EncodeFrame(payload, 2000), header(2000) + payload);
 }
 
 QTEST_GUILESS_MAIN(tst_wire_frame)

@@ -35,7 +35,7 @@ private Q_SLOTS:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's allocator takes no C library malloc settings");
 #endif
-        ds::RetainFreedHeap();
+        wire::RetainFreedHeap();
         // About a 5,000-flight list's answer frame.
         constexpr size_t bytes = 700 << 10;
         const struct mallinfo2 before = mallinfo2();
@@ -56,7 +56,7 @@ private Q_SLOTS:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's allocator keeps freed blocks in its quarantine");
 #endif
-        ds::RetainFreedHeap();
+        wire::RetainFreedHeap();
         constexpr size_t blockBytes = 16 << 10;
         constexpr int blocks = 4096; // 64 MiB
         std::vector<void*> all;
@@ -71,7 +71,7 @@ private Q_SLOTS:
             }
         }
         const qint64 before = residentKb();
-        ds::GiveBackFreedHeap();
+        wire::GiveBackFreedHeap();
         const qint64 given = before - residentKb();
         for (void* block : all) {
             std::free(block);

@@ -12,7 +12,7 @@
 #include <QCborStreamWriter>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(ds::Message)
+Q_DECLARE_METATYPE(wire::Message)
 
 namespace {
 
@@ -79,10 +79,10 @@ QCborMap withIntegerKey(QCborMap map) {
     return map;
 }
 
-ds::DataPacket onePacket() {
-    ds::DataPacket packet;
-    packet.fields = {{QStringLiteral("NRPROGSERV"), ds::FieldType::String, 10}};
-    packet.rows = {{ds::RowState::Unmodified, {ds::Variant(QStringLiteral("0000000042"))}, {}}};
+wire::DataPacket onePacket() {
+    wire::DataPacket packet;
+    packet.fields = {{QStringLiteral("NRPROGSERV"), wire::FieldType::String, 10}};
+    packet.rows = {{wire::RowState::Unmodified, {wire::Variant(QStringLiteral("0000000042"))}, {}}};
     return packet;
 }
 
@@ -104,100 +104,104 @@ private Q_SLOTS:
 
 void tst_wire_message::documentedFormBothWays_data() {
     QTest::addColumn<QCborValue>("wire");
-    QTest::addColumn<ds::Message>("message");
+    QTest::addColumn<wire::Message>("message");
     QTest::newRow("hello") << QCborValue(documentedHello())
-                           << ds::Message(ds::Hello{QString::fromLatin1(contract::ModuleName),
-                                                    QStringLiteral("dd/MM/yyyy"),
-                                                    QStringLiteral("HH:mm:ss")});
+                           << wire::Message(wire::Hello{QString::fromLatin1(contract::ModuleName),
+                                                        QStringLiteral("dd/MM/yyyy"),
+                                                        QStringLiteral("HH:mm:ss")});
     QCborMap identified = documentedHello();
     identified[QStringLiteral("deskHost")] = QStringLiteral("balcao-07.gru");
     identified[QStringLiteral("deskUser")] = QStringLiteral("maria.souza");
     identified[QStringLiteral("deskBranch")] = QStringLiteral("GRU");
     QTest::newRow("hello with the desk's identity")
         << QCborValue(identified)
-        << ds::Message(ds::Hello{QString::fromLatin1(contract::ModuleName),
-                                 QStringLiteral("dd/MM/yyyy"),
-                                 QStringLiteral("HH:mm:ss"),
-                                 {},
-                                 QStringLiteral("balcao-07.gru"),
-                                 QStringLiteral("maria.souza"),
-                                 QStringLiteral("GRU")});
+        << wire::Message(wire::Hello{QString::fromLatin1(contract::ModuleName),
+                                     QStringLiteral("dd/MM/yyyy"),
+                                     QStringLiteral("HH:mm:ss"),
+                                     {},
+                                     QStringLiteral("balcao-07.gru"),
+                                     QStringLiteral("maria.souza"),
+                                     QStringLiteral("GRU")});
     QTest::newRow("welcome") << QCborValue(QCborMap{{kType, QStringLiteral("welcome")},
                                                     {QStringLiteral("version"), 1}})
-                             << ds::Message(ds::Welcome{});
+                             << wire::Message(wire::Welcome{});
     QTest::newRow("call") << QCborValue(documentedCall())
-                          << ds::Message(
-                                 ds::CallRequest{7,
-                                                 QStringLiteral("GetVooProgServ"),
-                                                 {QStringLiteral("GRU1"), QStringLiteral("0001"),
-                                                  QStringLiteral("42")},
-                                                 {1}});
+                          << wire::Message(
+                                 wire::CallRequest{7,
+                                                   QStringLiteral("GetVooProgServ"),
+                                                   {QStringLiteral("GRU1"), QStringLiteral("0001"),
+                                                    QStringLiteral("42")},
+                                                   {1}});
     QTest::newRow("result") << QCborValue(documentedResult())
-                            << ds::Message(
-                                   ds::CallResult{7, ds::Variant(), {{1, QStringLiteral("0002")}}});
+                            << wire::Message(wire::CallResult{
+                                   7, wire::Variant(), {{1, QStringLiteral("0002")}}});
     QTest::newRow("error answering a call")
         << QCborValue(QCborMap{{kType, QStringLiteral("error")},
                                {QStringLiteral("id"), 7},
                                {QStringLiteral("class"), QStringLiteral("EDatabase")},
                                {QStringLiteral("message"), QStringLiteral("Falha no banco.")}})
-        << ds::Message(
-               ds::CallError{7, QStringLiteral("EDatabase"), QStringLiteral("Falha no banco.")});
+        << wire::Message(
+               wire::CallError{7, QStringLiteral("EDatabase"), QStringLiteral("Falha no banco.")});
     QTest::newRow("error ending the connection")
         << QCborValue(QCborMap{{kType, QStringLiteral("error")},
                                {QStringLiteral("id"), nullptr},
                                {QStringLiteral("class"), QStringLiteral("EProtocol")},
                                {QStringLiteral("message"), QString()}})
-        << ds::Message(ds::CallError{std::nullopt, QStringLiteral("EProtocol"), QString()});
+        << wire::Message(wire::CallError{std::nullopt, QStringLiteral("EProtocol"), QString()});
 }
 
 void tst_wire_message::documentedFormBothWays() {
     QFETCH(QCborValue, wire);
-    QFETCH(ds::Message, message);
-    QVERIFY(ds::DecodeMessage(wire.toCbor()) == message);
+    QFETCH(wire::Message, message);
+    QVERIFY(wire::DecodeMessage(wire.toCbor()) == message);
     // Another encoder may write the keys in any order.
     for (KeyOrder order : {KeyOrder::Reversed, KeyOrder::Rotated}) {
-        QVERIFY(ds::DecodeMessage(reordered(wire.toCbor(), order)) == message);
+        QVERIFY(wire::DecodeMessage(reordered(wire.toCbor(), order)) == message);
     }
     // Compared as variant maps: the documented form fixes keys and values, not key order.
-    QCOMPARE(QCborValue::fromCbor(ds::EncodeMessage(message)).toMap().toVariantMap(),
+    QCOMPARE(QCborValue::fromCbor(wire::EncodeMessage(message)).toMap().toVariantMap(),
              wire.toMap().toVariantMap());
 }
 
 void tst_wire_message::welcomeFrameIsTheDocumentedBytes() {
-    QCOMPARE(ds::EncodeMessageFrame(ds::Welcome{}).toHex(' '),
+    QCOMPARE(wire::EncodeMessageFrame(wire::Welcome{}).toHex(' '),
              QByteArray("00 00 00 17 a2 64 74 79 70 65 67 77 65 6c 63 6f 6d 65 67 76 65 72 73 "
                         "69 6f 6e 01"));
 }
 
 void tst_wire_message::everyValueKindRoundTrips() {
-    const ds::CallRequest call{
+    const wire::CallRequest call{
         1,
         QStringLiteral("SetVooProgServ"),
-        {ds::Variant(), ds::Variant(true), ds::Variant(qint64(-5)), ds::Variant(2.5),
-         ds::Variant(QStringLiteral("Vôo")), ds::Variant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))),
-         ds::Variant::Bytes(QByteArray("\x00\x01", 2)),
-         ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString())}), ds::Variant(onePacket())},
+        {wire::Variant(), wire::Variant(true), wire::Variant(qint64(-5)), wire::Variant(2.5),
+         wire::Variant(QStringLiteral("Vôo")),
+         wire::Variant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))),
+         wire::Variant::Bytes(QByteArray("\x00\x01", 2)),
+         wire::Variant::Array(0, {wire::Variant(0), wire::Variant(QString())}),
+         wire::Variant(onePacket())},
         {4, 8}};
-    QVERIFY(ds::DecodeMessage(ds::EncodeMessage(call)) == ds::Message(call));
-    QVERIFY(ds::DecodeMessage(reordered(ds::EncodeMessage(call), KeyOrder::Reversed)) ==
-            ds::Message(call));
-    const QByteArray frame = ds::EncodeMessageFrame(call);
-    QCOMPARE(frame, ds::EncodeFrame(ds::EncodeMessage(call)));
+    QVERIFY(wire::DecodeMessage(wire::EncodeMessage(call)) == wire::Message(call));
+    QVERIFY(wire::DecodeMessage(reordered(wire::EncodeMessage(call), KeyOrder::Reversed)) ==
+            wire::Message(call));
+    const QByteArray frame = wire::EncodeMessageFrame(call);
+    QCOMPARE(frame, wire::EncodeFrame(wire::EncodeMessage(call)));
     QVERIFY_THROWS_EXCEPTION(
-        ds::WireError, ds::EncodeMessageFrame(call, frame.size() - ds::kFrameHeaderBytes - 1));
+        wire::WireError,
+        wire::EncodeMessageFrame(call, frame.size() - wire::kFrameHeaderBytes - 1));
 }
 
 // Every text at its longest, of characters that take three bytes in UTF-8: a server that
 // reads no larger frame before its welcome still takes any valid hello.
 void tst_wire_message::theLongestHelloFitsTheLimitBeforeTheWelcome() {
     const auto longest = [](int length) { return QString(length, QChar(0x20AC)); };
-    const ds::Hello hello{longest(ds::kMaxModuleNameLength),   longest(ds::kMaxFormatLength),
-                          longest(ds::kMaxFormatLength),       longest(ds::kMaxTokenLength),
-                          longest(ds::kMaxDeskIdentityLength), longest(ds::kMaxDeskIdentityLength),
-                          longest(ds::kMaxDeskIdentityLength)};
-    const QByteArray frame = ds::EncodeMessageFrame(hello, ds::kMaxHelloFrameBytes);
-    QVERIFY(ds::DecodeMessage(frame.mid(ds::kFrameHeaderBytes)) == ds::Message(hello));
-    QVERIFY2(frame.size() < ds::kMaxHelloFrameBytes / 2 + ds::kFrameHeaderBytes,
+    const wire::Hello hello{
+        longest(wire::kMaxModuleNameLength),   longest(wire::kMaxFormatLength),
+        longest(wire::kMaxFormatLength),       longest(wire::kMaxTokenLength),
+        longest(wire::kMaxDeskIdentityLength), longest(wire::kMaxDeskIdentityLength),
+        longest(wire::kMaxDeskIdentityLength)};
+    const QByteArray frame = wire::EncodeMessageFrame(hello, wire::kMaxHelloFrameBytes);
+    QVERIFY(wire::DecodeMessage(frame.mid(wire::kFrameHeaderBytes)) == wire::Message(hello));
+    QVERIFY2(frame.size() < wire::kMaxHelloFrameBytes / 2 + wire::kFrameHeaderBytes,
              qPrintable(QString::number(frame.size())));
 }
 
@@ -266,16 +270,16 @@ void tst_wire_message::malformedIsRefused_data() {
 void tst_wire_message::malformedIsRefused() {
     QFETCH(QCborValue, wire);
     try {
-        (void)ds::DecodeMessage(wire.toCbor());
+        (void)wire::DecodeMessage(wire.toCbor());
         QFAIL("a malformed message was accepted");
-    } catch (const ds::WireError& e) {
+    } catch (const wire::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
     }
 }
 
 void tst_wire_message::malformedPayloadIsRefused_data() {
     QTest::addColumn<QByteArray>("payload");
-    const QByteArray welcome = ds::EncodeMessage(ds::Welcome{});
+    const QByteArray welcome = wire::EncodeMessage(wire::Welcome{});
     const QByteArray two = QCborValue(1).toCbor() + QCborValue(2).toCbor();
     // A call map whose "args" array head claims far more elements than could ever follow.
     const QByteArray callHead = QByteArray::fromHex("a564747970656463616c6c626964016461726773");
@@ -297,9 +301,9 @@ void tst_wire_message::malformedPayloadIsRefused_data() {
 void tst_wire_message::malformedPayloadIsRefused() {
     QFETCH(QByteArray, payload);
     try {
-        (void)ds::DecodeMessage(payload);
+        (void)wire::DecodeMessage(payload);
         QFAIL("a malformed payload was accepted");
-    } catch (const ds::WireError& e) {
+    } catch (const wire::WireError& e) {
         QCOMPARE(e.errorClass(), QStringLiteral("EProtocol"));
     }
 }

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using ds::RecentTexts;
+using wire::RecentTexts;
 
 class tst_wire_recenttexts : public QObject {
     Q_OBJECT

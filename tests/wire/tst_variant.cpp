@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
-using namespace ds;
+using namespace wire;
 
 class tst_wire_variant : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // "as" names the conversion; "result" is its value as text, or "erro" for a ds::Error.
+    // "as" names the conversion; "result" is its value as text, or "erro" for a wire::Error.
     void conversions_data() {
         QTest::addColumn<Variant>("value");
         QTest::addColumn<QString>("as");

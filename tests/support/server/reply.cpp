@@ -2,22 +2,23 @@
 
 namespace support {
 
-ds::Variant OkResult(const ds::Variant& payload) {
-    return ds::Variant::Array(0, {ds::Variant(0), ds::Variant(QString()), payload});
+wire::Variant OkResult(const wire::Variant& payload) {
+    return wire::Variant::Array(0, {wire::Variant(0), wire::Variant(QString()), payload});
 }
 
-ds::Variant RefusalResult(const QString& message, qint64 status) {
-    return ds::Variant::Array(0, {ds::Variant(status), ds::Variant(message), ds::Variant()});
+wire::Variant RefusalResult(const QString& message, qint64 status) {
+    return wire::Variant::Array(0,
+                                {wire::Variant(status), wire::Variant(message), wire::Variant()});
 }
 
-Reply Reply::Result(const ds::Variant& value, const QMap<int, ds::Variant>& refs) {
+Reply Reply::Result(const wire::Variant& value, const QMap<int, wire::Variant>& refs) {
     Reply reply;
     reply.value = value;
     reply.refs = refs;
     return reply;
 }
 
-Reply Reply::Ok(const ds::Variant& payload, const QMap<int, ds::Variant>& refs) {
+Reply Reply::Ok(const wire::Variant& payload, const QMap<int, wire::Variant>& refs) {
     return Result(OkResult(payload), refs);
 }
 

@@ -10,22 +10,22 @@
 namespace support {
 
 // [0, "", payload]: success carrying a data packet (or null).
-ds::Variant OkResult(const ds::Variant& payload = {});
+wire::Variant OkResult(const wire::Variant& payload = {});
 // [status, message, null]: a refusal the operator is shown.
-ds::Variant RefusalResult(const QString& message, qint64 status = 1);
+wire::Variant RefusalResult(const QString& message, qint64 status = 1);
 
 struct Reply {
     enum class Kind { Result, Error, Drop, Silence, Raw };
 
     Kind kind = Kind::Result;
-    ds::Variant value;
-    QMap<int, ds::Variant> refs; // by-reference positions not given go back as sent
+    wire::Variant value;
+    QMap<int, wire::Variant> refs; // by-reference positions not given go back as sent
     QString errorClass;
     QString message;
     QByteArray bytes;
 
-    static Reply Result(const ds::Variant& value, const QMap<int, ds::Variant>& refs = {});
-    static Reply Ok(const ds::Variant& payload = {}, const QMap<int, ds::Variant>& refs = {});
+    static Reply Result(const wire::Variant& value, const QMap<int, wire::Variant>& refs = {});
+    static Reply Ok(const wire::Variant& payload = {}, const QMap<int, wire::Variant>& refs = {});
     static Reply Refusal(const QString& message, qint64 status = 1);
     // An error answer to the call; the connection stays open.
     static Reply Failure(const QString& errorClass, const QString& message);

@@ -36,17 +36,17 @@ private:
                     break;
                 }
                 std::visit([this](const auto& message) { handle(message); },
-                           ds::DecodeMessage(*payload));
+                           wire::DecodeMessage(*payload));
             }
-        } catch (const ds::WireError& e) {
+        } catch (const wire::WireError& e) {
             close({std::nullopt, e.errorClass(), QString::fromUtf8(e.what())});
         } catch (const std::exception& e) {
-            close({std::nullopt, QString::fromLatin1(ds::ErrorClass::Server),
+            close({std::nullopt, QString::fromLatin1(wire::ErrorClass::Server),
                    QString::fromUtf8(e.what())});
         }
     }
 
-    void handle(const ds::Hello& hello) {
+    void handle(const wire::Hello& hello) {
         if (welcomed_) {
             outOfOrder();
         }
@@ -58,15 +58,15 @@ private:
             return;
         }
         if (hello.module != server_.module_) {
-            close({std::nullopt, QString::fromLatin1(ds::ErrorClass::UnknownModule),
+            close({std::nullopt, QString::fromLatin1(wire::ErrorClass::UnknownModule),
                    QStringLiteral("Módulo remoto desconhecido: %1.").arg(hello.module)});
             return;
         }
         welcomed_ = true;
-        send(ds::Welcome{});
+        send(wire::Welcome{});
     }
 
-    void handle(const ds::CallRequest& request) {
+    void handle(const wire::CallRequest& request) {
         if (!welcomed_) {
             outOfOrder();
         }
@@ -81,7 +81,7 @@ private:
             send(result(request, reply));
             break;
         case Reply::Kind::Error:
-            send(ds::CallError{request.id, reply.errorClass, reply.message});
+            send(wire::CallError{request.id, reply.errorClass, reply.message});
             break;
         case Reply::Kind::Drop:
             socket_->abort();
@@ -99,28 +99,28 @@ private:
     template <typename Other> void handle(const Other&) { outOfOrder(); }
 
     [[noreturn]] static void outOfOrder() {
-        throw ds::WireError(QString::fromLatin1(ds::ErrorClass::Protocol),
-                            QStringLiteral("Mensagem fora de ordem."));
+        throw wire::WireError(QString::fromLatin1(wire::ErrorClass::Protocol),
+                              QStringLiteral("Mensagem fora de ordem."));
     }
 
-    static ds::CallResult result(const ds::CallRequest& request, const Reply& reply) {
-        ds::CallResult result{request.id, reply.value, {}};
+    static wire::CallResult result(const wire::CallRequest& request, const Reply& reply) {
+        wire::CallResult result{request.id, reply.value, {}};
         for (int position : request.byRef) {
             result.refs.insert(position, reply.refs.value(position, request.args[position]));
         }
         return result;
     }
 
-    void send(const ds::Message& message) { socket_->write(ds::EncodeMessageFrame(message)); }
+    void send(const wire::Message& message) { socket_->write(wire::EncodeMessageFrame(message)); }
 
-    void close(const ds::CallError& error) {
+    void close(const wire::CallError& error) {
         send(error);
         socket_->disconnectFromHost();
     }
 
     ScriptedServer& server_;
     QTcpSocket* socket_;
-    ds::FrameReader reader_;
+    wire::FrameReader reader_;
     bool welcomed_ = false;
 };
 
@@ -173,7 +173,7 @@ Reply ScriptedServer::answer(const RecordedCall& call) const {
     if (fallback_) {
         return fallback_(call);
     }
-    return Reply::Failure(QString::fromLatin1(ds::ErrorClass::UnknownMethod),
+    return Reply::Failure(QString::fromLatin1(wire::ErrorClass::UnknownMethod),
                           QStringLiteral("Método desconhecido: %1.").arg(call.method));
 }
 

@@ -30,7 +30,7 @@ struct RecordedHello {
 
 struct RecordedCall {
     QString method;
-    QList<ds::Variant> args;
+    QList<wire::Variant> args;
     QList<bool> byRef; // one flag per argument
 };
 
