@@ -3,7 +3,7 @@
 // the argument counts it takes and the one position it takes by reference, and the fields
 // of the three packets it answers with. The server's method table and packets, the desk's
 // stub and the screen's data sets are built from these; what a method does is the
-// server's (appserver/canprogservmodule.h), what a column looks like the screen's.
+// server's (appserver/modules/canprogservmodule.h), what a column looks like the screen's.
 #include "contract/columns.h"
 
 #include <QString>
