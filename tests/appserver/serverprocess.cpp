@@ -108,6 +108,16 @@ QString ServerProcess::log() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QString ServerProcess::stateText() {
+    if (process_.state() == QProcess::Running) {
+        const char state = threadState(QStringLiteral("/proc/%1/stat").arg(pid()));
+        return QStringLiteral("running, main thread in state %1").arg(QLatin1Char(state));
+    }
+    return process_.exitStatus() == QProcess::CrashExit
+               ? QStringLiteral("ended by a signal")
+               : QStringLiteral("exited with code %1").arg(process_.exitCode());
+}
+
 void endWithThisProcess(QProcess& process, rlimit descriptorLimit) {
     process.setChildProcessModifier([descriptorLimit] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);

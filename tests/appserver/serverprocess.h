@@ -44,6 +44,9 @@ public:
     // What the server wrote to stderr so far (its log). It goes to a file, so a chatty
     // server never blocks on a full pipe.
     QString log();
+    // What the process is now, for a failure's report: the state letter of its main thread
+    // while it runs (T when stopped), or how it ended.
+    QString stateText();
     // The file the log goes to. A file made there before start() stays the same file
     // (start() only empties it), so a test may name it to the server beforehand.
     QString logPath() const { return dir_.filePath(QStringLiteral("server.log")); }

@@ -159,13 +159,15 @@ private Q_SLOTS:
         QTest::keyClick(d.flights(), Qt::Key_Down);
         qInfo("error shown after %lld ms (call timeout %d ms)", clock.elapsed(), callTimeoutMs);
 
-        QCOMPARE(d.f.messages().size(), 1);
-        // The server's log and what the proxy saw of each connection, should another fault
-        // than the one made here have come first (in full: a failure's message is cut short).
-        if (!d.f.messages().first().contains(message)) {
-            qInfo("server log:\n%s\nproxy:\n%s", qPrintable(d.server->log()),
-                  qPrintable(d.proxy->history()));
+        // The server's state and log and what the proxy saw of each connection, should another
+        // fault than the one made here have come first (in full: a failure's message is cut
+        // short). A stopped server can only close or answer if something outside resumed or
+        // ended it.
+        if (d.f.messages().size() != 1 || !d.f.messages().first().contains(message)) {
+            qInfo("server: %s\nserver log:\n%s\nproxy:\n%s", qPrintable(d.server->stateText()),
+                  qPrintable(d.server->log()), qPrintable(d.proxy->history()));
         }
+        QCOMPARE(d.f.messages().size(), 1);
         QVERIFY2(d.f.messages().first().contains(message), qPrintable(d.f.messages().first()));
         if (fault == Fault::Stopped || fault == Fault::KilledMidCall) {
             QVERIFY(busyWhileWaiting > 0);
